@@ -6,9 +6,13 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 
+#include "app/frame_table.h"
 #include "engine/engine.h"
 
 namespace enginebench {
@@ -44,32 +48,34 @@ std::string image(const std::string& name, int w, int h, Uint32 argb) {
   return path;
 }
 
-void registerFrames() {
-  auto* cache = engine::SpriteFrameCache::getInstance();
-  auto add = [&](const std::string& file, float x, float y, float w, float h,
-                 const std::string& name) {
-    cache->addSpriteFrame(engine::SpriteFrame::create(file, engine::Rect(x, y, w, h)), name);
+// The stand-in colour of each image the frames cut from.
+Uint32 standInColour(const std::string& file) {
+  static const std::map<std::string, Uint32> colours = {
+      {"poker_flower.png", 0xFFC02020},  {"poker_num.png", 0xFF202020},
+      {"poker_surface.png", 0xFFF4F0E6}, {"sucai.png", 0xFF806040},
+      {"zhunbei.png", 0xFF40A040},       {"bj.png", 0xFF1E5A32},
   };
-  std::string flower = image("poker_flower.png", 176, 42, 0xFFC02020);
-  std::string num = image("poker_num.png", 507, 78, 0xFF202020);
-  std::string surface = image("poker_surface.png", 393, 138, 0xFFF4F0E6);
-  std::string sucai = image("sucai.png", 201, 184, 0xFF806040);
-  std::string zhunbei = image("zhunbei.png", 70, 35, 0xFF40A040);
-  std::string bj = image("bj.png", 1024, 768, 0xFF1E5A32);
-  for (int i = 0; i < 4; ++i) {
-    add(flower, 44.0f * static_cast<float>((i + 2) % 4), 0, 44, 42, "flower" + std::to_string(i));
+  auto it = colours.find(file);
+  return it == colours.end() ? 0xFF808080 : it->second;
+}
+
+// Every frame of the game's table, from the game's images or from stand-ins
+// just large enough for the frames cut from them.
+void registerFrames() {
+  std::map<std::string, std::pair<int, int>> sizes;
+  for (const stFrameSpec& spec : spriteFrameTable()) {
+    auto& [w, h] = sizes[spec.file];
+    w = std::max(w, static_cast<int>(spec.x + spec.width));
+    h = std::max(h, static_cast<int>(spec.y + spec.height));
   }
-  for (int i = 0; i < 13; ++i) {
-    add(num, 39.0f * static_cast<float>(i), 39, 39, 39, "r_num" + std::to_string(i));
-    add(num, 39.0f * static_cast<float>(i), 0, 39, 39, "b_num" + std::to_string(i));
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  for (const stFrameSpec& spec : spriteFrameTable()) {
+    const auto [w, h] = sizes[spec.file];
+    const std::string file = image(spec.file, w, h, standInColour(spec.file));
+    cache->addSpriteFrame(
+        engine::SpriteFrame::create(file, engine::Rect(spec.x, spec.y, spec.width, spec.height)),
+        spec.name);
   }
-  add(surface, 0, 0, 98, 138, "front");
-  add(surface, 99, 0, 98, 138, "r_joker");
-  add(surface, 197, 0, 98, 138, "b_joker");
-  add(sucai, 0, 37, 201, 36, "score");
-  add(sucai, 0, 74, 201, 36, "nickname");
-  add(zhunbei, 0, 0, 70, 35, "zhunbei");
-  add(bj, 0, 0, 1024, 768, "beijing");
 }
 
 engine::Sprite* frameSprite(const std::string& name) {

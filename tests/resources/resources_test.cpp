@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_table.h"
 #include "engine/configuration.h"
 
 namespace {
@@ -135,46 +136,9 @@ const stFile kFiles[] = {
     {"num.png", 140, 21},
 };
 
-struct stFrame {
-  std::string name;
-  const char* file;
-  stRect rect;
-};
-
-std::vector<stFrame> frameTable() {
-  std::vector<stFrame> frames = {
-      {"flower2", "poker_flower.png", {0, 0, 44, 42}},
-      {"flower0", "poker_flower.png", {44, 0, 44, 42}},
-      {"flower3", "poker_flower.png", {88, 0, 44, 42}},
-      {"flower1", "poker_flower.png", {132, 0, 44, 42}},
-  };
-  for (int i = 0; i < 13; ++i) {
-    frames.push_back({"r_num" + std::to_string(i), "poker_num.png", {39 * i, 39, 39, 39}});
-    frames.push_back({"b_num" + std::to_string(i), "poker_num.png", {39 * i, 0, 39, 39}});
-  }
-  std::vector<stFrame> rest = {
-      {"front", "poker_surface.png", {0, 0, 98, 138}},
-      {"r_joker", "poker_surface.png", {99, 0, 98, 138}},
-      {"b_joker", "poker_surface.png", {197, 0, 98, 138}},
-      {"back", "poker_surface.png", {295, 0, 98, 138}},
-      {"login", "login.png", {0, 0, 350, 60}},
-      {"nick", "nick.png", {0, 0, 350, 60}},
-      {"pass", "pass.png", {0, 0, 350, 60}},
-      {"rpass", "rpass.png", {0, 0, 350, 60}},
-      {"sep", "sep.png", {0, 0, 10, 768}},
-      {"add_desk_bg", "add_desk_bg.png", {0, 0, 323, 60}},
-      {"return", "sucai.png", {0, 0, 36, 36}},
-      {"score", "sucai.png", {0, 37, 201, 36}},
-      {"nickname", "sucai.png", {0, 74, 201, 36}},
-      {"win", "sucai.png", {0, 111, 201, 36}},
-      {"surplus", "sucai.png", {0, 148, 201, 36}},
-      {"noputbtn", "poker_play_card.png", {0, 0, 152, 61}},
-      {"putbtn", "poker_play_card.png", {152, 0, 152, 61}},
-      {"zhunbei", "zhunbei.png", {0, 0, 70, 35}},
-      {"beijing", "bj.png", {0, 0, 1024, 768}},
-  };
-  frames.insert(frames.end(), rest.begin(), rest.end());
-  return frames;
+stRect rectOf(const stFrameSpec& spec) {
+  return {static_cast<int>(spec.x), static_cast<int>(spec.y), static_cast<int>(spec.width),
+          static_cast<int>(spec.height)};
 }
 
 bool isRed(const stStats& s) {
@@ -195,15 +159,16 @@ TEST(Resources, SheetsHaveTheirExactSizes) {
 }
 
 TEST(Resources, EveryFrameRectangleHoldsAPicture) {
-  const auto frames = frameTable();
+  const auto frames = spriteFrameTable();
   ASSERT_EQ(frames.size(), 49u);
-  for (const stFrame& f : frames) {
+  for (const stFrameSpec& f : frames) {
     SCOPED_TRACE(f.name);
     const stImage* img = image(f.file);
     ASSERT_NE(img, nullptr);
-    ASSERT_LE(f.rect.x + f.rect.w, img->width);
-    ASSERT_LE(f.rect.y + f.rect.h, img->height);
-    stStats s = measure(*img, f.rect);
+    const stRect rect = rectOf(f);
+    ASSERT_LE(rect.x + rect.w, img->width);
+    ASSERT_LE(rect.y + rect.h, img->height);
+    stStats s = measure(*img, rect);
     EXPECT_GT(s.inked, 0.05) << "rectangle is blank";
     // A shape on transparency, or an opaque picture with some light and shade.
     EXPECT_TRUE(s.inked < 0.98 || s.lumaRange > 15) << "rectangle is a flat fill";

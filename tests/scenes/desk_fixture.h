@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/sprite_frames.h"
 #include "cards/card_sprite.h"
 #include "engine/headless.h"
 #include "engine/sprite_frame.h"
@@ -25,28 +26,9 @@ namespace desk_test {
 using namespace std::chrono_literals;
 using engine::Vec2;
 
-// The frames the table and its cards draw, as start-up registers them.
+// The frames the table and its cards draw, registered as start-up does.
 inline void registerTableFrames() {
-  auto* cache = engine::SpriteFrameCache::getInstance();
-  auto add = [cache](const std::string& name, const char* file, float x, float y, float w,
-                     float h) {
-    cache->addSpriteFrame(engine::SpriteFrame::create(file, engine::Rect(x, y, w, h)), name);
-  };
-  add("flower2", "poker_flower.png", 0, 0, 44, 42);
-  add("flower0", "poker_flower.png", 44, 0, 44, 42);
-  add("flower3", "poker_flower.png", 88, 0, 44, 42);
-  add("flower1", "poker_flower.png", 132, 0, 44, 42);
-  for (int i = 0; i < 13; ++i) {
-    add("r_num" + std::to_string(i), "poker_num.png", 39.0f * i, 39, 39, 39);
-    add("b_num" + std::to_string(i), "poker_num.png", 39.0f * i, 0, 39, 39);
-  }
-  add("front", "poker_surface.png", 0, 0, 98, 138);
-  add("r_joker", "poker_surface.png", 99, 0, 98, 138);
-  add("b_joker", "poker_surface.png", 197, 0, 98, 138);
-  add("score", "sucai.png", 0, 37, 201, 36);
-  add("nickname", "sucai.png", 0, 74, 201, 36);
-  add("zhunbei", "zhunbei.png", 0, 0, 70, 35);
-  add("beijing", "bj.png", 0, 0, 1024, 768);
+  ASSERT_EQ(registerSpriteFrames(), "");
 }
 
 // Server messages as the server writes them: every value a JSON string.

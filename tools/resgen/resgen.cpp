@@ -1,6 +1,8 @@
 // Draws every image the client loads by name: the card sheets, interface plates,
 // buttons, the countdown digit map and the felt, into one output folder.
-// Usage: quartet_resgen <output folder> [--preview <file.png>]
+// Sheets are just large enough for the frames of the frame table cut from
+// them, and each frame is drawn where the table places it.
+// Usage: quartet_resgen <output folder>
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -9,10 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
+
+#include "app/frame_table.h"
 
 namespace {
 
@@ -121,8 +127,36 @@ void shadowedText(cairo_t* cr, cairo_font_face_t* face, const std::string& text,
   cairo_fill(cr);
 }
 
+// [SECTION] The frame table: where each frame lies in its sheet
+
+const stFrameSpec& frame(std::string_view name) {
+  const stFrameSpec* spec = findFrameSpec(name);
+  if (spec == nullptr) {
+    std::fprintf(stderr, "resgen: no frame named %.*s\n", static_cast<int>(name.size()),
+                 name.data());
+    std::exit(1);
+  }
+  return *spec;
+}
+
+struct stSheetSize {
+  int width = 0, height = 0;
+};
+
+// A sheet is just large enough for the frames cut from it.
+stSheetSize sheetSize(std::string_view file) {
+  stSheetSize size;
+  for (const stFrameSpec& spec : spriteFrameTable()) {
+    if (spec.file != file) continue;
+    size.width = std::max(size.width, static_cast<int>(spec.x + spec.width));
+    size.height = std::max(size.height, static_cast<int>(spec.y + spec.height));
+  }
+  return size;
+}
+
 class CCanvas {
  public:
+  explicit CCanvas(stSheetSize size) : CCanvas(size.width, size.height) {}
   CCanvas(int w, int h) : w_(w), h_(h) {
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cr_ = cairo_create(surface_);
@@ -250,21 +284,24 @@ const char* const kRankText[13] = {"A", "2", "3",  "4", "5", "6", "7",
                                    "8", "9", "10", "J", "Q", "K"};
 
 bool drawFlowerSheet(const std::filesystem::path& dir) {
-  CCanvas c(176, 42);
-  const int order[4] = {2, 0, 3, 1};
-  for (int col = 0; col < 4; ++col) drawPip(c.cr(), order[col], 44 * col + 22, 21, 19);
+  CCanvas c(sheetSize("poker_flower.png"));
+  for (int suit = 0; suit < 4; ++suit) {
+    const stFrameSpec& f = frame("flower" + std::to_string(suit));
+    drawPip(c.cr(), suit, f.x + f.width / 2, f.y + f.height / 2, 19);
+  }
   return c.save(dir / "poker_flower.png");
 }
 
 bool drawNumberSheet(const std::filesystem::path& dir, const stFonts& fonts) {
-  CCanvas c(13 * 39, 78);
+  CCanvas c(sheetSize("poker_num.png"));
   cairo_t* cr = c.cr();
-  for (int row = 0; row < 2; ++row) {
-    stRgb colour = row == 0 ? kBlack : kRed;
+  for (const char* row : {"b_num", "r_num"}) {
+    stRgb colour = row[0] == 'b' ? kBlack : kRed;
     for (int i = 0; i < 13; ++i) {
+      const stFrameSpec& f = frame(row + std::to_string(i));
       cairo_new_path(cr);
       // "10" is two glyphs wide: narrow it, and the serif face keeps it legible.
-      textPath(cr, fonts.rank.get(), kRankText[i], 39 * i + 19.5, 39 * row + 19.5, 31, 35);
+      textPath(cr, fonts.rank.get(), kRankText[i], f.x + f.width / 2, f.y + f.height / 2, 31, 35);
       setRgb(cr, colour);
       cairo_set_line_width(cr, 1.6);
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -420,11 +457,11 @@ void drawBack(cairo_t* cr, double x) {
 }
 
 bool drawSurfaceSheet(const std::filesystem::path& dir, const stFonts& fonts) {
-  CCanvas c(393, 138);
-  cardBlank(c.cr(), 0);
-  drawJoker(c.cr(), 99, true, fonts);
-  drawJoker(c.cr(), 197, false, fonts);
-  drawBack(c.cr(), 295);
+  CCanvas c(sheetSize("poker_surface.png"));
+  cardBlank(c.cr(), frame("front").x);
+  drawJoker(c.cr(), frame("r_joker").x, true, fonts);
+  drawJoker(c.cr(), frame("b_joker").x, false, fonts);
+  drawBack(c.cr(), frame("back").x);
   return c.save(dir / "poker_surface.png");
 }
 
@@ -539,9 +576,12 @@ bool drawButton(const std::filesystem::path& dir, const std::string& stem, int w
 }
 
 bool drawPlayCardSheet(const std::filesystem::path& dir, const stFonts& fonts) {
-  CCanvas c(304, 61);
-  drawButtonFace(c.cr(), 0, 0, 152, 61, "不出", kBlue, false, fonts);
-  drawButtonFace(c.cr(), 152, 0, 152, 61, "出牌", kOrange, false, fonts);
+  CCanvas c(sheetSize("poker_play_card.png"));
+  for (const auto& [name, text, style] :
+       {std::tuple{"noputbtn", "不出", kBlue}, std::tuple{"putbtn", "出牌", kOrange}}) {
+    const stFrameSpec& f = frame(name);
+    drawButtonFace(c.cr(), f.x, f.y, f.width, f.height, text, style, false, fonts);
+  }
   return c.save(dir / "poker_play_card.png");
 }
 
@@ -598,7 +638,7 @@ void drawPlate(cairo_t* cr, double y, const std::string& caption, bool divider,
 }
 
 bool drawSucai(const std::filesystem::path& dir, const stFonts& fonts) {
-  CCanvas c(201, 184);
+  CCanvas c(sheetSize("sucai.png"));
   cairo_t* cr = c.cr();
   // Return icon: a round badge with a turning-back arrow.
   cairo_arc(cr, 18, 18, 16.5, 0, 2 * M_PI);
@@ -622,10 +662,10 @@ bool drawSucai(const std::filesystem::path& dir, const stFonts& fonts) {
   cairo_line_to(cr, 20.5, 16.5);
   cairo_close_path(cr);
   cairo_fill(cr);
-  drawPlate(cr, 37, "比分", true, fonts);
-  drawPlate(cr, 74, "玩家", false, fonts);
-  drawPlate(cr, 111, "胜局", false, fonts);
-  drawPlate(cr, 148, "剩牌", false, fonts);
+  drawPlate(cr, frame("score").y, "比分", true, fonts);
+  drawPlate(cr, frame("nickname").y, "玩家", false, fonts);
+  drawPlate(cr, frame("win").y, "胜局", false, fonts);
+  drawPlate(cr, frame("surplus").y, "剩牌", false, fonts);
   return c.save(dir / "sucai.png");
 }
 
@@ -711,121 +751,11 @@ bool drawDigitMap(const std::filesystem::path& dir, const stFonts& fonts) {
   return c.save(dir / "num.png");
 }
 
-// [SECTION] Preview: a table composed from the written files the way the
-// client composes it, for looking at the set as a whole.
-
-class CImage {
- public:
-  explicit CImage(const std::filesystem::path& path)
-      : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-  ~CImage() { cairo_surface_destroy(surface_); }
-  CImage(const CImage&) = delete;
-  CImage& operator=(const CImage&) = delete;
-  cairo_surface_t* get() const { return surface_; }
-
- private:
-  cairo_surface_t* surface_;
-};
-
-// Draws the rectangle (fx, fy, fw, fh) of `image` scaled by `scale` with its
-// centre on (cx, cy), y downward.
-void blit(cairo_t* cr, const CImage& image, double fx, double fy, double fw, double fh, double cx,
-          double cy, double scale = 1.0) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, scale, scale);
-  cairo_rectangle(cr, -fw / 2, -fh / 2, fw, fh);
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, image.get(), -fw / 2 - fx, -fh / 2 - fy);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void previewCard(cairo_t* cr, const std::filesystem::path& dir, int code, double cx, double cy) {
-  CImage surface(dir / "poker_surface.png"), nums(dir / "poker_num.png"),
-      flowers(dir / "poker_flower.png");
-  if (code >= 52) {
-    blit(cr, surface, code == 52 ? 197 : 99, 0, 98, 138, cx, cy);
-    return;
-  }
-  blit(cr, surface, 0, 0, 98, 138, cx, cy);
-  int rank = code / 4, suit = code % 4;
-  double left = cx - 49, top = cy - 69;
-  blit(cr, nums, 39.0 * rank, suit >= 2 ? 39 : 0, 39, 39, left + 12, top + 20, 0.4);
-  const int column[4] = {1, 3, 0, 2};
-  blit(cr, flowers, 44.0 * column[suit], 0, 44, 42, left + 12, top + 45, 0.4);
-}
-
-bool writePreview(const std::filesystem::path& dir, const std::filesystem::path& out) {
-  CCanvas c(1024, 768);
-  cairo_t* cr = c.cr();
-  CImage bj(dir / "bj.png"), sucai(dir / "sucai.png"), ready(dir / "ready.png"),
-      put(dir / "put.png"), noput(dir / "noput_press.png"), ret(dir / "return.png"),
-      num(dir / "num.png"), zhunbei(dir / "zhunbei.png"), surface(dir / "poker_surface.png"),
-      join(dir / "add_desk_fast.png");
-  blit(cr, bj, 0, 0, 1024, 768, 512, 384);
-  blit(cr, sucai, 0, 37, 201, 36, 100.5, 18);
-  blit(cr, ret, 0, 0, 96, 44, 1024 - 48, 22);
-  // The hand: 27 cards laid out as the table does, three raised.
-  const int n = 27;
-  for (int k = 0; k < n; ++k) {
-    int code = (k * 2 + 1) % 54;
-    double x = 512 - 9.0 * (n - 1) + 18 * k + 98 / 4.0;
-    double y = (k % 9 == 4) ? 70 : 45;
-    previewCard(cr, dir, code, x, 768 - y);
-  }
-  // One play per seat, each card at cardX + width + 18 k.
-  const int plays[4][5] = {
-      {0, 4, 8, 12, 16}, {51, 47, 43, 39, -1}, {52, 53, -1, -1, -1}, {36, 37, 38, 9, 10}};
-  const int originX[4] = {312, 512, 312, 0}, originY[4] = {250, 384, 584, 384};
-  for (int s = 1; s < 4; ++s)
-    for (int k = 0; k < 5 && plays[s][k] >= 0; ++k)
-      previewCard(cr, dir, plays[s][k], originX[s] + 98 + 18 * k, 768 - originY[s]);
-  blit(cr, zhunbei, 0, 0, 70, 35, 512, 768 - 184);
-  blit(cr, surface, 295, 0, 98, 138, 900, 768 - 250, 0.6);
-  blit(cr, num, 42, 0, 14, 21, 805, 768 - 200);
-  blit(cr, num, 0, 0, 14, 21, 819, 768 - 200);
-  blit(cr, put, 0, 0, 160, 64, 412, 768 - 170, 0.8);
-  blit(cr, noput, 0, 0, 160, 64, 612, 768 - 170, 0.8);
-  blit(cr, ready, 0, 0, 160, 64, 512, 768 - 300, 0.8);
-  blit(cr, join, 0, 0, 240, 76, 150, 768 - 470, 0.8);
-  const int gallery[10] = {0, 5, 10, 15, 33, 38, 44, 49, 52, 53};
-  for (int slot = 0; slot < 10; ++slot)
-    previewCard(cr, dir, gallery[slot], 560 + (slot % 5) * 100, 90 + (slot / 5) * 145);
-  if (!c.save(out)) return false;
-
-  // Real pixels, enlarged: a corner of the hand and the small sheets.
-  CCanvas z(1024, 900);
-  cairo_t* zr = z.cr();
-  cairo_set_source_rgb(zr, 0.5, 0.5, 0.5);
-  cairo_paint(zr);
-  auto enlarged = [zr](cairo_surface_t* src, double sx, double sy, double sw, double sh, double dx,
-                       double dy, double scale) {
-    cairo_save(zr);
-    cairo_translate(zr, dx, dy);
-    cairo_scale(zr, scale, scale);
-    cairo_rectangle(zr, 0, 0, sw, sh);
-    cairo_clip(zr);
-    cairo_set_source_surface(zr, src, -sx, -sy);
-    cairo_pattern_set_filter(cairo_get_source(zr), CAIRO_FILTER_NEAREST);
-    cairo_paint(zr);
-    cairo_restore(zr);
-  };
-  enlarged(c.surface(), 250, 628, 340, 140, 0, 0, 3);
-  CImage nums(dir / "poker_num.png"), flowers(dir / "poker_flower.png");
-  enlarged(nums.get(), 0, 0, 507, 78, 0, 430, 2);
-  enlarged(flowers.get(), 0, 0, 176, 42, 0, 600, 2);
-  enlarged(sucai.get(), 0, 0, 201, 184, 380, 600, 1.5);
-  enlarged(num.get(), 0, 0, 140, 21, 700, 600, 2);
-  enlarged(zhunbei.get(), 0, 0, 70, 35, 700, 660, 2);
-  return z.save(out.parent_path() / (out.stem().string() + "_zoom.png"));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
-    std::fprintf(stderr, "usage: %s <output folder> [--preview <file.png>]\n", argv[0]);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[1];
@@ -853,7 +783,6 @@ int main(int argc, char** argv) {
     ok = drawButton(dir, "put", 160, 64, "出牌", kOrange, fonts) && ok;
     ok = drawButton(dir, "noput", 160, 64, "不出", kBlue, fonts) && ok;
     ok = drawButton(dir, "ready", 160, 64, "准备", kGreen, fonts) && ok;
-    if (ok && argc == 4) ok = writePreview(dir, argv[3]);
   }
   // Release the font caches so leak checkers see a clean exit.
   cairo_debug_reset_static_data();
