@@ -17,6 +17,7 @@
 #include "net/message_queue.h"
 #include "scenes/hall_scene.h"
 #include "table_player.h"
+#include "test_support/server_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer holds back 256 MB of freed memory by default, which would
@@ -37,11 +38,22 @@ int fromEnvironment(const char* name, int fallback) {
 const std::set<std::string> kResultTitles = {"游戏结束，你赢了！", "游戏结束，你输了！",
                                              "游戏结束，平局！"};
 
+// The reference server with computer players: its port read, then its log
+// drained for the rest of the run.
+struct stBotServer {
+  explicit stBotServer(unsigned seed)
+      : process(test_support::ServerProcess::botArgs(seed)), port(process.readPort()) {
+    process.drainErr();
+  }
+  test_support::ServerProcess process;
+  std::uint16_t port;
+};
+
 class EndToEndTest : public testing::Test {
  public:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists("quartet-server")) << "build quartet-server first";
-    ASSERT_TRUE(server.started());
+    ASSERT_NE(server.port, 0);
     ASSERT_NE(relay.port(), 0);
     ASSERT_EQ(registerSpriteFrames(), "");
     auto* config = engine::Configuration::getInstance();
@@ -69,13 +81,13 @@ class EndToEndTest : public testing::Test {
     EXPECT_EQ(game.relayedPlays, game.sentPlays) << "plays relayed otherwise than sent";
     EXPECT_EQ(game.relayedPasses, game.sentPasses);
     EXPECT_TRUE(game.seatedAfter) << "not back to Seated";
-    EXPECT_TRUE(server.alive());
+    EXPECT_TRUE(server.process.alive());
     return !testing::Test::HasFailure();
   }
 
   engine::HeadlessApp app;
-  ServerProcess server{static_cast<unsigned>(fromEnvironment("QUARTET_E2E_SEED", 7))};
-  RecordingRelay relay{server.port()};
+  stBotServer server{static_cast<unsigned>(fromEnvironment("QUARTET_E2E_SEED", 7))};
+  RecordingRelay relay{server.port};
   TablePlayer player{app, relay};
 };
 

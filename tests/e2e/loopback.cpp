@@ -1,13 +1,10 @@
-// The server process and the recording relay of the end-to-end tests.
+// The recording relay of the end-to-end tests.
 #include "loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,66 +12,7 @@
 
 #include "net/framing.h"
 
-extern char** environ;
-
 namespace e2e {
-
-ServerProcess::ServerProcess(unsigned seed) {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const std::string seedText = std::to_string(seed);
-  const char* argv[] = {"./quartet-server", "--bots", "--host", "127.0.0.1",
-                        "--port",           "0",      "--seed", seedText.c_str(),
-                        "--bot-delay",      "0",      nullptr};
-  const int spawned =
-      posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (spawned != 0) {
-    pid_ = -1;
-    close(fds[0]);
-    return;
-  }
-  log_ = fds[0];
-  // The first line names the port: "listening on 127.0.0.1:PORT".
-  std::string line;
-  char c;
-  while (read(log_, &c, 1) == 1) {
-    if (c != '\n') {
-      line += c;
-      continue;
-    }
-    if (line.rfind("listening on ", 0) == 0) {
-      port_ = static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
-      break;
-    }
-    line.clear();
-  }
-  // The log goes on; drain it so that the server never blocks on a full pipe.
-  std::thread([fd = log_] {
-    char buffer[4096];
-    while (read(fd, buffer, sizeof buffer) > 0) {
-    }
-    close(fd);
-  }).detach();
-}
-
-ServerProcess::~ServerProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
-
-bool ServerProcess::alive() {
-  if (pid_ <= 0) return false;
-  int status = 0;
-  return waitpid(pid_, &status, WNOHANG) == 0;
-}
 
 RecordingRelay::RecordingRelay(std::uint16_t serverPort) : serverPort_(serverPort) {
   listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

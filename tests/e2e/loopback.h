@@ -1,6 +1,5 @@
-// What the end-to-end tests put around the client: the reference server as a
-// process with computer players, and a recording relay between the client and
-// it that keeps every frame of both directions, byte for byte.
+// What the end-to-end tests put between the client and the reference server:
+// a recording relay that keeps every frame of both directions, byte for byte.
 #pragma once
 
 #include <sys/types.h>
@@ -13,25 +12,6 @@
 #include <vector>
 
 namespace e2e {
-
-// quartet-server --bots --port 0 --seed N, from the working directory (bin/).
-class ServerProcess {
- public:
-  explicit ServerProcess(unsigned seed);
-  ~ServerProcess();
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
-
-  bool started() const { return port_ != 0; }
-  std::uint16_t port() const { return port_; }
-  // False once the process has ended (a crash among others).
-  bool alive();
-
- private:
-  pid_t pid_ = -1;
-  int log_ = -1;
-  std::uint16_t port_ = 0;
-};
 
 // Listens on 127.0.0.1 (ephemeral port), takes one client and joins it to
 // the server, passing the bytes on unchanged while it records the frames.

@@ -3,87 +3,36 @@
 // ready, and the player plays the lowest single that beats the table, passes,
 // or lets the countdown lead, until the server ends the game.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cards/play.h"
 #include "desk_fixture.h"
 #include "engine/configuration.h"
 #include "scenes/hall_scene.h"
-
-extern char** environ;
+#include "test_support/server_process.h"
 
 namespace desk_test {
 namespace {
-
-// The server process, stopped when the test ends.
-class ServerProcess {
- public:
-  bool start() {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    const char* argv[] = {"./quartet-server", "--bots", "--host",  "127.0.0.1",
-                          "--port",           "0",      "--seed",  "7",
-                          "--bot-delay",      "0",      "--quiet", nullptr};
-    const int spawned =
-        posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) {
-      pid_ = -1;
-      close(pipeFds[0]);
-      return false;
-    }
-    log_ = fdopen(pipeFds[0], "r");
-    char line[256];
-    while (log_ != nullptr && std::fgets(line, sizeof line, log_) != nullptr) {
-      const std::string text = line;
-      const std::size_t colon = text.rfind(':');
-      if (text.rfind("listening on ", 0) == 0 && colon != std::string::npos) {
-        port_ = std::stoi(text.substr(colon + 1));
-        return true;
-      }
-    }
-    return false;
-  }
-  ~ServerProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (log_ != nullptr) std::fclose(log_);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* log_ = nullptr;
-  int port_ = 0;
-};
 
 TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
   ASSERT_TRUE(std::filesystem::exists("quartet-server")) << "build quartet-server first";
   engine::HeadlessApp app;
   registerTableFrames();
-  ServerProcess server;
-  ASSERT_TRUE(server.start());
+  std::vector<std::string> args = test_support::ServerProcess::botArgs(7);
+  args.push_back("--quiet");
+  test_support::ServerProcess server(args);
+  const std::uint16_t port = server.readPort();
+  ASSERT_NE(port, 0);
   auto* config = engine::Configuration::getInstance();
   config->setValue("host", engine::Value("127.0.0.1"));
-  config->setValue("port", engine::Value(std::to_string(server.port())));
+  config->setValue("port", engine::Value(std::to_string(port)));
   ASSERT_TRUE(CMessageQueue::getInstance()->connect());
 
   CHallScene* lobby = CHallScene::create();
