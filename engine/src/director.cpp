@@ -112,10 +112,6 @@ Size Director::getVisibleSize() const {
 Vec2 Director::getVisibleOrigin() const {
   return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
 }
-Size Director::getWinSize() const {
-  return view_ ? view_->getDesignResolutionSize() : Size::ZERO;
-}
-
 void Director::stopAnimation() {
   animating_ = false;
 }

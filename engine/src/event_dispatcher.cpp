@@ -37,16 +37,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   entries_.push_back(std::make_unique<Entry>(Entry{listener, false}));
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
-                                                        int fixedPriority) {
-  if (!listener || listener->registered_) return;
-  listener->retain();
-  listener->registered_ = true;
-  listener->node_ = nullptr;
-  listener->fixedPriority_ = fixedPriority == 0 ? 1 : fixedPriority;
-  entries_.push_back(std::make_unique<Entry>(Entry{listener, false}));
-}
-
 void EventDispatcher::removeEventListener(EventListener* listener) {
   for (auto& entry : entries_) {
     if (entry->listener == listener && !entry->removed) {
@@ -203,10 +193,6 @@ void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
   if (enabled_) finishTouch(id, location, false);
-}
-
-void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
-  finishTouch(id, location, true);
 }
 
 void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) {

@@ -32,11 +32,6 @@ Size GLView::getFrameSize() const {
   return platform_ ? platform_->frameSize() : Size::ZERO;
 }
 
-void GLView::setViewName(const std::string& name) {
-  viewName_ = name;
-  if (platform_) platform_->setTitle(name);
-}
-
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
   if (width <= 0 || height <= 0) return;
   designSize_ = Size(width, height);

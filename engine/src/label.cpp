@@ -23,12 +23,6 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
   return nullptr;
 }
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& /*fontName*/,
-                                   float fontSize, const Size& dimensions,
-                                   TextHAlignment hAlignment, TextVAlignment vAlignment) {
-  return createWithTTF(text, "", fontSize, dimensions, hAlignment, vAlignment);
-}
-
 Label* Label::create() {
   return createWithTTF("", "", 12);
 }
@@ -75,13 +69,6 @@ void Label::setString(const std::string& text) {
   updateTexture();
 }
 
-void Label::setDimensions(float width, float height) {
-  Size dimensions(width, height);
-  if (dimensions == dimensions_) return;
-  dimensions_ = dimensions;
-  updateTexture();
-}
-
 void Label::setAlignment(TextHAlignment hAlignment) {
   setHorizontalAlignment(hAlignment);
 }
@@ -107,11 +94,6 @@ void Label::setMaxLineWidth(float width) {
   if (width == maxLineWidth_) return;
   maxLineWidth_ = width;
   updateTexture();
-}
-
-void Label::setTextColor(const Color4B& color) {
-  setColor(Color3B(color.r, color.g, color.b));
-  setOpacity(color.a);
 }
 
 void Label::draw(const RenderContext& context, const Transform2D& nodeToWindow) {

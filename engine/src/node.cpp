@@ -129,14 +129,6 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
   if (parent_) parent_->removeChild(this, cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) {
-  if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-}
-
-void Node::removeChildByName(const std::string& name, bool cleanup) {
-  if (Node* child = getChildByName(name)) removeChild(child, cleanup);
-}
-
 void Node::reorderChild(Node* child, int localZOrder) {
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
@@ -201,13 +193,6 @@ void Node::setScale(float scaleX, float scaleY) {
   scaleX_ = scaleX;
   scaleY_ = scaleY;
   markDirty();
-}
-
-void Node::setScaleX(float scaleX) {
-  setScale(scaleX, scaleY_);
-}
-void Node::setScaleY(float scaleY) {
-  setScale(scaleX_, scaleY);
 }
 
 Transform2D Node::getNodeToParentTransform() const {
@@ -310,10 +295,6 @@ void Node::scheduleOnce(SchedulerFunc callback, float delay, const std::string& 
 
 void Node::unschedule(const std::string& key) {
   Director::getInstance()->getScheduler()->unschedule(key, this);
-}
-
-void Node::unscheduleAllCallbacks() {
-  Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
 }
 
 bool Node::isScheduled(const std::string& key) const {

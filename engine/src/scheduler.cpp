@@ -120,17 +120,6 @@ void Scheduler::resumeTarget(const void* target) {
   }
 }
 
-bool Scheduler::isTargetPaused(const void* target) const {
-  bool any = false;
-  for (const auto& timer : timers_) {
-    if (timer->alive && timer->target == target) {
-      if (!timer->paused) return false;
-      any = true;
-    }
-  }
-  return any;
-}
-
 void Scheduler::update(double now) {
   now_ = std::max(now_, now);
   std::vector<std::shared_ptr<Timer>> due;

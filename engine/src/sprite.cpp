@@ -42,10 +42,6 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
   return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 
-Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-  return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
-}
-
 bool Sprite::init() {
   return Node::init();
 }
@@ -88,10 +84,6 @@ void Sprite::setSpriteFrame(const std::string& name) {
 
 std::string Sprite::getTextureFilename() const {
   return frame_ ? frame_->getTextureFilename() : std::string();
-}
-
-Rect Sprite::getTextureRect() const {
-  return frame_ ? frame_->getRect() : Rect::ZERO;
 }
 
 void Sprite::setFlippedX(bool flipped) {

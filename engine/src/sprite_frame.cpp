@@ -28,10 +28,6 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
   return cache;
 }
 
-void SpriteFrameCache::destroyInstance() {
-  getInstance()->removeSpriteFrames();
-}
-
 SpriteFrameCache::~SpriteFrameCache() {
   removeSpriteFrames();
 }
@@ -53,13 +49,6 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 
 bool SpriteFrameCache::isSpriteFrameAvailable(const std::string& name) const {
   return frames_.count(name) != 0;
-}
-
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
-  auto it = frames_.find(name);
-  if (it == frames_.end()) return;
-  it->second->release();
-  frames_.erase(it);
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

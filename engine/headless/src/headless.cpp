@@ -117,11 +117,6 @@ void HeadlessPlatform::queueEvent(const InputEvent& event) {
   queued_.notify_all();
 }
 
-std::size_t HeadlessPlatform::queuedEvents() const {
-  std::lock_guard lock(mutex_);
-  return events_.size();
-}
-
 Color4B HeadlessPlatform::pixelAt(int x, int y) const {
   SDL_Surface* s = impl_->handle ? impl_->handle->surface : nullptr;
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return Color4B(0, 0, 0, 0);

@@ -26,9 +26,6 @@ class Application {
   virtual void applicationWillEnterForeground() = 0;
   virtual void setAnimationInterval(float interval);
   virtual void initGLContextAttrs() {}
-  virtual std::string getCurrentLanguageCode() const { return "en"; }
-  virtual std::string getVersion() const { return ""; }
-  virtual bool openURL(const std::string& /*url*/) { return false; }
 };
 
 }  // namespace engine

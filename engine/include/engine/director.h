@@ -35,7 +35,6 @@ class Director {
 
   Size getVisibleSize() const;
   Vec2 getVisibleOrigin() const;
-  Size getWinSize() const;
 
   EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
   Scheduler* getScheduler() { return &scheduler_; }

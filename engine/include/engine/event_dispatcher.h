@@ -23,7 +23,6 @@ class EventDispatcher {
   void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
   // Negative priorities hear before the scene graph, positive ones after.
   // Zero is reserved for the scene graph and is taken as 1.
-  void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
   void removeEventListener(EventListener* listener);
   void removeEventListenersForTarget(const Node* node, bool recursive = false);
   void removeAllEventListeners();
@@ -38,7 +37,6 @@ class EventDispatcher {
   void dispatchTouchBegan(int id, const Vec2& location);
   void dispatchTouchMoved(int id, const Vec2& location);
   void dispatchTouchEnded(int id, const Vec2& location);
-  void dispatchTouchCancelled(int id, const Vec2& location);
   void dispatchKey(Key key);
   // Cancels every touch in progress (a scene change, a modal box).
   void cancelAllTouches();

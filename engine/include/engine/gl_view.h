@@ -37,7 +37,6 @@ class GLView : public Ref {
   Size getDesignResolutionSize() const { return designSize_; }
   ResolutionPolicy getResolutionPolicy() const { return policy_; }
   Size getFrameSize() const;
-  float getFrameZoomFactor() const { return frameZoomFactor_; }
   // The part of the design resolution that is on screen.
   Size getVisibleSize() const;
   Vec2 getVisibleOrigin() const;
@@ -45,8 +44,6 @@ class GLView : public Ref {
   float getScaleY() const { return scaleY_; }
 
   const std::string& getViewName() const { return viewName_; }
-  void setViewName(const std::string& name);
-  bool isOpenGLReady() const { return platform_ != nullptr; }
   // The window was asked to close (or end() was called).
   bool windowShouldClose() const { return shouldClose_; }
   void setWindowShouldClose(bool close) { shouldClose_ = close; }

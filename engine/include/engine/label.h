@@ -19,10 +19,6 @@ class Label : public Node {
                               TextHAlignment hAlignment = TextHAlignment::LEFT,
                               TextVAlignment vAlignment = TextVAlignment::TOP);
   // The platform's default font (CJK-capable); `fontName` is not looked up.
-  static Label* createWithSystemFont(const std::string& text, const std::string& fontName,
-                                     float fontSize, const Size& dimensions = Size::ZERO,
-                                     TextHAlignment hAlignment = TextHAlignment::LEFT,
-                                     TextVAlignment vAlignment = TextVAlignment::TOP);
   static Label* create();
   ~Label() override;
 
@@ -32,7 +28,6 @@ class Label : public Node {
   virtual void setString(const std::string& text);
   const std::string& getString() const { return text_; }
 
-  void setDimensions(float width, float height);
   const Size& getDimensions() const { return dimensions_; }
   void setAlignment(TextHAlignment hAlignment);
   void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
@@ -45,7 +40,6 @@ class Label : public Node {
   float getMaxLineWidth() const { return maxLineWidth_; }
 
   // The colour of the glyphs (same as setColor).
-  void setTextColor(const Color4B& color);
   float getFontSize() const { return fontSize_; }
   const std::string& getFontFile() const { return fontFile_; }
 

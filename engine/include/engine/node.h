@@ -61,8 +61,6 @@ class Node : public Ref {
   void removeAllChildren() { removeAllChildrenWithCleanup(true); }
   void removeFromParent() { removeFromParentAndCleanup(true); }
   void removeFromParentAndCleanup(bool cleanup);
-  void removeChildByTag(int tag, bool cleanup = true);
-  void removeChildByName(const std::string& name, bool cleanup = true);
   void reorderChild(Node* child, int localZOrder);
 
   const std::vector<Node*>& getChildren() const { return children_; }
@@ -100,8 +98,6 @@ class Node : public Ref {
 
   virtual void setScale(float scale);
   void setScale(float scaleX, float scaleY);
-  void setScaleX(float scaleX);
-  void setScaleY(float scaleY);
   float getScale() const { return scaleX_; }
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
@@ -138,7 +134,6 @@ class Node : public Ref {
                 const std::string& key);
   void scheduleOnce(SchedulerFunc callback, float delay, const std::string& key);
   void unschedule(const std::string& key);
-  void unscheduleAllCallbacks();
   bool isScheduled(const std::string& key) const;
   // A member function as the callback: schedule(&CDeskScene::tick, 0.1f).
   template <class T>

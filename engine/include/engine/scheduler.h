@@ -40,7 +40,6 @@ class Scheduler {
 
   void pauseTarget(const void* target);
   void resumeTarget(const void* target);
-  bool isTargetPaused(const void* target) const;
 
   // Moves the clock to `now` (seconds) and fires every timer that is due, each
   // once, in due order (ties in order of scheduling). A timer that fell more

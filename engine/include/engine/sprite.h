@@ -20,7 +20,6 @@ class Sprite : public Node {
   // Null for a null frame.
   static Sprite* createWithSpriteFrame(SpriteFrame* frame);
   // Null for an unknown name.
-  static Sprite* createWithSpriteFrameName(const std::string& name);
   ~Sprite() override;
 
   bool init() override;
@@ -36,7 +35,6 @@ class Sprite : public Node {
   SpriteFrame* getSpriteFrame() const { return frame_; }
   // The file shown (empty for an empty sprite) and its rectangle.
   std::string getTextureFilename() const;
-  Rect getTextureRect() const;
 
   void setFlippedX(bool flipped);
   void setFlippedY(bool flipped);

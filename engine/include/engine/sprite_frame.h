@@ -35,14 +35,12 @@ class SpriteFrame : public Ref {
 class SpriteFrameCache {
  public:
   static SpriteFrameCache* getInstance();
-  static void destroyInstance();
 
   // The cache retains the frame; a frame under the same name is replaced.
   void addSpriteFrame(SpriteFrame* frame, const std::string& name);
   // Null for an unknown name.
   SpriteFrame* getSpriteFrameByName(const std::string& name) const;
   bool isSpriteFrameAvailable(const std::string& name) const;
-  void removeSpriteFrameByName(const std::string& name);
   void removeSpriteFrames();
   std::size_t size() const { return frames_.size(); }
 

@@ -29,7 +29,6 @@ struct Vec2 {
   }
   constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
   constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
-  float distance(const Vec2& o) const { return std::hypot(x - o.x, y - o.y); }
 
   static const Vec2 ZERO;
   static const Vec2 ANCHOR_MIDDLE;
@@ -50,7 +49,6 @@ struct Size {
 
   constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
   constexpr bool operator!=(const Size& o) const { return !(*this == o); }
-  constexpr bool equals(const Size& o) const { return *this == o; }
   constexpr Size operator*(float s) const { return {width * s, height * s}; }
 
   static const Size ZERO;
@@ -79,13 +77,8 @@ struct Rect {
   constexpr bool containsPoint(const Vec2& p) const {
     return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
   }
-  constexpr bool intersectsRect(const Rect& r) const {
-    return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-             r.getMaxY() < getMinY());
-  }
   constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
   constexpr bool operator!=(const Rect& o) const { return !(*this == o); }
-  constexpr bool equals(const Rect& o) const { return *this == o; }
 
   static const Rect ZERO;
 };

@@ -34,7 +34,6 @@ class Widget : public Node {
   bool isEnabled() const { return enabled_; }
   // A widget that is not touch-enabled lets touches through.
   void setTouchEnabled(bool enabled);
-  bool isTouchEnabled() const { return touchEnabled_; }
   void setSwallowTouches(bool swallow);
   bool isSwallowTouches() const;
   // Pressed: a touch that began on the widget is over it.

@@ -49,7 +49,6 @@ class HeadlessPlatform : public Platform {
 
   // Thread-safe: queues input that the next loop iteration takes.
   void queueEvent(const InputEvent& event);
-  std::size_t queuedEvents() const;
 
   // The last presented frame, in window pixels (origin top-left, y down).
   Color4B pixelAt(int x, int y) const;
