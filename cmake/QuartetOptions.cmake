@@ -1,4 +1,5 @@
-# Build options shared by every module: warnings, sanitizers, test helper.
+# Build options shared by every module: warnings, sanitizers, and the library
+# and test functions the modules are declared with.
 option(QUARTET_WERROR "Treat warnings as errors" OFF)
 option(QUARTET_BUILD_TESTS "Build the tests" ON)
 option(QUARTET_BUILD_BENCH "Build the benchmarks" ON)

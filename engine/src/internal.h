@@ -1,4 +1,4 @@
-// Helpers shared by the core's sources: the drawing revision and geometry of draws.
+// What the core's sources share: the drawing revision and geometry of draws.
 #pragma once
 
 #include <atomic>
