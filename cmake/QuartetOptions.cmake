@@ -4,6 +4,7 @@ option(QUARTET_WERROR "Treat warnings as errors" OFF)
 option(QUARTET_BUILD_TESTS "Build the tests" ON)
 option(QUARTET_BUILD_BENCH "Build the benchmarks" ON)
 set(QUARTET_SANITIZE "" CACHE STRING "Sanitizers to build with: 'address;undefined' or 'thread'")
+option(QUARTET_FUZZ "Build the libFuzzer targets (clang); scripts/fuzz sets it" OFF)
 
 add_library(quartet_warnings INTERFACE)
 target_compile_options(quartet_warnings INTERFACE
@@ -14,6 +15,19 @@ if(QUARTET_SANITIZE)
   list(JOIN QUARTET_SANITIZE "," _quartet_sanitizers)
   add_compile_options(-fsanitize=${_quartet_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_quartet_sanitizers})
+endif()
+
+# A fuzzing build instruments all code for libFuzzer's coverage; only the
+# pointer-overflow check can be passed over, by tests/fuzz/ubsan.supp, for the
+# parse stack of rapidjson, and every other finding stops the run.
+if(QUARTET_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUARTET_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  if(QUARTET_SANITIZE MATCHES "undefined")
+    add_compile_options(-fsanitize-recover=pointer-overflow)
+  endif()
 endif()
 
 # quartet_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "engine/file_utils.h"
-#include "net/framing.h"
+#include "protocol/framing.h"
 
 extern char** environ;
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "engine/message_box.h"
-#include "net/decoder.h"
-#include "net/framing.h"
 #include "net/message_queue.h"
+#include "protocol/framing.h"
+#include "protocol/message_decoder.h"
+#include "test_support/client_config.h"
 #include "test_support/server_peer.h"
 
 namespace {
@@ -103,7 +104,7 @@ void BM_ReceivePathLoopback(benchmark::State& state) {
   std::string stream;
   for (const auto& text : gameTexts()) stream += encodeFrame(text);
   test_support::ServerPeer peer;
-  peer.configureClient();
+  test_support::configureClient(peer);
   CMessageQueue* queue = CMessageQueue::getInstance();
   if (!queue->connect() || !peer.accept()) {
     state.SkipWithError("no loopback connection");

@@ -13,20 +13,19 @@
 #include <utility>
 #include <vector>
 
-#include "engine/configuration.h"
-#include "engine/message_box.h"
-#include "net/decoder.h"
+#include "net/link_services.h"
+#include "protocol/message_decoder.h"
 
 namespace {
 
 void linkBox(std::string_view text) {
-  engine::MessageBox(std::string(text), std::string(kLinkBoxTitle));
+  showLinkBox(std::string(text), std::string(kLinkBoxTitle));
 }
 
 // The configured port: kServerPort when the key is absent or empty, else a
 // decimal number 1..65535.
 std::optional<std::uint16_t> configuredPort() {
-  const std::string& text = engine::Configuration::getInstance()->getValue("port").asString();
+  const std::string text = linkSetting("port");
   if (text.empty()) return kServerPort;
   unsigned long value = 0;
   for (char c : text) {
@@ -43,7 +42,7 @@ std::optional<std::uint16_t> configuredPort() {
 // among them (which joins this very thread), while the main thread may still
 // be drawing with objects they destroy.
 [[noreturn]] void exitForVersion() {
-  engine::MessageBox(versionBoxText(), std::string(kVersionBoxTitle));
+  showLinkBox(versionBoxText(), std::string(kVersionBoxTitle));
   std::fflush(nullptr);
   std::quick_exit(0);
 }
@@ -65,7 +64,7 @@ CMessageQueue::~CMessageQueue() {
 
 bool CMessageQueue::connect() {
   disconnect();
-  std::string host = engine::Configuration::getInstance()->getValue("host").asString();
+  std::string host = linkSetting("host");
   std::optional<std::uint16_t> port = configuredPort();
   if (!port) return false;
 

@@ -9,7 +9,7 @@
 #include "engine/director.h"
 #include "engine/message_box.h"
 #include "net/message_queue.h"
-#include "net/requests.h"
+#include "protocol/requests.h"
 #include "scenes/desk_scene.h"
 #include "scenes/hall_scene.h"
 

@@ -10,7 +10,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "net/message_queue.h"
-#include "net/requests.h"
+#include "protocol/requests.h"
 #include "scenes/desk_scene.h"
 
 std::int32_t hallTickCount = 1;

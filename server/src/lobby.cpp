@@ -2,7 +2,8 @@
 // the sending connection holds, whatever desk and site it names.
 #include "server/lobby.h"
 
-#include "server/protocol.h"
+#include "protocol/request_reader.h"
+#include "protocol/server_messages.h"
 
 namespace server {
 namespace {

@@ -13,7 +13,7 @@
 #include <random>
 #include <thread>
 
-#include "server/frame_codec.h"
+#include "protocol/framing.h"
 #include "server/lobby.h"
 
 namespace server {
@@ -34,7 +34,7 @@ struct stSession {
   tcp::socket socket;
   int id = 0;
   std::string peer;
-  CFrameDecoder decoder;
+  CFrameDecoder decoder{kMaxRequestLength};
   std::array<char, 8192> readBuffer{};
   std::deque<std::string> out;
   std::size_t queued = 0;
@@ -136,31 +136,31 @@ struct CServer::stImpl : IOutbox {
   }
 
   void read(const SessionPtr& s) {
-    s->socket.async_read_some(asio::buffer(s->readBuffer),
-                              [this, s](const asio::error_code& ec, std::size_t n) {
-                                if (s->closed) {
-                                  close(s, s->dropReason.empty() ? "closed" : s->dropReason);
-                                  return;
-                                }
-                                if (ec) {
-                                  close(s, ec == asio::error::eof ? "peer closed" : ec.message());
-                                  return;
-                                }
-                                if (!s->decoder.feed(s->readBuffer.data(), n)) {
-                                  close(s, "bad frame length");
-                                  return;
-                                }
-                                std::string text;
-                                while (!s->closed && s->decoder.next(text)) {
-                                  ++s->frames;
-                                  if (!lobby->receive(s->id, text, Clock::now())) {
-                                    close(s, "malformed request");
-                                    return;
-                                  }
-                                }
-                                rearm();
-                                if (!s->closed) read(s);
-                              });
+    s->socket.async_read_some(
+        asio::buffer(s->readBuffer), [this, s](const asio::error_code& ec, std::size_t n) {
+          if (s->closed) {
+            close(s, s->dropReason.empty() ? "closed" : s->dropReason);
+            return;
+          }
+          if (ec) {
+            close(s, ec == asio::error::eof ? "peer closed" : ec.message());
+            return;
+          }
+          if (!s->decoder.feed(s->readBuffer.data(), n)) {
+            close(s, "bad frame length");
+            return;
+          }
+          std::string text;
+          while (!s->closed && s->decoder.next(text) == CFrameDecoder::Result::kFrame) {
+            ++s->frames;
+            if (!lobby->receive(s->id, text, Clock::now())) {
+              close(s, "malformed request");
+              return;
+            }
+          }
+          rearm();
+          if (!s->closed) read(s);
+        });
   }
 
   void accept() {

@@ -6,8 +6,9 @@
 #include <map>
 
 #include "cards/play.h"
+#include "protocol/request_reader.h"
+#include "protocol/server_messages.h"
 #include "server/bot.h"
-#include "server/protocol.h"
 
 namespace server {
 namespace {

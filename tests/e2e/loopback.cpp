@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "net/framing.h"
+#include "protocol/framing.h"
 
 namespace e2e {
 

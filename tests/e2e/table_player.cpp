@@ -9,9 +9,9 @@
 
 #include "cards/card_sprite.h"
 #include "cards/play.h"
-#include "net/decoder.h"
 #include "net/message_queue.h"
-#include "net/requests.h"
+#include "protocol/message_decoder.h"
+#include "protocol/requests.h"
 #include "scenes/hall_scene.h"
 
 namespace e2e {

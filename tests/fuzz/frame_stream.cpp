@@ -11,9 +11,9 @@
 
 #include "fuzz_bodies.h"
 #include "fuzz_check.h"
-#include "net/decoder.h"
-#include "net/framing.h"
-#include "net/protocol.h"
+#include "protocol/framing.h"
+#include "protocol/limits.h"
+#include "protocol/message_decoder.h"
 
 namespace fuzz {
 namespace {

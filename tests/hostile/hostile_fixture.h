@@ -17,10 +17,11 @@
 #include "app/sprite_frames.h"
 #include "engine/headless.h"
 #include "net/message_queue.h"
-#include "net/protocol.h"
-#include "net/requests.h"
+#include "protocol/limits.h"
+#include "protocol/requests.h"
 #include "scenes/desk_scene.h"
 #include "scenes/hall_scene.h"
+#include "test_support/client_config.h"
 #include "test_support/server_peer.h"
 
 namespace hostile {
@@ -75,7 +76,7 @@ class HostileTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
-    peer.configureClient();
+    test_support::configureClient(peer);
     ASSERT_EQ(registerSpriteFrames(), "");
     hallTickCount = 1;
     ASSERT_TRUE(CMessageQueue::getInstance()->connect());

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "net/message_queue.h"
-#include "test_support/message_box_recorder.h"
+#include "test_support/link_recorder.h"
 #include "test_support/server_peer.h"
 
 // Waits for the next record, polling as a scene's tick would; null on time-out.
@@ -26,13 +26,13 @@ class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
-    peer.configureClient();
+    boxes.pointAt(peer);
     ASSERT_TRUE(queue->connect());
     ASSERT_TRUE(peer.accept());
   }
   void TearDown() override { queue->disconnect(); }
 
   CMessageQueue* queue = CMessageQueue::getInstance();
-  test_support::MessageBoxRecorder boxes;
+  test_support::LinkRecorder boxes;
   test_support::ServerPeer peer;
 };

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/configuration.h"
 #include "link_fixture.h"
-#include "net/protocol.h"
-#include "net/requests.h"
+#include "net/link_texts.h"
+#include "protocol/requests.h"
 
 namespace {
 
@@ -107,9 +106,9 @@ TEST(LinkFailures, ShowTheirBoxesInOrderAndEndTheThread) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    test_support::MessageBoxRecorder boxes;
+    test_support::LinkRecorder boxes;
     test_support::ServerPeer peer;
-    peer.configureClient();
+    boxes.pointAt(peer);
     CMessageQueue* queue = CMessageQueue::getInstance();
     ASSERT_TRUE(queue->connect());
     ASSERT_TRUE(peer.accept());
@@ -156,7 +155,7 @@ TEST_F(LinkTest, DisconnectEndsTheThreadWithoutABoxAndAllowsANewConnection) {
   ASSERT_EQ(boxes.count(), 1u);
 
   test_support::ServerPeer second;
-  second.configureClient();
+  boxes.pointAt(second);
   ASSERT_TRUE(queue->connect());
   ASSERT_TRUE(second.accept());
   ASSERT_TRUE(second.sendFrame(R"({"opt":"score","p0":"5","p1":"7"})"));
@@ -170,7 +169,7 @@ TEST_F(LinkTest, DisconnectEndsTheThreadWithoutABoxAndAllowsANewConnection) {
 
 TEST_F(LinkTest, ConnectAgainEndsThePreviousConnection) {
   test_support::ServerPeer second;
-  second.configureClient();
+  boxes.pointAt(second);
   ASSERT_TRUE(queue->connect());
   ASSERT_TRUE(second.accept());
   EXPECT_TRUE(peer.waitForClose());
@@ -184,7 +183,7 @@ struct ConnectCase {
 };
 
 TEST(Connect, FailsWithoutAServerOrAnAddress) {
-  test_support::MessageBoxRecorder boxes;
+  test_support::LinkRecorder boxes;
   test_support::ServerPeer closed;
   std::string closedPort = std::to_string(closed.port());
   closed.closeListener();
@@ -200,12 +199,11 @@ TEST(Connect, FailsWithoutAServerOrAnAddress) {
       {"port out of range", "127.0.0.1", "65536"},
       {"port zero", "127.0.0.1", "0"},
   };
-  auto* configuration = engine::Configuration::getInstance();
   for (const ConnectCase& c : cases) {
     SCOPED_TRACE(c.name);
-    configuration->clear();
-    if (c.host) configuration->setValue("host", engine::Value(c.host));
-    if (!c.port.empty()) configuration->setValue("port", engine::Value(c.port));
+    boxes.clear();
+    if (c.host) boxes.set("host", c.host);
+    if (!c.port.empty()) boxes.set("port", c.port);
     EXPECT_FALSE(CMessageQueue::getInstance()->connect());
   }
   EXPECT_FALSE(open.accept(std::chrono::milliseconds(0)));
@@ -213,11 +211,10 @@ TEST(Connect, FailsWithoutAServerOrAnAddress) {
 }
 
 TEST(Connect, UsesTheConfiguredPort) {
-  auto* configuration = engine::Configuration::getInstance();
-  configuration->clear();
-  configuration->setValue("host", engine::Value("127.0.0.1"));
+  test_support::LinkRecorder link;
+  link.set("host", "127.0.0.1");
   test_support::ServerPeer peer;
-  configuration->setValue("port", engine::Value(std::to_string(peer.port())));
+  link.set("port", std::to_string(peer.port()));
   ASSERT_TRUE(CMessageQueue::getInstance()->connect());
   EXPECT_TRUE(peer.accept());
   CMessageQueue::getInstance()->disconnect();

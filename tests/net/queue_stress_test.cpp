@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "link_fixture.h"
-#include "net/protocol.h"
-#include "net/requests.h"
+#include "protocol/limits.h"
+#include "protocol/requests.h"
 
 namespace {
 
@@ -116,12 +116,12 @@ TEST_F(LinkTest, FloodWhileTheMainSideSendsAndPops) {
 }
 
 TEST(MessageQueue, ConnectAndDisconnectRepeatedlyUnderTraffic) {
-  test_support::MessageBoxRecorder boxes;
+  test_support::LinkRecorder boxes;
   CMessageQueue* queue = CMessageQueue::getInstance();
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     test_support::ServerPeer peer;
-    peer.configureClient();
+    boxes.pointAt(peer);
     ASSERT_TRUE(queue->connect());
     ASSERT_TRUE(peer.accept());
     std::thread writer([&] { peer.sendRaw(gameFrames(0, 200 * (round % 5))); });

@@ -9,9 +9,10 @@
 #include <string>
 #include <thread>
 
-#include "engine/message_box.h"
 #include "link_fixture.h"
-#include "net/protocol.h"
+#include "net/link_services.h"
+#include "net/link_texts.h"
+#include "protocol/limits.h"
 
 namespace {
 
@@ -38,11 +39,13 @@ struct ExitSentinel {
 // polling the queue until the process is ended from the receive thread.
 [[noreturn]] void serveQueryReplies(std::vector<std::string> versions) {
   static ExitSentinel sentinel;
-  engine::setMessageBoxHandler([](const std::string& text, const std::string& title) {
-    std::fprintf(stderr, "BOX<%s|%s>\n", title.c_str(), text.c_str());
-  });
   test_support::ServerPeer peer;
-  peer.configureClient();
+  setLinkServices({[](const std::string& text, const std::string& title) {
+                     std::fprintf(stderr, "BOX<%s|%s>\n", title.c_str(), text.c_str());
+                   },
+                   [port = std::to_string(peer.port())](const std::string& key) {
+                     return key == "host" ? std::string("127.0.0.1") : port;
+                   }});
   CMessageQueue* queue = CMessageQueue::getInstance();
   if (!queue->connect() || !peer.accept()) std::_Exit(3);
   for (const std::string& version : versions) {
@@ -77,11 +80,13 @@ TEST(ProcessEnd, VersionCheckRunsOnEveryReplyNotOnlyTheFirst) {
 // Ends the process normally while the receive thread waits in a receive, or
 // for room in a full queue: the singleton's clean-up must stop it quietly.
 [[noreturn]] void exitWhileConnected(bool fillQueue) {
-  engine::setMessageBoxHandler([](const std::string&, const std::string&) { std::_Exit(9); });
   // Left open, as a live server would be; created before the singleton, so cleaned up after it.
   static test_support::ServerPeer server;
   test_support::ServerPeer* peer = &server;
-  peer->configureClient();
+  setLinkServices({[](const std::string&, const std::string&) { std::_Exit(9); },
+                   [port = std::to_string(peer->port())](const std::string& key) {
+                     return key == "host" ? std::string("127.0.0.1") : port;
+                   }});
   CMessageQueue* queue = CMessageQueue::getInstance();
   if (!queue->connect() || !peer->accept()) std::_Exit(3);
   if (fillQueue) {
@@ -101,6 +106,11 @@ TEST(ProcessEnd, ANormalExitStopsTheReceiveThreadQuietly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(exitWhileConnected(false), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(exitWhileConnected(true), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(LinkTexts, VersionBox) {
+  EXPECT_EQ(versionBoxText(),
+            "版本过低，请前往 " + std::string(kDownloadSite) + " 下载新版客户端!");
 }
 
 TEST_F(LinkTest, TheClientsOwnVersionIsQueued) {

@@ -19,6 +19,7 @@
 #include "engine/sprite_frame.h"
 #include "net/message_queue.h"
 #include "scenes/desk_scene.h"
+#include "test_support/client_config.h"
 #include "test_support/server_peer.h"
 
 namespace desk_test {
@@ -64,7 +65,7 @@ class DeskTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
-    peer.configureClient();
+    test_support::configureClient(peer);
     ASSERT_TRUE(CMessageQueue::getInstance()->connect());
     ASSERT_TRUE(peer.accept());
     registerTableFrames();

@@ -14,6 +14,7 @@
 #include "engine/sprite_frame.h"
 #include "net/message_queue.h"
 #include "scenes/desk_scene.h"
+#include "test_support/client_config.h"
 #include "test_support/server_peer.h"
 
 namespace {
@@ -28,7 +29,7 @@ class HallSceneTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
-    peer.configureClient();
+    test_support::configureClient(peer);
     ASSERT_TRUE(CMessageQueue::getInstance()->connect());
     ASSERT_TRUE(peer.accept());
     // The lobby draws the table's background; start-up registers it.

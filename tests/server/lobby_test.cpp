@@ -10,7 +10,8 @@
 #include <tuple>
 
 #include "recording_sink.h"
-#include "server/protocol.h"
+#include "protocol/request_reader.h"
+#include "protocol/server_messages.h"
 #include "server_messages.h"
 
 using namespace server;

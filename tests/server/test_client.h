@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "server/frame_codec.h"
+#include "protocol/framing.h"
 
 class CTestClient {
  public:
@@ -51,13 +51,13 @@ class CTestClient {
     }
     return true;
   }
-  bool send(const std::string& text) { return sendRaw(server::encodeFrame(text)); }
+  bool send(const std::string& text) { return sendRaw(encodeFrame(text)); }
 
   // The next message, or nothing when the connection ended or the wait ran out.
   std::optional<std::string> receive(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
     std::string text;
     const auto until = std::chrono::steady_clock::now() + wait;
-    while (!decoder_.next(text)) {
+    while (decoder_.next(text) != CFrameDecoder::Result::kFrame) {
       if (!fill(until)) return std::nullopt;
     }
     return text;
@@ -84,7 +84,7 @@ class CTestClient {
   int fd_ = -1;
   bool connected_ = false;
   bool eof_ = false;
-  server::CFrameDecoder decoder_{1 << 24};
+  CFrameDecoder decoder_{1 << 24};
 
   bool fill(std::chrono::steady_clock::time_point until) {
     if (eof_ || fd_ < 0) return false;

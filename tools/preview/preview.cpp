@@ -18,8 +18,8 @@
 #include "engine/configuration.h"
 #include "engine/file_utils.h"
 #include "engine/headless.h"
-#include "net/framing.h"
 #include "net/message_queue.h"
+#include "protocol/framing.h"
 #include "scenes/desk_scene.h"
 
 namespace {

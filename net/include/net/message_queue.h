@@ -1,6 +1,7 @@
 // The process-wide link to the game server: one TCP connection, the receive
 // thread that decodes every inbound frame, and the bounded inbound queue from
-// which the scenes take records on the main thread.
+// which the scenes take records on the main thread. Its failures are told
+// through the link services (net/link_services.h).
 #pragma once
 
 #include <atomic>
@@ -13,9 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "net/framing.h"
-#include "net/message.h"
-#include "net/protocol.h"
+#include "net/link_texts.h"
+#include "protocol/framing.h"
+#include "protocol/limits.h"
+#include "protocol/message.h"
+
+// Records decoded and not yet taken; when full, the receive thread waits.
+inline constexpr std::size_t kQueueCapacity = 4096;
 
 class CMessageQueue {
  public:

@@ -15,7 +15,7 @@
 #include "engine/label.h"
 #include "engine/scene.h"
 #include "engine/ui_button.h"
-#include "net/message.h"
+#include "protocol/message.h"
 #include "scenes/player_info.h"
 
 class CardSprite;

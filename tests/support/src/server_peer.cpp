@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/configuration.h"
-
 namespace test_support {
 namespace {
 
@@ -55,12 +53,6 @@ ServerPeer::ServerPeer() {
 ServerPeer::~ServerPeer() {
   closeConnection();
   closeListener();
-}
-
-void ServerPeer::configureClient() const {
-  auto* configuration = engine::Configuration::getInstance();
-  configuration->setValue("host", engine::Value("127.0.0.1"));
-  configuration->setValue("port", engine::Value(std::to_string(port_)));
 }
 
 bool ServerPeer::accept(std::chrono::milliseconds timeout) {

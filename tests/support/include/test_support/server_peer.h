@@ -25,9 +25,6 @@ class ServerPeer {
   bool listening() const { return listenFd_ >= 0; }
   std::uint16_t port() const { return port_; }
 
-  // Points the client's configuration (keys "host" and "port") at this peer.
-  void configureClient() const;
-
   // Accepts the next pending client, replacing any connection held before.
   bool accept(std::chrono::milliseconds timeout = 10s);
   bool connected() const { return clientFd_ >= 0; }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "net/framing.h"
-#include "net/protocol.h"
+#include "protocol/framing.h"
+#include "protocol/limits.h"
 
 namespace {
 

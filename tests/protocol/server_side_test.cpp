@@ -1,6 +1,7 @@
 // Requests as the client writes them, anything else a client might send, and
 // the server's exact texts.
-#include "server/protocol.h"
+#include "protocol/request_reader.h"
+#include "protocol/server_messages.h"
 
 #include <gtest/gtest.h>
 

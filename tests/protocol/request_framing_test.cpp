@@ -1,13 +1,24 @@
-// Framing: lengths little-endian, frames cut anywhere, and refused lengths.
-#include "server/frame_codec.h"
+// Framing as the server reads requests: lengths little-endian, frames cut
+// anywhere, and lengths refused as soon as they arrive.
+#include "protocol/framing.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using server::CFrameDecoder;
-using server::encodeFrame;
+namespace {
+
+// The server's decoder.
+CFrameDecoder requestDecoder() {
+  return CFrameDecoder(kMaxRequestLength);
+}
+
+bool taken(CFrameDecoder& decoder, std::string& text) {
+  return decoder.next(text) == CFrameDecoder::Result::kFrame;
+}
+
+}  // namespace
 
 TEST(FrameCodec, EncodesLengthLeastSignificantByteFirst) {
   const std::string frame = encodeFrame(R"({"opt":"query"})");
@@ -25,13 +36,13 @@ TEST(FrameCodec, DecodesFramesCutAtEveryByte) {
   for (const auto& t : texts) stream += encodeFrame(t);
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
     SCOPED_TRACE(cut);
-    CFrameDecoder decoder;
+    CFrameDecoder decoder = requestDecoder();
     std::vector<std::string> got;
     std::string text;
     ASSERT_TRUE(decoder.feed(stream.data(), cut));
-    while (decoder.next(text)) got.push_back(text);
+    while (taken(decoder, text)) got.push_back(text);
     ASSERT_TRUE(decoder.feed(stream.data() + cut, stream.size() - cut));
-    while (decoder.next(text)) got.push_back(text);
+    while (taken(decoder, text)) got.push_back(text);
     EXPECT_EQ(got, texts);
     EXPECT_EQ(decoder.buffered(), 0u);
   }
@@ -48,28 +59,28 @@ TEST(FrameCodec, RefusesEmptyAndOversizedFrames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CFrameDecoder alone;
+    CFrameDecoder alone = requestDecoder();
     EXPECT_FALSE(alone.feed(c.header.data(), c.header.size()));
     EXPECT_TRUE(alone.failed());
 
     // After a valid frame: that one is still delivered, then the stream is broken.
-    CFrameDecoder decoder;
+    CFrameDecoder decoder = requestDecoder();
     const std::string stream = encodeFrame("ok") + c.header + "more";
     EXPECT_TRUE(decoder.feed(stream.data(), stream.size()));
     std::string text;
-    EXPECT_TRUE(decoder.next(text));
+    EXPECT_TRUE(taken(decoder, text));
     EXPECT_EQ(text, "ok");
-    EXPECT_FALSE(decoder.next(text));
+    EXPECT_FALSE(taken(decoder, text));
     EXPECT_TRUE(decoder.failed());
     EXPECT_FALSE(decoder.feed("x", 1));
   }
 }
 
 TEST(FrameCodec, AcceptsAFrameOfExactlyTheLimit) {
-  CFrameDecoder decoder;
-  const std::string stream = encodeFrame(std::string(server::kMaxFrameLength, 'q'));
+  CFrameDecoder decoder = requestDecoder();
+  const std::string stream = encodeFrame(std::string(kMaxRequestLength, 'q'));
   ASSERT_TRUE(decoder.feed(stream.data(), stream.size()));
   std::string text;
-  ASSERT_TRUE(decoder.next(text));
-  EXPECT_EQ(text.size(), server::kMaxFrameLength);
+  ASSERT_TRUE(taken(decoder, text));
+  EXPECT_EQ(text.size(), kMaxRequestLength);
 }

@@ -1,5 +1,5 @@
-// Decoding of a server message text into an stMsg, free of sockets and
-// threads. Every value is read as a JSON string; what is absent or of another
+// The client's decoding of a server message text into an stMsg, free of
+// sockets and threads. Every value is read as a JSON string; what is absent or of another
 // type leaves its field at the initial value.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "net/message.h"
+#include "protocol/message.h"
 
 // Parses the text up to its first NUL byte as one JSON document with
 // rapidjson's default flags and fills `message` by its kind; false when the

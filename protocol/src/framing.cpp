@@ -1,7 +1,5 @@
 // Frame encoding and the incremental frame decoder.
-#include "net/framing.h"
-
-#include "net/protocol.h"
+#include "protocol/framing.h"
 
 std::string encodeFrame(std::string_view text) {
   auto size = static_cast<std::uint32_t>(text.size());
@@ -37,22 +35,33 @@ std::uint32_t readLength(const char* bytes) {
 
 }  // namespace
 
-void CFrameDecoder::feed(const char* data, std::size_t size) {
+void CFrameDecoder::checkFront() {
+  if (failure_ != Result::kNeedMore || buffered() < 4) return;
+  std::uint32_t size = readLength(buffer_.data() + offset_);
+  if (size == 0) {
+    failure_ = Result::kEmpty;
+  } else if (size > maxLength_) {
+    failure_ = Result::kTooLarge;
+  }
+}
+
+bool CFrameDecoder::feed(const char* data, std::size_t size) {
+  if (failed()) return false;
   // Drop what has been taken before the buffer grows, so it stays near one frame.
   if (offset_ > 0 && offset_ >= buffer_.size() / 2) {
     buffer_.erase(0, offset_);
     offset_ = 0;
   }
   buffer_.append(data, size);
+  checkFront();
+  return !failed();
 }
 
 CFrameDecoder::Result CFrameDecoder::next(std::string& text) {
-  if (failure_ != Result::kNeedMore) return failure_;
-  std::size_t available = buffer_.size() - offset_;
+  if (failed()) return failure_;
+  std::size_t available = buffered();
   if (available < 4) return Result::kNeedMore;
   std::uint32_t size = readLength(buffer_.data() + offset_);
-  if (size == 0) return failure_ = Result::kEmpty;
-  if (size > kMaxFrameLength) return failure_ = Result::kTooLarge;
   if (available - 4 < size) return Result::kNeedMore;
   text.assign(buffer_, offset_ + 4, size);
   offset_ += 4 + size;
@@ -60,23 +69,22 @@ CFrameDecoder::Result CFrameDecoder::next(std::string& text) {
     buffer_.clear();
     offset_ = 0;
   }
+  checkFront();
   return Result::kFrame;
 }
 
 bool CFrameDecoder::ready() const {
-  if (failure_ != Result::kNeedMore) return true;
-  std::size_t available = buffer_.size() - offset_;
+  if (failed()) return true;
+  std::size_t available = buffered();
   if (available < 4) return false;
-  std::uint32_t size = readLength(buffer_.data() + offset_);
-  return size == 0 || size > kMaxFrameLength || available - 4 >= size;
+  return available - 4 >= readLength(buffer_.data() + offset_);
 }
 
 bool CFrameDecoder::insideText() const {
-  if (failure_ != Result::kNeedMore) return false;
-  std::size_t available = buffer_.size() - offset_;
+  if (failed()) return false;
+  std::size_t available = buffered();
   if (available < 4) return false;
-  std::uint32_t size = readLength(buffer_.data() + offset_);
-  return size != 0 && size <= kMaxFrameLength && available - 4 < size;
+  return available - 4 < readLength(buffer_.data() + offset_);
 }
 
 void CFrameDecoder::reset() {

@@ -2,7 +2,7 @@
 // recurses once per nesting level and would overflow the stack on a text of a
 // few hundred thousand "["; a handler that refuses to open level 65 ends the
 // parse before that.
-#include "net/decoder.h"
+#include "protocol/message_decoder.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
@@ -11,9 +11,13 @@
 #include <climits>
 #include <string_view>
 
-#include "net/protocol.h"
+#include "protocol/keys.h"
+#include "protocol/limits.h"
 
 namespace {
+
+namespace key = protocol::key;
+namespace kind = protocol::kind;
 
 using JsonValue = rapidjson::Value;
 
@@ -55,13 +59,13 @@ void setInteger(const JsonValue* value, std::int32_t& field) {
 
 void readSeats(const JsonValue& root, std::string_view integerKey,
                std::int32_t stSeatInfo::*integer, stMsg& message) {
-  const JsonValue* info = findMembers<1>(root, {"info"})[0];
+  const JsonValue* info = findMembers<1>(root, {key::kInfo})[0];
   if (!info || !info->IsArray()) return;
   rapidjson::SizeType count = info->Size() < 4 ? info->Size() : 4;
   for (rapidjson::SizeType i = 0; i < count; ++i) {
     const JsonValue& seat = (*info)[i];
     if (!seat.IsObject()) continue;
-    auto values = findMembers<2>(seat, {"name", integerKey});
+    auto values = findMembers<2>(seat, {key::kName, integerKey});
     setText(values[0], message.info[i].name);
     setInteger(values[1], message.info[i].*integer);
   }
@@ -104,37 +108,38 @@ struct DepthLimit {
 
 void fillMessage(const JsonValue& root, stMsg& message) {
   if (!root.IsObject()) return;
-  setText(findMembers<1>(root, {"opt"})[0], message.opt);
+  setText(findMembers<1>(root, {key::kOpt})[0], message.opt);
   const std::string& opt = message.opt;
-  if (opt == "query") {
-    auto values = findMembers<2>(root, {"online", "version"});
+  if (opt == kind::kQuery) {
+    auto values = findMembers<2>(root, {key::kOnline, key::kVersion});
     setText(values[0], message.online);
     setText(values[1], message.version);
-  } else if (opt == "add") {
-    auto values = findMembers<3>(root, {"desk", "site", "name"});
+  } else if (opt == kind::kAdd) {
+    auto values = findMembers<3>(root, {key::kDesk, key::kSite, key::kName});
     setInteger(values[0], message.desk);
     setInteger(values[1], message.site);
     setText(values[2], message.name);
-  } else if (opt == "change") {
-    readSeats(root, "ready", &stSeatInfo::ready, message);
-  } else if (opt == "start") {
-    setText(findMembers<1>(root, {"cards"})[0], message.cards);
-  } else if (opt == "over") {
-    readSeats(root, "result", &stSeatInfo::result, message);
-  } else if (opt == "game") {
-    auto values = findMembers<6>(root, {"per", "surplus", "now", "cards", "score", "must"});
+  } else if (opt == kind::kChange) {
+    readSeats(root, key::kReady, &stSeatInfo::ready, message);
+  } else if (opt == kind::kStart) {
+    setText(findMembers<1>(root, {key::kCards})[0], message.cards);
+  } else if (opt == kind::kOver) {
+    readSeats(root, key::kResult, &stSeatInfo::result, message);
+  } else if (opt == kind::kGame) {
+    auto values = findMembers<6>(
+        root, {key::kPer, key::kSurplus, key::kNow, key::kCards, key::kScore, key::kMust});
     setInteger(values[0], message.per);
     setText(values[1], message.surplus);
     setInteger(values[2], message.now);
     setText(values[3], message.cards);
     setInteger(values[4], message.score);
     setInteger(values[5], message.must);
-  } else if (opt == "score") {
-    auto values = findMembers<2>(root, {"p0", "p1"});
+  } else if (opt == kind::kScore) {
+    auto values = findMembers<2>(root, {key::kP0, key::kP1});
     setText(values[0], message.p0);
     setText(values[1], message.p1);
-  } else if (opt == "run") {
-    auto values = findMembers<2>(root, {"site", "name"});
+  } else if (opt == kind::kRun) {
+    auto values = findMembers<2>(root, {key::kSite, key::kName});
     setInteger(values[0], message.site);
     setText(values[1], message.name);
   }
@@ -201,5 +206,5 @@ std::optional<stMsg> decodeMessage(const std::string& text) {
 }
 
 bool isVersionMismatch(const stMsg& message) {
-  return message.opt == "query" && message.version != kClientVersion;
+  return message.opt == kind::kQuery && message.version != kClientVersion;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "net/decoder.h"
-#include "net/protocol.h"
+#include "protocol/limits.h"
+#include "protocol/message_decoder.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "net/protocol.h"
-#include "net/requests.h"
+#include "protocol/limits.h"
+#include "protocol/requests.h"
 
 namespace {
 
@@ -37,8 +37,6 @@ TEST(Requests, AreWrittenByteForByte) {
 TEST(Protocol, Constants) {
   EXPECT_EQ(kServerPort, 9999);
   EXPECT_EQ(kClientVersion, "26");
-  EXPECT_EQ(versionBoxText(),
-            "版本过低，请前往 " + std::string(kDownloadSite) + " 下载新版客户端!");
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// The boxes of the link: what the player is told when it fails, and where the
+// version box sends a player whose client is out of date.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr std::string_view kDownloadSite =
+    "https://github.com/quartet-game/quartet/releases";
+
+inline constexpr std::string_view kLinkBoxTitle = "error";
+inline constexpr std::string_view kSendFailedText = "断开连接，请重新登录!";
+inline constexpr std::string_view kReceiveErrorText = "从服务器接收数据错误.";
+inline constexpr std::string_view kDisconnectedText = "与服务器断开连接!";
+inline constexpr std::string_view kVersionBoxTitle = "错误";
+
+std::string versionBoxText();

@@ -1,0 +1,49 @@
+// Every message kind and key of the protocol, spelled once.
+#pragma once
+
+#include <string_view>
+
+namespace protocol {
+
+// The kinds: the value of "opt", in requests and server messages alike.
+namespace kind {
+inline constexpr std::string_view kQuery = "query";
+inline constexpr std::string_view kAdd = "add";
+inline constexpr std::string_view kChange = "change";
+inline constexpr std::string_view kStart = "start";
+inline constexpr std::string_view kGame = "game";
+inline constexpr std::string_view kOver = "over";
+inline constexpr std::string_view kScore = "score";
+inline constexpr std::string_view kRun = "run";
+inline constexpr std::string_view kTimeout = "timeout";
+}  // namespace kind
+
+// The two values of "type" in a "change" request.
+namespace change {
+inline constexpr std::string_view kReady = "ready";
+inline constexpr std::string_view kLeave = "leave";
+}  // namespace change
+
+// The keys of the objects.
+namespace key {
+inline constexpr std::string_view kOpt = "opt";
+inline constexpr std::string_view kType = "type";
+inline constexpr std::string_view kOnline = "online";
+inline constexpr std::string_view kVersion = "version";
+inline constexpr std::string_view kDesk = "desk";
+inline constexpr std::string_view kSite = "site";
+inline constexpr std::string_view kName = "name";
+inline constexpr std::string_view kInfo = "info";
+inline constexpr std::string_view kReady = "ready";
+inline constexpr std::string_view kResult = "result";
+inline constexpr std::string_view kCards = "cards";
+inline constexpr std::string_view kPer = "per";
+inline constexpr std::string_view kSurplus = "surplus";
+inline constexpr std::string_view kNow = "now";
+inline constexpr std::string_view kScore = "score";
+inline constexpr std::string_view kMust = "must";
+inline constexpr std::string_view kP0 = "p0";
+inline constexpr std::string_view kP1 = "p1";
+}  // namespace key
+
+}  // namespace protocol

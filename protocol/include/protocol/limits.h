@@ -1,0 +1,21 @@
+// The facts of the wire that client and server share: the port, the version,
+// and the limits each side enforces on what it reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr std::uint16_t kServerPort = 9999;
+// The version the server announces in every query reply, and the client expects.
+inline constexpr std::string_view kClientVersion = "26";
+
+// A server message longer than this is refused by the client without being
+// allocated.
+inline constexpr std::uint32_t kMaxFrameLength = 1u << 20;
+// A request longer than this is refused by the server before a byte of it is
+// buffered.
+inline constexpr std::uint32_t kMaxRequestLength = 64 * 1024;
+// Server messages nested deeper than this are refused before they reach the
+// parser.
+inline constexpr int kMaxJsonDepth = 64;

@@ -1,0 +1,33 @@
+// The server's reading of the client's requests (numbers as JSON numbers).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace server {
+
+enum class RequestKind { Query, Add, Ready, Leave, Game, Other };
+
+struct stRequest {
+  RequestKind kind = RequestKind::Other;
+  int desk = -1;
+  int site = -1;
+  std::string cards;  // "game" only, as sent
+};
+
+enum class ParseResult {
+  Ok,
+  Malformed,  // not a JSON object with a string "opt", or a known kind with mistyped keys
+};
+
+// Never throws and never reads past `text`; deeply nested input is parsed
+// without recursion.
+ParseResult parseRequest(std::string_view text, stRequest& request);
+
+// True when `text` is a plain card-list text: decimal codes separated by
+// commas, a trailing comma allowed, nothing else (the empty text is a pass).
+// Looser texts that the card-list reader would still accept ("7x", " 7") are
+// refused so that a play means exactly what it says.
+bool isStrictCardListText(std::string_view text);
+
+}  // namespace server

@@ -1,0 +1,86 @@
+// Request reading with rapidjson's iterative parser.
+#include "protocol/request_reader.h"
+
+#include <rapidjson/document.h>
+
+#include "protocol/keys.h"
+
+namespace server {
+namespace {
+
+namespace key = protocol::key;
+namespace kind = protocol::kind;
+
+rapidjson::Value::ConstMemberIterator member(const rapidjson::Value& object,
+                                             std::string_view name) {
+  return object.FindMember(
+      rapidjson::StringRef(name.data(), static_cast<rapidjson::SizeType>(name.size())));
+}
+
+bool readInt(const rapidjson::Value& object, std::string_view name, int& out) {
+  auto it = member(object, name);
+  if (it == object.MemberEnd() || !it->value.IsInt()) return false;
+  out = it->value.GetInt();
+  return true;
+}
+
+bool readString(const rapidjson::Value& object, std::string_view name, std::string& out) {
+  auto it = member(object, name);
+  if (it == object.MemberEnd() || !it->value.IsString()) return false;
+  out.assign(it->value.GetString(), it->value.GetStringLength());
+  return true;
+}
+
+}  // namespace
+
+ParseResult parseRequest(std::string_view text, stRequest& request) {
+  request = stRequest{};
+  // The parser would take a NUL byte for the end of the text.
+  if (text.find('\0') != std::string_view::npos) return ParseResult::Malformed;
+  rapidjson::Document doc;
+  doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+  if (doc.HasParseError() || !doc.IsObject()) return ParseResult::Malformed;
+  std::string opt;
+  if (!readString(doc, key::kOpt, opt)) return ParseResult::Malformed;
+
+  if (opt == kind::kQuery) {
+    request.kind = RequestKind::Query;
+  } else if (opt == kind::kAdd) {
+    request.kind = RequestKind::Add;
+  } else if (opt == kind::kChange) {
+    std::string type;
+    if (!readString(doc, key::kType, type) || !readInt(doc, key::kDesk, request.desk) ||
+        !readInt(doc, key::kSite, request.site))
+      return ParseResult::Malformed;
+    if (type == protocol::change::kReady)
+      request.kind = RequestKind::Ready;
+    else if (type == protocol::change::kLeave)
+      request.kind = RequestKind::Leave;
+  } else if (opt == kind::kGame) {
+    if (!readInt(doc, key::kDesk, request.desk) || !readInt(doc, key::kSite, request.site) ||
+        !readString(doc, key::kCards, request.cards))
+      return ParseResult::Malformed;
+    request.kind = RequestKind::Game;
+  }
+  return ParseResult::Ok;
+}
+
+bool isStrictCardListText(std::string_view text) {
+  bool inNumber = false;
+  std::size_t digits = 0;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      // Codes have at most two digits; longer runs can not name a card.
+      if (++digits > 2) return false;
+      inNumber = true;
+    } else if (c == ',' && inNumber) {
+      inNumber = false;
+      digits = 0;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace server

@@ -1,0 +1,96 @@
+// Request texts, built by plain concatenation.
+#include "protocol/requests.h"
+
+#include <string_view>
+
+#include "protocol/keys.h"
+
+namespace {
+
+namespace key = protocol::key;
+namespace kind = protocol::kind;
+
+void addKey(std::string& text, std::string_view name) {
+  text += '"';
+  text += name;
+  text += "\":";
+}
+
+void addText(std::string& text, std::string_view value) {
+  text += '"';
+  text += value;
+  text += '"';
+}
+
+// `{"opt":"<kind>"`, without the closing brace.
+std::string opening(std::string_view opt) {
+  std::string text = "{";
+  addKey(text, key::kOpt);
+  addText(text, opt);
+  return text;
+}
+
+// `,"desk":D,"site":S`.
+void addDeskSite(std::string& text, std::int32_t desk, std::int32_t site) {
+  text += ',';
+  addKey(text, key::kDesk);
+  text += std::to_string(desk);
+  text += ',';
+  addKey(text, key::kSite);
+  text += std::to_string(site);
+}
+
+std::string change(std::string_view type, std::int32_t desk, std::int32_t site) {
+  std::string text = opening(kind::kChange);
+  text += ',';
+  addKey(text, key::kType);
+  addText(text, type);
+  addDeskSite(text, desk, site);
+  return text + "}";
+}
+
+// The game request up to the opening quote of its cards.
+std::string gameHead(std::int32_t desk, std::int32_t site) {
+  std::string text = opening(kind::kGame);
+  addDeskSite(text, desk, site);
+  text += ',';
+  addKey(text, key::kCards);
+  text += '"';
+  return text;
+}
+
+}  // namespace
+
+std::string onlineQueryRequest() {
+  return opening(kind::kQuery) + "}";
+}
+
+std::string quickJoinRequest() {
+  return opening(kind::kAdd) + "}";
+}
+
+std::string readyRequest(std::int32_t desk, std::int32_t site) {
+  return change(protocol::change::kReady, desk, site);
+}
+
+std::string leaveRequest(std::int32_t desk, std::int32_t site) {
+  return change(protocol::change::kLeave, desk, site);
+}
+
+std::string passRequest(std::int32_t desk, std::int32_t site) {
+  return gameHead(desk, site) + "\"}";
+}
+
+std::string playRequest(std::int32_t desk, std::int32_t site, std::span<const std::int32_t> cards) {
+  std::string text = gameHead(desk, site);
+  for (std::int32_t card : cards) {
+    text += std::to_string(card);
+    text += ',';
+  }
+  text += "\"}";
+  return text;
+}
+
+std::string autoLeadRequest(std::int32_t desk, std::int32_t site, std::int32_t card) {
+  return gameHead(desk, site) + std::to_string(card) + "\"}";
+}

@@ -1,0 +1,123 @@
+// Message writing with rapidjson's Writer, so that every text is escaped.
+#include "protocol/server_messages.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <string>
+
+#include "protocol/keys.h"
+#include "protocol/limits.h"
+
+namespace server {
+namespace {
+
+namespace key = protocol::key;
+namespace kind = protocol::kind;
+
+using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
+
+void field(Writer& w, std::string_view name, std::string_view value) {
+  w.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+  w.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+void field(Writer& w, std::string_view name, int value) {
+  field(w, name, std::to_string(value));
+}
+
+class CMessage {
+ public:
+  explicit CMessage(std::string_view opt) : writer_(buffer_) {
+    writer_.StartObject();
+    field(writer_, key::kOpt, opt);
+  }
+  Writer& writer() { return writer_; }
+  std::string finish() {
+    writer_.EndObject();
+    return std::string(buffer_.GetString(), buffer_.GetSize());
+  }
+
+ private:
+  rapidjson::StringBuffer buffer_;
+  Writer writer_;
+};
+
+std::string formatSeats(std::string_view opt, std::string_view valueKey, const SeatViews& seats) {
+  CMessage m(opt);
+  Writer& w = m.writer();
+  w.Key(key::kInfo.data(), static_cast<rapidjson::SizeType>(key::kInfo.size()));
+  w.StartArray();
+  for (const stSeatView& seat : seats) {
+    w.StartObject();
+    field(w, key::kName, seat.name);
+    field(w, valueKey, seat.value);
+    w.EndObject();
+  }
+  w.EndArray();
+  return m.finish();
+}
+
+}  // namespace
+
+std::string formatQueryReply(int online) {
+  CMessage m(kind::kQuery);
+  field(m.writer(), key::kOnline, online);
+  field(m.writer(), key::kVersion, kClientVersion);
+  return m.finish();
+}
+
+std::string formatAddReply(int desk, int site, std::string_view name) {
+  CMessage m(kind::kAdd);
+  field(m.writer(), key::kDesk, desk);
+  field(m.writer(), key::kSite, site);
+  field(m.writer(), key::kName, name);
+  return m.finish();
+}
+
+std::string formatChange(const SeatViews& seats) {
+  return formatSeats(kind::kChange, key::kReady, seats);
+}
+
+std::string formatStart(const CardList& hand) {
+  CMessage m(kind::kStart);
+  field(m.writer(), key::kCards, formatCardList(hand));
+  return m.finish();
+}
+
+std::string formatGame(int per, int surplus, int now, std::string_view cards, int score,
+                       bool must) {
+  CMessage m(kind::kGame);
+  Writer& w = m.writer();
+  field(w, key::kPer, per);
+  field(w, key::kSurplus, surplus);
+  field(w, key::kNow, now);
+  field(w, key::kCards, cards);
+  field(w, key::kScore, score);
+  field(w, key::kMust, must ? 1 : 0);
+  return m.finish();
+}
+
+std::string formatScore(int p0, int p1) {
+  CMessage m(kind::kScore);
+  field(m.writer(), key::kP0, p0);
+  field(m.writer(), key::kP1, p1);
+  return m.finish();
+}
+
+std::string formatOver(const SeatViews& seats) {
+  return formatSeats(kind::kOver, key::kResult, seats);
+}
+
+std::string formatRun(int site, std::string_view name) {
+  CMessage m(kind::kRun);
+  field(m.writer(), key::kSite, site);
+  field(m.writer(), key::kName, name);
+  return m.finish();
+}
+
+std::string formatTimeout() {
+  return CMessage(kind::kTimeout).finish();
+}
+
+}  // namespace server
