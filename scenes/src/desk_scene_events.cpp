@@ -8,26 +8,29 @@
 #include "engine/director.h"
 #include "engine/message_box.h"
 #include "net/message_queue.h"
+#include "protocol/keys.h"
 #include "scenes/desk_scene.h"
+
+namespace kind = protocol::kind;
 
 void CDeskScene::tick(float /*dt*/) {
   std::shared_ptr<stMsg> message = CMessageQueue::getInstance()->popMessage();
   if (!message) return;
   const std::string& opt = message->opt;
-  if (opt == "change") {
+  if (opt == kind::kChange) {
     onSeatsChanged(*message);
-  } else if (opt == "start") {
+  } else if (opt == kind::kStart) {
     startGame();
     dealHand(message->cards);
-  } else if (opt == "run") {
+  } else if (opt == kind::kRun) {
     onRunaway(*message);
-  } else if (opt == "over") {
+  } else if (opt == kind::kOver) {
     onGameOver(*message);
-  } else if (opt == "game") {
+  } else if (opt == kind::kGame) {
     onGameStep(message);
-  } else if (opt == "score") {
+  } else if (opt == kind::kScore) {
     onScore(*message);
-  } else if (opt == "timeout") {
+  } else if (opt == kind::kTimeout) {
     returnToLobby();
   }
   // Anything else (a late lobby reply) is dropped.

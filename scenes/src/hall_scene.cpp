@@ -10,6 +10,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "net/message_queue.h"
+#include "protocol/keys.h"
 #include "protocol/requests.h"
 #include "scenes/desk_scene.h"
 
@@ -79,9 +80,9 @@ void CHallScene::tick(float) {
 
   const std::shared_ptr<stMsg> msg = CMessageQueue::getInstance()->popMessage();
   if (!msg) return;
-  if (msg->opt == "query") {
+  if (msg->opt == protocol::kind::kQuery) {
     onlineLabel->setString("online:" + msg->online);
-  } else if (msg->opt == "add") {
+  } else if (msg->opt == protocol::kind::kAdd) {
     // A grant without a seat of the table would leave the table unable to
     // place some seat: stay here and let the player ask again.
     if (!desk::isTableSeat(msg->site)) {

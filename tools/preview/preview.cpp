@@ -19,6 +19,7 @@
 #include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "net/message_queue.h"
+#include "protocol/server_messages.h"
 #include "protocol/framing.h"
 #include "scenes/desk_scene.h"
 
@@ -60,12 +61,6 @@ class CLoopbackServer {
   int port_ = 0;
 };
 
-std::string game(int per, const std::string& cards, int surplus, int now) {
-  return R"({"opt":"game","per":")" + std::to_string(per) + R"(","surplus":")" +
-         std::to_string(surplus) + R"(","now":")" + std::to_string(now) + R"(","cards":")" + cards +
-         R"(","score":"35","must":"0"})";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,16 +92,15 @@ int main(int argc, char** argv) {
   // Ready, as the player is before a deal.
   const engine::Vec2 ready = table->readyButton->getPosition();
   app.tap(ready.x, ready.y);
-  std::string hand;
-  for (int k = 0; k < 27; ++k) hand += std::to_string((k * 2 + 1) % 54) + ",";
+  CardList hand;
+  for (int k = 0; k < 27; ++k) hand.push_back((k * 2 + 1) % 54);
   const std::vector<std::string> messages = {
-      R"({"opt":"change","info":[{"name":"player","ready":"1"},{"name":"张三","ready":"1"},)"
-      R"({"name":"bob","ready":"1"},{"name":"李四","ready":"1"}]})",
-      R"({"opt":"start","cards":")" + hand + R"("})",
-      R"({"opt":"score","p0":"120","p1":"85"})",
-      game(1, "51,47,43,39,", 23, 2),
-      game(2, "52,53,", 25, 3),
-      game(3, "", 27, 0),
+      server::formatChange({{{"player", 1}, {"张三", 1}, {"bob", 1}, {"李四", 1}}}),
+      server::formatStart(hand),
+      server::formatScore(120, 85),
+      server::formatGame(1, 23, 2, "51,47,43,39,", 35, false),
+      server::formatGame(2, 25, 3, "52,53,", 35, false),
+      server::formatGame(3, 27, 0, "", 35, false),
   };
   for (const std::string& text : messages) {
     if (!server.send(text)) return 1;
