@@ -33,6 +33,10 @@ constexpr std::size_t kMaxQueuedBytes = 1 << 20;
 // Requests are read only while the answers to earlier ones have gone out, so
 // pipelining costs the sender and never fills its queue.
 constexpr std::size_t kReadPauseBytes = 64 * 1024;
+// What the kernel may hold for one client; a fixed size stops it growing to
+// megabytes for a client that does not read, and keeps the backlog where the
+// budget below sees it.
+constexpr int kSocketSendBuffer = 16 * 1024;
 // Table requests a client may make at once before the rate applies.
 constexpr double kTableRequestBurst = 4;
 
@@ -78,10 +82,11 @@ struct stSession {
 
 using SessionPtr = std::shared_ptr<stSession>;
 
-// Keeps a grown buffer from pinning memory once a burst is over.
+// Keeps a grown buffer from pinning memory once a burst is over: only what
+// a few messages need stays with an idle client.
 void release(std::string& buffer) {
   buffer.clear();
-  if (buffer.capacity() > kReadPauseBytes) std::string().swap(buffer);
+  if (buffer.capacity() > 4096) std::string().swap(buffer);
 }
 
 }  // namespace
@@ -317,6 +322,7 @@ struct CServer::stImpl : IOutbox {
         socket.close(ignored);
       } else {
         socket.set_option(tcp::no_delay(true), ignored);
+        socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
         auto s = std::make_shared<stSession>(std::move(socket), io);
         s->id = nextId++;
         s->peer = address + ":" + std::to_string(remote.port());
