@@ -14,7 +14,8 @@ TEST(ServerProcess, HelpAndBadOptions) {
     CServerProcess help({"--help"});
     EXPECT_EQ(help.wait(), 0);
     const std::string usage = help.allOut();
-    for (const char* option : {"--host", "--port", "--bots", "--seed", "--turn-timeout"})
+    for (const char* option : {"--host", "--port", "--bots", "--seed", "--turn-timeout",
+                               "--idle-timeout", "--output-budget"})
       EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   {
