@@ -145,7 +145,7 @@ class HostileClients : public ::testing::Test {
   void start(std::vector<std::string> args) {
     args.insert(args.end(), {"--port", "0", "--quiet", "--turn-timeout", "0.01"});
     server = std::make_unique<CServerProcess>(args);
-    port = listeningPort(server->errLine());
+    port = listeningPort(*server);
     ASSERT_NE(port, 0);
   }
 };

@@ -113,8 +113,13 @@ class CServerProcess {
   }
 };
 
-inline std::uint16_t listeningPort(const std::string& line) {
+// The port of the "listening on" line; a note on the descriptor limit may
+// come before it.
+inline std::uint16_t listeningPort(CServerProcess& server) {
   const std::string prefix = "listening on 127.0.0.1:";
+  std::string line;
+  do line = server.errLine();
+  while (!line.empty() && line.compare(0, 13, prefix, 0, 13) != 0);
   EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
   return std::uint16_t(std::atoi(line.c_str() + prefix.size()));
 }

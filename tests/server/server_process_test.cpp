@@ -28,7 +28,7 @@ TEST(ServerProcess, HelpAndBadOptions) {
 TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
   CServerProcess proc(
       {"--port", "0", "--bots", "--seed", "5", "--bot-delay", "0", "--turn-timeout", "0.01"});
-  const std::uint16_t port = listeningPort(proc.errLine());
+  const std::uint16_t port = listeningPort(proc);
   ASSERT_NE(port, 0);
   {
     CTestClient c(port);
@@ -58,7 +58,7 @@ TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
 
 TEST(ServerProcess, APortInUseIsReported) {
   CServerProcess first({"--port", "0"});
-  const std::uint16_t port = listeningPort(first.errLine());
+  const std::uint16_t port = listeningPort(first);
   CServerProcess second({"--port", std::to_string(port)});
   EXPECT_EQ(second.wait(), 1);
   EXPECT_NE(second.errLine().find("cannot listen"), std::string::npos);
