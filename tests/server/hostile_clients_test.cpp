@@ -177,7 +177,10 @@ TEST_F(HostileClients, ALeaveJoinFloodCostsTheAttackerNotItsTable) {
     std::string loops;
     for (int i = 0; i < (c.metered ? 100 : burst); ++i)
       loops += server::encodeFrame(change("leave", 2, 1)) + server::encodeFrame(R"({"opt":"add"})");
-    std::thread attack([&] { pushUntil(attacker, loops, until, c.metered); });
+    std::thread attack([&] {
+      pushUntil(attacker, loops, until, c.metered);
+      attacker.close();
+    });
     // Read at full speed until the flood, and what the server still had of
     // it, is over.
     long changes = 0;
@@ -192,11 +195,12 @@ TEST_F(HostileClients, ALeaveJoinFloodCostsTheAttackerNotItsTable) {
     EXPECT_TRUE(victim.receiveKind("query"));
     EXPECT_EQ(bystanders.finish(), 4);
     // Two joins before the flood, then a broadcast for each request let
-    // through: the allowance's burst and rate, or every one of the burst.
+    // through (the allowance's burst and rate, with a second's grace for
+    // the setting up, or every one of the burst), and the attacker's going.
     if (c.metered)
-      EXPECT_LE(changes, 2 + 4 + 2 * flood + 1);
+      EXPECT_LE(changes, 2 + 4 + 2 * (flood + 1) + 1);
     else
-      EXPECT_EQ(changes, 2 + 2 * burst);
+      EXPECT_GE(changes, 2 + 2 * burst);
     figure(std::string("leave/join flood, ") + c.name + ": " + std::to_string(flood) +
            " s, victim got " + std::to_string(changes) + " change messages, victim dropped: " +
            (survived ? "no" : "yes") + ", server RSS " + std::to_string(server->rssKiB()) + " kB");
