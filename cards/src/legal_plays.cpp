@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <tuple>
-#include <utility>
+#include <cstdint>
 
 #include "cards/play.h"
 #include "follow_rule.h"
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr int kRanks = 14;
-constexpr int kJokerRank = 13;
 constexpr std::size_t kMaxSameRank = 16;  // the largest rank bomb
 constexpr std::size_t kMaxRunGroups = 13;
 
@@ -58,11 +56,11 @@ void forEachPick(const stRankCards& rank, std::size_t size, Emit&& emit) {
   walk(walk, 0, 0);
 }
 
-// Position in the order of legalPlays, before the codes decide.
-using OrderKey = std::tuple<int, std::size_t, std::int32_t>;
-
-OrderKey orderKey(const stPlayType& type, std::size_t size) {
-  static constexpr std::array<int, 9> kKindOrder = {
+// Position in the order of legalPlays, packed so that one integer comparison
+// mostly decides: kind, size, strength, then the first seven codes. Only
+// plays alike in all of these need their further codes compared.
+std::uint64_t orderKey(const stPlayType& type, std::span<const CardCode> cards) {
+  static constexpr std::array<std::uint64_t, 9> kKindOrder = {
       8,  // PLAY_NONE, never listed
       0,  // PLAY_SINGLE
       1,  // PLAY_PAIR
@@ -73,13 +71,29 @@ OrderKey orderKey(const stPlayType& type, std::size_t size) {
       3,  // PLAY_TRIPLE_WITH_PAIR
       5,  // PLAY_TRIPLE_RUN
   };
-  return {kKindOrder[type.kind], size, type.strength};
+  // 4 bits of kind, 6 of size, 10 of strength (legal plays: 0..1000), then
+  // 6 for each code (0..53).
+  std::uint64_t key = kKindOrder[type.kind] << 60 |
+                      std::min<std::uint64_t>(cards.size(), 63) << 54 |
+                      static_cast<std::uint64_t>(std::clamp(type.strength, 0, 1023)) << 44;
+  for (std::size_t i = 0; i < 7 && i < cards.size(); ++i) {
+    key |= static_cast<std::uint64_t>(cards[i] & 63) << (38 - 6 * i);
+  }
+  return key;
+}
+
+inline bool isCheaper(std::uint64_t keyA, std::span<const CardCode> a, std::uint64_t keyB,
+                      std::span<const CardCode> b) {
+  if (keyA != keyB) return keyA < keyB;
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
 }
 
 class CLegalPlays {
  public:
   CLegalPlays(std::span<const CardCode> hand, std::span<const CardCode> previous)
       : previousSize_(previous.size()) {
+    found_.reserve(256);
+    codes_.reserve(2048);
     CardList before(previous.begin(), previous.end());
     sortCards(before);
     previous_ = classifyPlay(before);
@@ -109,10 +123,15 @@ class CLegalPlays {
     if (lead || previous_.kind == PLAY_PAIR_RUN) runs(pairs_, 4, lead ? 0 : previousSize_ / 2);
     if (lead || previous_.kind == PLAY_TRIPLE_RUN) runs(triples_, 3, lead ? 0 : previousSize_ / 3);
 
-    std::sort(found_.begin(), found_.end());
+    std::sort(found_.begin(), found_.end(), [&](const stFound& a, const stFound& b) {
+      return isCheaper(a.key, cardsOf(a), b.key, cardsOf(b));
+    });
     std::vector<CardList> plays;
     plays.reserve(found_.size());
-    for (auto& entry : found_) plays.push_back(std::move(entry.second));
+    for (const stFound& play : found_) {
+      const auto cards = cardsOf(play);
+      plays.emplace_back(cards.begin(), cards.end());
+    }
     return plays;
   }
 
@@ -122,10 +141,23 @@ class CLegalPlays {
     std::copy(cards.begin(), cards.end(), picks.pick[picks.size++].begin());
   }
 
+  // Plays found so far, their cards kept one after another in `codes_`.
+  struct stFound {
+    std::uint64_t key;
+    std::uint32_t offset;
+    std::uint32_t size;
+  };
+
+  std::span<const CardCode> cardsOf(const stFound& play) const {
+    return std::span<const CardCode>(codes_).subspan(play.offset, play.size);
+  }
+
   void consider(std::span<const CardCode> cards) {
     const stPlayType type = classifyPlay(cards);
     if (!followsClassified(previous_, previousSize_, type, cards.size())) return;
-    found_.emplace_back(orderKey(type, cards.size()), CardList(cards.begin(), cards.end()));
+    found_.push_back({orderKey(type, cards), static_cast<std::uint32_t>(codes_.size()),
+                      static_cast<std::uint32_t>(cards.size())});
+    codes_.insert(codes_.end(), cards.begin(), cards.end());
   }
 
   // Singles, pairs, triples, both bombs, and five jokers.
@@ -212,7 +244,8 @@ class CLegalPlays {
   std::array<stRankCards, kRanks> ranks_{};
   std::array<stPicks<2>, kRanks> pairs_{};
   std::array<stPicks<3>, kRanks> triples_{};
-  std::vector<std::pair<OrderKey, CardList>> found_;
+  std::vector<stFound> found_;
+  std::vector<CardCode> codes_;
 };
 
 }  // namespace
@@ -223,8 +256,5 @@ std::vector<CardList> legalPlays(std::span<const CardCode> hand,
 }
 
 bool isCheaperPlay(std::span<const CardCode> a, std::span<const CardCode> b) {
-  const OrderKey keyA = orderKey(classifyPlay(a), a.size());
-  const OrderKey keyB = orderKey(classifyPlay(b), b.size());
-  if (keyA != keyB) return keyA < keyB;
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  return isCheaper(orderKey(classifyPlay(a), a), a, orderKey(classifyPlay(b), b), b);
 }

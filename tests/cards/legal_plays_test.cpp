@@ -101,6 +101,10 @@ class CSmallHands {
         for (int s = 0; s < (r == 13 ? 2 : 4); ++s) shoe.push_back(4 * r + s);
       }
     }
+    // Jokers of four decks whenever they are in, so that five may meet.
+    if (chosen.back() == 13) {
+      for (int d = decks; d < 4; ++d) shoe.insert(shoe.end(), {kBlackJoker, kRedJoker});
+    }
     std::shuffle(shoe.begin(), shoe.end(), random_);
     shoe.resize(std::min<std::size_t>(shoe.size(), 1 + below(12)));
     return shoe;
@@ -277,6 +281,19 @@ TEST(LegalPlays, ListsTheCheapestFirst) {
         {12, 13, 16, 17, 18},
         {12, 14, 16, 17, 18},
         {13, 14, 16, 17, 18}}},
+      {"jokers of three decks: five of them are a triple with a pair",
+       {53, 52, 53, 52, 53, 52},
+       {},
+       {{52},
+        {53},
+        {52, 52},
+        {53, 53},
+        {52, 52, 53},
+        {52, 53, 53},
+        {52, 52, 52, 53, 53},
+        {52, 52, 53, 53, 53},
+        {52, 52, 52},
+        {53, 53, 53}}},
       {"nothing follows the special card, not even a bomb", {8, 8, 8, 8, 53}, {19}, {}},
       {"a play that is no combination: bombs alone",
        {8, 9, 10, 11, 12},
