@@ -7,11 +7,12 @@
 //      pair, pair run, triple run; bombs from the weakest kind: rank bombs,
 //      then same-code bombs;
 //   3. fewer cards first;
-//   4. lower strength first;
+//   4. lower strength (as classifyPlay gives it) first;
 //   5. the lower codes first, compared in ascending code order.
 // So against a play that is no bomb the weakest answer of the same kind comes
 // first and bombs last, the weakest bomb first; a free lead starts with the
-// lowest single.
+// lowest single. A play is listed exactly when canFollow accepts it, so codes
+// of the hand outside 0..53 are never played.
 #pragma once
 
 #include <span>
