@@ -25,14 +25,19 @@ function(quartet_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quartet_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quartet_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [LABELS ...])
+# quartet_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [LABELS ...] [THREADS])
+# THREADS marks a test that starts threads, for the ThreadSanitizer build.
 # A GoogleTest executable whose cases are each registered with ctest, with a timeout.
 function(quartet_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # Tests that start threads: the ThreadSanitizer build runs them.
+  if(ARG_THREADS)
+    set_property(GLOBAL APPEND PROPERTY QUARTET_THREADED_TESTS ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock quartet_warnings Threads::Threads)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${QUARTET_RESOURCE_DIR}

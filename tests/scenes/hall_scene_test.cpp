@@ -77,6 +77,13 @@ TEST_F(HallSceneTest, BuildsTheScreenAndAsksAtOnce) {
   EXPECT_EQ(lobby->quickJoinButton->getPosition(), engine::Vec2(512, 384));
   EXPECT_TRUE(lobby->quickJoinButton->isEnabled());
   EXPECT_EQ(lobby->quickJoinButton->getShownImage(), "add_desk_fast.png");
+  // Pressed and disabled, the button shows its pressed image.
+  lobby->quickJoinButton->setEnabled(false);
+  EXPECT_EQ(lobby->quickJoinButton->getShownImage(), "add_desk_fast_press.png");
+  lobby->quickJoinButton->setEnabled(true);
+  app.touchBegan(512, 384);
+  EXPECT_EQ(lobby->quickJoinButton->getShownImage(), "add_desk_fast_press.png");
+  lobby->quickJoinButton->setEnabled(true);
 
   ASSERT_NE(lobby->onlineLabel, nullptr);
   EXPECT_EQ(lobby->onlineLabel->getString(), "online: 0");
@@ -85,6 +92,11 @@ TEST_F(HallSceneTest, BuildsTheScreenAndAsksAtOnce) {
   EXPECT_EQ(lobby->onlineLabel->getColor(), engine::Color3B::WHITE);
   EXPECT_EQ(lobby->onlineLabel->getFontFile(), "fonts/arial.ttf");
   EXPECT_EQ(lobby->onlineLabel->getFontSize(), 25);
+  EXPECT_EQ(lobby->onlineLabel->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+  EXPECT_EQ(lobby->onlineLabel->getVerticalAlignment(), engine::TextVAlignment::TOP);
+  // Sized by its text: no fixed dimensions, no wrapping.
+  EXPECT_EQ(lobby->onlineLabel->getDimensions(), engine::Size::ZERO);
+  EXPECT_EQ(lobby->onlineLabel->getMaxLineWidth(), 0);
 
   engine::Sprite* background = nullptr;
   for (engine::Sprite* sprite : engine::findNodes<engine::Sprite>(lobby)) {
