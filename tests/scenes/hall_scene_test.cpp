@@ -305,3 +305,49 @@ TEST_F(HallSceneTest, OffscreenFrameShowsButtonAndLabelInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kSendFailed = "断开连接，请重新登录!";
+constexpr const char* kConnectFailed = "连接服务器失败！请检查网络是否正常。";
+
+// The server goes away under an open lobby: its periodic queries fail, but the
+// player hears of it once, and quick join connects again as start-up does.
+TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
+  CHallScene* lobby = openLobby();
+  EXPECT_EQ(peer.readFrame(), kQuery);
+  peer.closeConnection();
+  peer.closeListener();
+  // Ten periodic queries: the first ones may still be taken by the socket.
+  tickUntil(hallTickCount + 1000);
+  std::size_t sendBoxes = 0;
+  for (const auto& box : app.takeBoxes()) sendBoxes += box.text == kSendFailed;
+  EXPECT_EQ(sendBoxes, 1u);
+
+  // Nothing listens: the start-up failure box, and the button stays offered.
+  app.tap(512, 384);
+  auto boxes = app.takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kConnectFailed);
+  EXPECT_EQ(boxes[0].title, "错误");
+  EXPECT_TRUE(lobby->quickJoinButton->isEnabled());
+
+  // The server is back (on the configured address): one press reaches it.
+  test_support::ServerPeer back;
+  back.configureClient();
+  app.tap(512, 384);
+  ASSERT_TRUE(back.accept());
+  EXPECT_EQ(back.readFrame(), kQuery);
+  EXPECT_EQ(back.readFrame(), kAdd);
+  EXPECT_FALSE(lobby->quickJoinButton->isEnabled());
+  ASSERT_TRUE(back.sendFrame(R"({"opt":"add","desk":"3","site":"2","name":"abc"})"));
+  waitQueued(1);
+  tickOnce();
+  app.step();
+  auto* desk = dynamic_cast<CDeskScene*>(app.director()->getRunningScene()->getChildren().front());
+  ASSERT_NE(desk, nullptr);
+  EXPECT_EQ(desk->desk, 3);
+  EXPECT_TRUE(app.takeBoxes().empty());
+}
+
+}  // namespace
