@@ -13,6 +13,11 @@ if(QUARTET_SANITIZE)
   list(JOIN QUARTET_SANITIZE "," _quartet_sanitizers)
   add_compile_options(-fsanitize=${_quartet_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_quartet_sanitizers})
+  # Asio's handlers use a thread fence, which GCC warns that ThreadSanitizer
+  # does not model; the server's state is guarded by its strands and mutexes.
+  if("thread" IN_LIST QUARTET_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
 endif()
 
 # quartet_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
