@@ -61,10 +61,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setContentScaleFactor(app::contentScaleFactor({frame.width, frame.height}));
 
   CMessageQueue* queue = CMessageQueue::getInstance();
-  if (!queue->connect()) {
-    engine::MessageBox("连接服务器失败！请检查网络是否正常。", "错误");
-    return false;
-  }
+  if (!queue->connectOrSay()) return false;
 
   // Every scene draws the card frames and "beijing": without an image the
   // game can not be shown, so say which one is missing instead of going on.

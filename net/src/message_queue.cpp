@@ -106,6 +106,8 @@ void CMessageQueue::disconnect() {
     messages_.clear();
   }
   decoder_.reset();
+  lost_.store(false, std::memory_order_release);
+  sendFailureShown_ = false;
   stopping_.store(false, std::memory_order_release);
 }
 
@@ -119,8 +121,23 @@ bool CMessageQueue::sendMessage(const std::string& text) {
                 } while (taken < 0 && errno == EINTR);
                 return taken;
               });
-  if (!sent) linkBox(kSendFailedText);
+  if (!sent) onSendFailed(fd >= 0);
   return sent;
+}
+
+bool CMessageQueue::connectOrSay() {
+  if (connect()) return true;
+  showLinkBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
+  return false;
+}
+
+void CMessageQueue::onSendFailed(bool hadSocket) {
+  if (hadSocket) lost_.store(true, std::memory_order_release);
+  // One box per lost connection: a lobby that queries every ten seconds
+  // would otherwise show it again and again.
+  if (sendFailureShown_) return;
+  sendFailureShown_ = true;
+  linkBox(kSendFailedText);
 }
 
 std::shared_ptr<stMsg> CMessageQueue::popMessage() {
@@ -196,8 +213,10 @@ void CMessageQueue::receiveLoop() {
       if (isVersionMismatch(*message)) exitForVersion();
       batch.push_back(std::move(message));
     } while (batch.size() < kBatch && decoder_.ready());
-    if (!appendMessages(batch)) return;
+    if (!appendMessages(batch)) return;  // stopping
     batch.clear();
   }
-  if (!stopping()) linkBox(kDisconnectedText);
+  if (stopping()) return;
+  lost_.store(true, std::memory_order_release);
+  linkBox(kDisconnectedText);
 }

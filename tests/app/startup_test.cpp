@@ -153,6 +153,22 @@ TEST_F(StartupTest, ATallerFrameKeepsTheScaleAtOne) {
             engine::ResolutionPolicy::NO_BORDER);
 }
 
+// The factor comes from the frame size, whatever the director held before.
+TEST_F(StartupTest, SetsTheContentScaleFromTheFrame) {
+  for (const engine::Size frame : {engine::Size(1024, 768), engine::Size(1920, 1080)}) {
+    SCOPED_TRACE(frame.height);
+    engine::HeadlessApp::Options options;
+    options.frameSize = frame;
+    engine::HeadlessApp app(options);
+    engine::Director::getInstance()->setContentScaleFactor(2.5f);
+    TempConfig config("Quartet", peer.port());
+    AppDelegate delegate(config.path());
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
+    CMessageQueue::getInstance()->disconnect();
+  }
+}
+
 TEST_F(StartupTest, BackgroundStopsAndForegroundRestartsOnlyTheDrawing) {
   TempConfig config("Quartet", peer.port());
   AppDelegate delegate(config.path());

@@ -142,6 +142,29 @@ TEST_F(LinkTest, SendAfterThePeerHasGoneShowsItsBoxOnce) {
   auto shown = boxes.boxes();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[2], kSendFailed);
+  // Once per lost connection, not once per failed send.
+  EXPECT_FALSE(queue->connected());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(queue->sendMessage(onlineQueryRequest()));
+  EXPECT_EQ(boxes.count(), 3u);
+
+  // A new connection has its own box.
+  test_support::ServerPeer second;
+  boxes.pointAt(second);
+  ASSERT_TRUE(queue->connect());
+  ASSERT_TRUE(second.accept());
+  EXPECT_TRUE(queue->connected());
+  second.closeConnection();
+  ASSERT_TRUE(boxes.waitForCount(5));
+  sent = true;
+  for (int i = 0; i < 1000 && sent; ++i) {
+    sent = queue->sendMessage(onlineQueryRequest());
+    if (sent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(sent);
+  EXPECT_FALSE(queue->sendMessage(onlineQueryRequest()));
+  shown = boxes.boxes();
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[5], kSendFailed);
 }
 
 TEST_F(LinkTest, DisconnectEndsTheThreadWithoutABoxAndAllowsANewConnection) {

@@ -1,43 +1,21 @@
 // The quartet-server executable: its options, the line that tells the chosen
 // port, a whole game with its log, and a clean stop on SIGTERM.
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <vector>
 
 #include "game_referee.h"
 #include "server_messages.h"
+#include "server_process.h"
 #include "test_client.h"
-#include "test_support/server_process.h"
-
-namespace {
-
-// The executable this build made, started with `args`.
-class CServerProcess : public test_support::ServerProcess {
- public:
-  explicit CServerProcess(std::vector<std::string> args)
-      : ServerProcess(std::move(args), QUARTET_SERVER_PATH) {
-    EXPECT_TRUE(started());
-  }
-};
-
-std::uint16_t listeningPort(const std::string& line) {
-  const std::string prefix = "listening on 127.0.0.1:";
-  EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
-  return std::uint16_t(std::atoi(line.c_str() + prefix.size()));
-}
-
-}  // namespace
 
 TEST(ServerProcess, HelpAndBadOptions) {
   {
     CServerProcess help({"--help"});
     EXPECT_EQ(help.wait(), 0);
     const std::string usage = help.allOut();
-    for (const char* option : {"--host", "--port", "--bots", "--seed", "--turn-timeout"})
+    for (const char* option : {"--host", "--port", "--bots", "--seed", "--turn-timeout",
+                               "--idle-timeout", "--output-budget"})
       EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   {
@@ -50,7 +28,7 @@ TEST(ServerProcess, HelpAndBadOptions) {
 TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
   CServerProcess proc(
       {"--port", "0", "--bots", "--seed", "5", "--bot-delay", "0", "--turn-timeout", "0.01"});
-  const std::uint16_t port = listeningPort(proc.errLine());
+  const std::uint16_t port = listeningPort(proc);
   ASSERT_NE(port, 0);
   {
     CTestClient c(port);
@@ -80,7 +58,7 @@ TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
 
 TEST(ServerProcess, APortInUseIsReported) {
   CServerProcess first({"--port", "0"});
-  const std::uint16_t port = listeningPort(first.errLine());
+  const std::uint16_t port = listeningPort(first);
   CServerProcess second({"--port", std::to_string(port)});
   EXPECT_EQ(second.wait(), 1);
   EXPECT_NE(second.errLine().find("cannot listen"), std::string::npos);

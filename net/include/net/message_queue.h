@@ -30,6 +30,8 @@ class CMessageQueue {
   // on the configured "port" (decimal; kServerPort when absent) and starts the
   // receive thread. A connection held before is ended first.
   bool connect();
+  // connect(), showing the connection-failure box when it fails.
+  bool connectOrSay();
   // Ends the connection: the socket is shut down, the receive thread wakes,
   // stops without a box and is joined; records not yet taken are dropped.
   // Main thread only (never from a box handler), also when not connected.
@@ -37,8 +39,13 @@ class CMessageQueue {
   // its main loop ends, while the engine's services still stand.
   void disconnect();
 
-  // Sends one frame holding `text`; main thread only. Shows a box on failure.
+  // Sends one frame holding `text`; main thread only. The first failure of a
+  // connection shows a box; later ones are quiet until the next connect().
   bool sendMessage(const std::string& text);
+
+  // Whether a connection is held and has not failed (its receive thread has
+  // not ended on an error and no send has failed). Main thread only.
+  bool connected() const { return socket_ >= 0 && !lost_.load(std::memory_order_acquire); }
 
   // The oldest record not yet taken, or null; never waits.
   std::shared_ptr<stMsg> popMessage();
@@ -61,6 +68,7 @@ class CMessageQueue {
   // Appends in order, waiting for room as needed; false when the thread must
   // stop instead.
   bool appendMessages(std::vector<std::shared_ptr<stMsg>>& batch);
+  void onSendFailed(bool hadSocket);
   bool stopping() const { return stopping_.load(std::memory_order_acquire); }
 
   std::deque<std::shared_ptr<stMsg>> messages_;
@@ -70,6 +78,9 @@ class CMessageQueue {
   int socket_ = -1;
   std::thread receiver_;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> lost_{false};
+  // Main thread: the failed-send box of this connection has been shown.
+  bool sendFailureShown_ = false;
   // Receive-thread state: bytes read from the socket and not yet framed.
   CFrameDecoder decoder_;
 };

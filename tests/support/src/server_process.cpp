@@ -10,6 +10,7 @@
 #include <fcntl.h>
 
 #include <cstdlib>
+#include <fstream>
 
 extern char** environ;
 
@@ -73,7 +74,7 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::string program)
 }
 
 ServerProcess::~ServerProcess() {
-  if (pid_ > 0) terminate(SIGTERM);
+  if (pid_ > 0) terminate(SIGKILL);
   if (drain_.joinable()) drain_.join();
   if (out_ >= 0) ::close(out_);
   if (err_ >= 0) ::close(err_);
@@ -118,6 +119,17 @@ void ServerProcess::drainErr() {
     }
     ::close(fd);
   });
+}
+
+long ServerProcess::rssKiB() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string key;
+  while (status >> key) {
+    long value = 0;
+    if (key == "VmRSS:" && status >> value) return value;
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
 }
 
 bool ServerProcess::alive() {

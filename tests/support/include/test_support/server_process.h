@@ -18,7 +18,7 @@ class ServerProcess {
  public:
   // Starts `program` with `args`; started() tells whether it could be run.
   explicit ServerProcess(std::vector<std::string> args, std::string program = "./quartet-server");
-  // Stops the process with SIGTERM if it still runs, and waits for it.
+  // Kills the process if it still runs, and waits for it.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -28,6 +28,10 @@ class ServerProcess {
   static std::vector<std::string> botArgs(unsigned seed);
 
   bool started() const { return pid_ > 0 || exited_; }
+  // The process id; -1 once it has been waited for.
+  pid_t pid() const { return pid_; }
+  // Resident memory in kB, from /proc; 0 once the process is gone.
+  long rssKiB() const;
 
   // The next line on standard error (without its newline), or "" once the
   // wait is over or the stream has ended.
