@@ -8,6 +8,7 @@
 #include "app/sprite_frames.h"
 #include "engine/configuration.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/gl_view.h"
 #include "engine/message_box.h"
 #include "engine/scene.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr const char* kDefaultConfigFile = "config/strings.plist";
 constexpr float kAnimationInterval = 1.0f / 60;
+constexpr const char* kConnectFailedText = "连接服务器失败！请检查网络是否正常。";
 
 }  // namespace
 
@@ -38,7 +40,8 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
   auto* configuration = engine::Configuration::getInstance();
-  configuration->loadConfigFile(configFile_.empty() ? kDefaultConfigFile : configFile_);
+  const std::string configFile = configFile_.empty() ? kDefaultConfigFile : configFile_;
+  const bool configRead = configuration->loadConfigFile(configFile);
 
   auto* director = engine::Director::getInstance();
   engine::GLView* view = director->getOpenGLView();
@@ -60,9 +63,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
   const engine::Size frame = view->getFrameSize();
   director->setContentScaleFactor(app::contentScaleFactor({frame.width, frame.height}));
 
+  // The box is the player's; the terminal line tells whoever started the
+  // program what to mend.
   CMessageQueue* queue = CMessageQueue::getInstance();
+  if (!configRead) {
+    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(configFile);
+    std::fprintf(stderr, "quartet: can not read the configuration '%s' (not a property list)\n",
+                 path.c_str());
+    engine::MessageBox(kConnectFailedText, "错误");
+    return false;
+  }
   if (!queue->connect()) {
-    engine::MessageBox("连接服务器失败！请检查网络是否正常。", "错误");
+    std::fprintf(stderr, "quartet: %s\n", queue->connectError().c_str());
+    engine::MessageBox(kConnectFailedText, "错误");
     return false;
   }
 

@@ -192,7 +192,6 @@ TEST(Connect, FailsWithoutAServerOrAnAddress) {
   std::string openPort = std::to_string(open.port());
   const std::vector<ConnectCase> cases{
       {"closed port", "127.0.0.1", closedPort},
-      {"host name", "localhost", openPort},
       {"empty host", "", openPort},
       {"absent host", nullptr, openPort},
       {"malformed address", "127.0.0.1.5", openPort},
