@@ -1,18 +1,16 @@
 // The connection on POSIX sockets, the receive thread and the inbound queue.
 #include "net/message_queue.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <utility>
 #include <vector>
 
+#include "net/connector.h"
 #include "net/link_services.h"
 #include "protocol/message_decoder.h"
 
@@ -20,21 +18,6 @@ namespace {
 
 void linkBox(std::string_view text) {
   showLinkBox(std::string(text), std::string(kLinkBoxTitle));
-}
-
-// The configured port: kServerPort when the key is absent or empty, else a
-// decimal number 1..65535.
-std::optional<std::uint16_t> configuredPort() {
-  const std::string text = linkSetting("port");
-  if (text.empty()) return kServerPort;
-  unsigned long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-    if (value > 65535) return std::nullopt;
-  }
-  if (value == 0) return std::nullopt;
-  return static_cast<std::uint16_t>(value);
 }
 
 // The version box, then the end of the process with status 0. The process
@@ -64,24 +47,15 @@ CMessageQueue::~CMessageQueue() {
 
 bool CMessageQueue::connect() {
   disconnect();
-  std::string host = linkSetting("host");
-  std::optional<std::uint16_t> port = configuredPort();
-  if (!port) return false;
-
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(*port);
-  // Dotted decimal only: a host name is never resolved.
-  address.sin_addr.s_addr = inet_addr(host.c_str());
-  if (address.sin_addr.s_addr == INADDR_NONE) return false;
-
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-  if (fd < 0) return false;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
+  const std::string host = linkSetting("host");
+  const std::string port = linkSetting("port");
+  const stConnectResult result = connectToServer(host, port, connectTimeout_);
+  if (result.socket < 0) {
+    connectError_ = connectFailureLine(host, port, result);
     return false;
   }
-  socket_ = fd;
+  connectError_.clear();
+  socket_ = result.socket;
   decoder_.reset();
   receiver_ = std::thread(&CMessageQueue::receiveLoop, this);
   return true;
@@ -127,6 +101,7 @@ bool CMessageQueue::sendMessage(const std::string& text) {
 
 bool CMessageQueue::connectOrSay() {
   if (connect()) return true;
+  std::fprintf(stderr, "quartet: %s\n", connectError_.c_str());
   showLinkBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
   return false;
 }

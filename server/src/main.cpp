@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -34,25 +35,27 @@ std::size_t raiseDescriptorLimit(std::size_t maxClients) {
 int main(int argc, char** argv) {
   server::stServerOptions options;
   std::string message;
+  // The usage names the program as a user types it, not the path it ran from.
+  const std::string program = std::filesystem::path(argv[0]).filename().string();
   switch (server::parseServerOptions(argc, argv, options, message)) {
     case server::OptionsResult::Help:
-      std::cout << server::serverUsage(argv[0]);
+      std::cout << server::serverUsage(program.c_str());
       return 0;
     case server::OptionsResult::Error:
-      std::cerr << argv[0] << ": " << message << '\n' << server::serverUsage(argv[0]);
+      std::cerr << program << ": " << message << '\n' << server::serverUsage(program.c_str());
       return 2;
     case server::OptionsResult::Run:
       break;
   }
   if (const std::size_t room = raiseDescriptorLimit(options.maxClients);
       room < options.maxClients) {
-    std::cerr << argv[0] << ": the descriptor limit leaves room for " << room << " of the "
+    std::cerr << program << ": the descriptor limit leaves room for " << room << " of the "
               << options.maxClients << " clients asked for; accepting at most " << room << '\n';
     options.maxClients = room;
   }
   server::CServer srv(options);
   if (!srv.listen(message)) {
-    std::cerr << argv[0] << ": " << message << '\n';
+    std::cerr << program << ": " << message << '\n';
     return 1;
   }
   srv.stopOnSignals();

@@ -3,6 +3,7 @@
 // Sheets are just large enough for the frames of the frame table cut from
 // them, and each frame is drawn where the table places it.
 // Usage: quartet_resgen <output folder>
+//        quartet_resgen --icon <size> <file.png>
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "app/frame_table.h"
+#include "icon.h"
 
 namespace {
 
@@ -754,8 +757,15 @@ bool drawDigitMap(const std::filesystem::path& dir, const stFonts& fonts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
+    const int size = std::atoi(argv[2]);
+    return size > 0 && drawIcon(argv[3], size) ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <output folder>\n"
+                 "       %s --icon <size> <file.png>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[1];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/connector.h"
 #include "net/link_texts.h"
 #include "protocol/framing.h"
 #include "protocol/limits.h"
@@ -26,12 +28,19 @@ class CMessageQueue {
  public:
   static CMessageQueue* getInstance();
 
-  // Connects to the configured "host" (dotted-decimal IPv4, never resolved)
-  // on the configured "port" (decimal; kServerPort when absent) and starts the
-  // receive thread. A connection held before is ended first.
+  // Connects to the configured "host" (dotted-decimal IPv4, a host name or an
+  // IPv6 address) on the configured "port" (decimal; kServerPort when absent)
+  // and starts the receive thread. A connection held before is ended first.
+  // An attempt gives up after the connect time-out.
   bool connect();
-  // connect(), showing the connection-failure box when it fails.
+  // connect(), and when it fails the terminal line naming the cause and the
+  // connection-failure box.
   bool connectOrSay();
+  void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+  std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
+  // Why the last connect failed, as one line naming host, port and cause;
+  // empty after a success.
+  const std::string& connectError() const { return connectError_; }
   // Ends the connection: the socket is shut down, the receive thread wakes,
   // stops without a box and is joined; records not yet taken are dropped.
   // Main thread only (never from a box handler), also when not connected.
@@ -76,6 +85,8 @@ class CMessageQueue {
   std::condition_variable room_;
 
   int socket_ = -1;
+  std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
+  std::string connectError_;
   std::thread receiver_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> lost_{false};
