@@ -62,6 +62,8 @@ CFrameDecoder::Result CFrameDecoder::next(std::string& text) {
   std::size_t available = buffered();
   if (available < 4) return Result::kNeedMore;
   std::uint32_t size = readLength(buffer_.data() + offset_);
+  if (size == 0) return failure_ = Result::kEmpty;
+  if (size > maxLength_) return failure_ = Result::kTooLarge;
   if (available - 4 < size) return Result::kNeedMore;
   text.assign(buffer_, offset_ + 4, size);
   offset_ += 4 + size;
@@ -69,7 +71,6 @@ CFrameDecoder::Result CFrameDecoder::next(std::string& text) {
     buffer_.clear();
     offset_ = 0;
   }
-  checkFront();
   return Result::kFrame;
 }
 
@@ -77,14 +78,16 @@ bool CFrameDecoder::ready() const {
   if (failed()) return true;
   std::size_t available = buffered();
   if (available < 4) return false;
-  return available - 4 >= readLength(buffer_.data() + offset_);
+  std::uint32_t size = readLength(buffer_.data() + offset_);
+  return size == 0 || size > maxLength_ || available - 4 >= size;
 }
 
 bool CFrameDecoder::insideText() const {
   if (failed()) return false;
   std::size_t available = buffered();
   if (available < 4) return false;
-  return available - 4 < readLength(buffer_.data() + offset_);
+  std::uint32_t size = readLength(buffer_.data() + offset_);
+  return size != 0 && size <= maxLength_ && available - 4 < size;
 }
 
 void CFrameDecoder::reset() {

@@ -21,8 +21,9 @@ bool sendAll(std::string_view bytes,
              const std::function<ssize_t(const char*, std::size_t)>& sendSome);
 
 // Splits a received byte stream into frame texts, whatever the pieces the
-// bytes arrive in. A frame's length is checked as soon as its 4 bytes are in,
-// so a text above the limit is refused before a byte of it is kept.
+// bytes arrive in. The length at the front is checked as soon as its 4 bytes
+// are fed, so a text above the limit is refused before a byte of it is kept;
+// a later frame's length is checked when next() reaches it.
 class CFrameDecoder {
  public:
   enum class Result {
@@ -47,7 +48,7 @@ class CFrameDecoder {
 
   // True when next() would not return kNeedMore.
   bool ready() const;
-  // True once a length of 0 or above the limit has been read.
+  // True once a length of 0 or above the limit has been found.
   bool failed() const { return failure_ != Result::kNeedMore; }
   // True while a frame's length has arrived but not all of its text: the
   // place where a closed stream cut the frame.
