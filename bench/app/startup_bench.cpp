@@ -24,6 +24,7 @@
 
 #include "engine/file_utils.h"
 #include "protocol/framing.h"
+#include "protocol/server_messages.h"
 
 extern char** environ;
 
@@ -74,7 +75,7 @@ class LobbyServer {
         std::string text;
         while (decoder.next(text) == CFrameDecoder::Result::kFrame) {
           if (text != R"({"opt":"query"})") continue;
-          const std::string reply = encodeFrame(R"({"opt":"query","online":"42","version":"26"})");
+          const std::string reply = encodeFrame(server::formatQueryReply(42));
           if (::send(client, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) break;
         }
       }
