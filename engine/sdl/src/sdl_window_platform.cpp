@@ -170,6 +170,15 @@ class SdlWindowPlatform : public Platform {
           case SDLK_SPACE:
             out.key = Key::Space;
             break;
+          case SDLK_h:
+            out.key = Key::H;
+            break;
+          case SDLK_r:
+            out.key = Key::R;
+            break;
+          case SDLK_F1:
+            out.key = Key::F1;
+            break;
           default:
             out.key = Key::Other;
         }
