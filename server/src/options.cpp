@@ -25,6 +25,13 @@ bool parseSeconds(std::string_view text, double& out, bool allowZero) {
 
 }  // namespace
 
+std::optional<double> effectiveReadyTimeout(const stServerOptions& options) {
+  if (options.readyTimeoutOff) return std::nullopt;
+  if (options.readyTimeout) return options.readyTimeout;
+  if (options.bots) return std::nullopt;
+  return kDefaultReadyTimeout;
+}
+
 std::string serverUsage(const char* program) {
   return std::string("usage: ") + program +
          " [options]\n"
@@ -34,7 +41,8 @@ std::string serverUsage(const char* program) {
          "  --bots               computer players fill the other seats of a table a player joins\n"
          "  --seed N             repeatable deals\n"
          "  --turn-timeout S     seconds before a turn is played for the seat (default 35)\n"
-         "  --ready-timeout S    seconds a seated player may stay unready (default 120)\n"
+         "  --ready-timeout S    seconds a seated player may stay unready before being sent\n"
+         "                       back to the lobby, or 'off' (default 120; off with --bots)\n"
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
          "  --quiet              no log of connections and games\n"
@@ -87,10 +95,19 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
     } else if (name == "--max-clients") {
       if (!parseNumber(value, options.maxClients) || options.maxClients == 0)
         return fail("not a count: " + std::string(value));
+    } else if (name == "--ready-timeout") {
+      double seconds = 0;
+      if (value == "off") {
+        options.readyTimeout.reset();
+        options.readyTimeoutOff = true;
+      } else if (parseSeconds(value, seconds, false)) {
+        options.readyTimeout = seconds;
+        options.readyTimeoutOff = false;
+      } else {
+        return fail("not a number of seconds: " + std::string(value));
+      }
     } else {
-      double& target = name == "--turn-timeout"    ? options.turnTimeout
-                       : name == "--ready-timeout" ? options.readyTimeout
-                                                   : options.botDelay;
+      double& target = name == "--turn-timeout" ? options.turnTimeout : options.botDelay;
       if (!parseSeconds(value, target, name == "--bot-delay"))
         return fail("not a number of seconds: " + std::string(value));
     }

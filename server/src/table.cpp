@@ -90,7 +90,7 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   free->occupied = true;
   free->connection = connection;
   free->name = name;
-  free->readyDeadline = now + options_.readyTimeout;
+  if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
   sink_.send(connection, formatAddReply(desk_, site, name));
   if (withBots)
     for (int s = 0; s < kSeats; ++s)
@@ -310,7 +310,7 @@ void CTable::endGame(TimePoint now) {
       s.ready = withHumans;
     } else {
       s.ready = false;
-      s.readyDeadline = now + options_.readyTimeout;
+      if (options_.readyTimeout) s.readyDeadline = now + *options_.readyTimeout;
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace server;
@@ -41,6 +42,30 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_TRUE(o.quiet);
 }
 
+TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
+  struct stCase {
+    std::vector<const char*> args;
+    std::optional<double> expected;
+  };
+  const std::vector<stCase> cases = {
+      {{}, 120},
+      {{"--bots"}, std::nullopt},
+      {{"--bots", "--ready-timeout", "30"}, 30},
+      {{"--ready-timeout=30", "--bots"}, 30},
+      {{"--ready-timeout", "off"}, std::nullopt},
+      {{"--bots", "--ready-timeout", "off"}, std::nullopt},
+      {{"--ready-timeout", "off", "--ready-timeout", "9"}, 9},
+  };
+  for (const stCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    stServerOptions o;
+    std::string msg;
+    ASSERT_EQ(parse(c.args, o, msg), OptionsResult::Run) << msg;
+    EXPECT_EQ(effectiveReadyTimeout(o), c.expected);
+  }
+  EXPECT_NE(serverUsage("quartet-server").find("off with --bots"), std::string::npos);
+}
+
 TEST(ServerOptions, RefusesBadInput) {
   const std::vector<std::vector<const char*>> cases = {
       {"--port"},
@@ -51,6 +76,7 @@ TEST(ServerOptions, RefusesBadInput) {
       {"--turn-timeout", "0"},
       {"--turn-timeout", "nan"},
       {"--ready-timeout", "-3"},
+      {"--ready-timeout", "Off"},
       {"--bots=1"},
       {"--colour"},
       {"stray"},

@@ -218,6 +218,21 @@ TEST_F(TableTest, ASeatLeftUnreadyGetsTimeoutAndLosesItsSeat) {
   EXPECT_FALSE(table->nextDeadline());
 }
 
+TEST_F(TableTest, WithoutAReadyTimeoutAnUnreadySeatIsKept) {
+  options.readyTimeout.reset();
+  table = std::make_unique<CTable>(3, options, 1, sink);
+  table->seatPlayer(10, "a", true, t0);
+  sink.clear();
+  EXPECT_FALSE(table->nextDeadline());
+  table->advance(t0 + std::chrono::hours(24));
+  EXPECT_TRUE(sink.sent.empty());
+  EXPECT_TRUE(sink.releasedConnections.empty());
+  EXPECT_TRUE(table->seat(0).occupied);
+  // Ready after all: the game with the computer players starts as usual.
+  table->ready(0, t0 + std::chrono::hours(24));
+  EXPECT_TRUE(table->playing());
+}
+
 TEST_F(TableTest, LeavingDuringAGameEndsItWithRun) {
   startHumans();
   table->leave(2, t0);

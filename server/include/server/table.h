@@ -25,7 +25,8 @@ inline constexpr int kHandSize = 27;
 
 struct stTableOptions {
   Duration turnTimeout = std::chrono::seconds(35);
-  Duration readyTimeout = std::chrono::seconds(120);
+  // None: a seated player may stay unready for as long as it likes.
+  std::optional<Duration> readyTimeout = std::chrono::seconds(120);
   Duration botDelay = std::chrono::milliseconds(500);
 };
 
