@@ -39,7 +39,15 @@ std::string usageText(const std::string& program) {
          "  -c, --config FILE  read the settings from FILE (a property list with the\n"
          "                     keys 'title' and 'host', and optionally 'port') instead\n"
          "                     of the bundled config/strings.plist\n"
-         "  -h, --help         show this help and exit\n";
+         "  -h, --help         show this help and exit\n"
+         "\n"
+         "At the table: H raises a legal play (again for the next one), Enter plays\n"
+         "the raised cards, Space passes, Esc lowers them, R gets ready and F1 (or\n"
+         "the '?' button) shows the rules: ranks 3 to K, A, 2, then the jokers; the\n"
+         "eight combinations and the bombs; the 5 of diamonds above everything;\n"
+         "5s count 5 points, 10s and Ks 10. The full text is docs/rules.md.\n"
+         "The configuration key 'assist' set to \"0\" turns the turn marker, the\n"
+         "hint, the keys and the rules off.\n";
 }
 
 }  // namespace app
