@@ -28,7 +28,7 @@ namespace {
 constexpr float kMarkerPadX = 12;
 constexpr float kMarkerPadY = 4;
 constexpr float kMarkerMinWidth = 90;
-const engine::Color4B kMarkerColour(255, 204, 51, 150);
+const engine::Color4B kMarkerColour(255, 200, 40, 210);
 
 bool offered(const engine::ui::Button* button) {
   return button != nullptr && button->isVisible() && button->isEnabled();
