@@ -110,6 +110,8 @@ void CDeskAssist::sync(float /*dt*/) {
   if (seat != markedSeat_) {
     markedSeat_ = seat;
     marker_->setVisible(seat != -1);
+    const int z = seat == table_->site ? kOwnMarkerZOrder : kMarkerZOrder;
+    if (marker_->getLocalZOrder() != z) table_->reorderChild(marker_, z);
   }
   if (seat != -1) {
     const engine::Label* name = table_->seatRecord(seat)->nameLabel;

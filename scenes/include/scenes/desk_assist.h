@@ -32,8 +32,11 @@ class CDeskAssist : public engine::Node {
  public:
   // Above every node of the table, the player's name included.
   static constexpr int kZOrder = 40;
-  // Behind the name labels (3, and 30 for the player's own), over the cards.
-  static constexpr int kMarkerZOrder = 2;
+  // Behind the player's own name (30) but over the hand (1), which it shares
+  // its place with; at the other seats just above the background (-1), so
+  // that the card counts and clocks beside the names stay on top.
+  static constexpr int kOwnMarkerZOrder = 2;
+  static constexpr int kMarkerZOrder = -1;
 
   // Adds itself and its marker to `table`.
   static CDeskAssist* attachTo(CDeskScene* table);
