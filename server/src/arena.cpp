@@ -51,7 +51,8 @@ stPlayout deal(std::uint64_t seed) {
   for (std::size_t i = deck.size() - 1; i > 0; --i) std::swap(deck[i], deck[rng() % (i + 1)]);
   stPlayout game;
   for (int s = 0; s < kSeats; ++s) {
-    game.hands[s] = countCards(CardList(deck.begin() + s * kHandSize, deck.begin() + (s + 1) * kHandSize));
+    game.hands[s] =
+        countCards(CardList(deck.begin() + s * kHandSize, deck.begin() + (s + 1) * kHandSize));
     game.left[s] = kHandSize;
   }
   game.turn = int(rng() % kSeats);
@@ -84,8 +85,8 @@ int playGame(const stArenaOptions& options, stPlayout game, int firstSide, std::
     choice = choosePlay(options.levels[who], view, bot);
     if (times) (*times)[who].push_back(threadMicros() - start);
     sortCards(choice);
-    const bool legal = choice.empty() ? !game.leading()
-                                      : holds(game.hands[site], choice) && follows(game, choice);
+    const bool legal =
+        choice.empty() ? !game.leading() : holds(game.hands[site], choice) && follows(game, choice);
     if (!legal) {
       ++illegal;
       choice = game.leading() ? automaticPlay(view.hand, true) : CardList{};
@@ -122,25 +123,36 @@ stArenaDeal playDuplicate(const stArenaOptions& options, int number,
   const stPlayout start = deal(seed);
   stArenaDeal result;
   for (int side = 0; side < 2; ++side)
-    result.firstPoints[side] =
-        playGame(options, start, side, mix(seed, std::uint64_t(side) + 1), result.illegalPlays, times);
+    result.firstPoints[side] = playGame(options, start, side, mix(seed, std::uint64_t(side) + 1),
+                                        result.illegalPlays, times);
   return result;
 }
 
-stArenaResult runArena(const stArenaOptions& options) {
+stArenaResult runArena(const stArenaOptions& options,
+                       const std::function<void(const stArenaResult&)>& progress,
+                       int progressEvery) {
   stArenaResult result;
   result.deals.resize(std::size_t(std::max(0, options.deals)));
-  int jobs = options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+  int jobs =
+      options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
   jobs = std::min(jobs, std::max(1, options.deals));
   std::atomic<int> next{0};
   std::mutex merge;
+  stArenaResult sofar;
   auto work = [&] {
     std::array<std::vector<double>, 2> times;
-    for (int d = next++; d < options.deals; d = next++)
-      result.deals[std::size_t(d)] = playDuplicate(options, d, &times);
+    for (int d = next++; d < options.deals; d = next++) {
+      const stArenaDeal played = playDuplicate(options, d, &times);
+      result.deals[std::size_t(d)] = played;
+      if (!progress) continue;
+      std::lock_guard lock(merge);
+      sofar.deals.push_back(played);
+      if (int(sofar.deals.size()) % std::max(1, progressEvery) == 0) progress(sofar);
+    }
     std::lock_guard lock(merge);
     for (int k = 0; k < 2; ++k)
-      result.decisionMicros[k].insert(result.decisionMicros[k].end(), times[k].begin(), times[k].end());
+      result.decisionMicros[k].insert(result.decisionMicros[k].end(), times[k].begin(),
+                                      times[k].end());
   };
   std::vector<std::thread> threads;
   for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
@@ -208,8 +220,8 @@ std::string formatArenaReport(const stArenaOptions& options, const stArenaResult
     out += line;
   }
   const stEstimate m = r.margin();
-  std::snprintf(line, sizeof line, "ties %d; %s minus %s: %+.1f +- %.1f points per game\n", r.ties(),
-                names[0], names[1], m.mean, m.half);
+  std::snprintf(line, sizeof line, "ties %d; %s minus %s: %+.1f +- %.1f points per game\n",
+                r.ties(), names[0], names[1], m.mean, m.half);
   out += line;
   if (r.illegalPlays() > 0) {
     std::snprintf(line, sizeof line, "ILLEGAL PLAYS: %d\n", r.illegalPlays());
@@ -218,10 +230,11 @@ std::string formatArenaReport(const stArenaOptions& options, const stArenaResult
   for (int k = 0; k < 2; ++k) {
     const auto& t = r.decisionMicros[k];
     if (t.empty()) continue;
-    std::snprintf(line, sizeof line,
-                  "%-8s CPU ms a decision: median %.2f, p90 %.2f, p99 %.2f, max %.2f (%zu decisions)\n",
-                  names[k], percentile(t, 0.5) / 1e3, percentile(t, 0.9) / 1e3,
-                  percentile(t, 0.99) / 1e3, percentile(t, 1.0) / 1e3, t.size());
+    std::snprintf(
+        line, sizeof line,
+        "%-8s CPU ms a decision: median %.2f, p90 %.2f, p99 %.2f, max %.2f (%zu decisions)\n",
+        names[k], percentile(t, 0.5) / 1e3, percentile(t, 0.9) / 1e3, percentile(t, 0.99) / 1e3,
+        percentile(t, 1.0) / 1e3, t.size());
     out += line;
   }
   return out;

@@ -73,7 +73,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const server::stArenaResult result = server::runArena(options);
+  auto progress = [&](const server::stArenaResult& sofar) {
+    const server::stEstimate m = sofar.margin();
+    std::fprintf(stderr, "%d deals: %s wins %.1f%%, %+.1f +- %.1f points per game\n",
+                 int(sofar.deals.size()), server::botLevelName(options.levels[0]),
+                 100 * sofar.winShare(0).mean, m.mean, m.half);
+  };
+  const server::stArenaResult result = server::runArena(options, progress);
   std::cout << server::formatArenaReport(options, result);
   if (!json.empty()) {
     std::ofstream out(json);

@@ -137,7 +137,8 @@ CHandShape::CHandShape(const CardList& hand) {
     ++size_[cardRank(c)];
     most[cardRank(c)] = std::max(most[cardRank(c)], ++count[c]);
   }
-  for (int r = 0; r < kRanks; ++r) bomb_[r] = (!isJokerCode(4 * r) && size_[r] >= 4) || most[r] >= 3;
+  for (int r = 0; r < kRanks; ++r)
+    bomb_[r] = (!isJokerCode(4 * r) && size_[r] >= 4) || most[r] >= 3;
 }
 
 int CHandShape::cost(const CardList& play, const stPlayType& type) const {

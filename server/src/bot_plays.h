@@ -39,7 +39,7 @@ class CHandShape {
 };
 
 // Rank indexes from the weakest to the strongest.
-inline constexpr std::array<int, CHandShape::kRanks> kRankStrengthOrder{2, 3,  4,  5, 6, 7, 8,
-                                                                         9, 10, 11, 12, 0, 1, 13};
+inline constexpr std::array<int, CHandShape::kRanks> kRankStrengthOrder{2, 3,  4,  5,  6, 7, 8,
+                                                                        9, 10, 11, 12, 0, 1, 13};
 
 }  // namespace server

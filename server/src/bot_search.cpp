@@ -21,7 +21,7 @@ constexpr std::size_t kMaxCandidates = 10;
 constexpr std::size_t kPerKind = 2;
 // Added to a playout's margin when its side wins the game, taken when it
 // loses: a game won narrowly is worth more than the margin alone says.
-constexpr int kWinBonus = 20;
+constexpr int kWinBonus = 60;
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -64,7 +64,7 @@ std::vector<CardList> shortlist(const stBotView& view, const CardList& hand) {
 
 }  // namespace
 
-CardList chooseHardPlay(const stBotView& view, const stBotOptions& options) {
+CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSearchStats* stats) {
   CardList hand = view.hand;
   sortCards(hand);
   if (hand.empty()) return {};
@@ -87,6 +87,7 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options) {
   if (othersHold != unseenTotal) return chooseBotPlay(view);
 
   const std::vector<CardList> candidates = shortlist(view, hand);
+  if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 
   stPlayout base;
@@ -123,6 +124,7 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options) {
       game = base;
       game.apply(candidates[i]);
       game.playOut(scratch);
+      if (stats) ++stats->playouts;
       const int margin = game.sideScore[site % 2] - game.sideScore[1 - site % 2];
       total[i] += margin + (margin > 0 ? kWinBonus : margin < 0 ? -kWinBonus : 0);
     }

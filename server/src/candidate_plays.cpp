@@ -1,4 +1,5 @@
 // Stand-in enumerator until the rules library has one.
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -86,6 +87,8 @@ std::vector<CardList> candidatePlays(const CardList& hand, const CardList& previ
     sortCards(c);
     if (classifyPlay(c).kind != PLAY_NONE && follows(previous, c)) out.push_back(c);
   }
+  // Lexicographic order, so that no level depends on the enumerator's order.
+  std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -36,6 +36,10 @@ std::string serverUsage(const char* program) {
          "  --turn-timeout S     seconds before a turn is played for the seat (default 35)\n"
          "  --ready-timeout S    seconds a seated player may stay unready (default 120)\n"
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
+         "  --bot-level L        computer players: easy, normal or hard (default hard)\n"
+         "  --bot-playouts N     playouts a hard computer player runs per decision (default " +
+         std::to_string(kDefaultPlayouts) +
+         ")\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
          "  --quiet              no log of connections and games\n"
          "  --help               this text\n";
@@ -70,7 +74,8 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       continue;
     }
     if (name != "--host" && name != "--port" && name != "--seed" && name != "--turn-timeout" &&
-        name != "--ready-timeout" && name != "--bot-delay" && name != "--max-clients") {
+        name != "--ready-timeout" && name != "--bot-delay" && name != "--max-clients" &&
+        name != "--bot-level" && name != "--bot-playouts") {
       message = "unknown option " + std::string(arg);
       return OptionsResult::Error;
     }
@@ -84,6 +89,13 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       std::uint64_t seed = 0;
       if (!parseNumber(value, seed)) return fail("not a number: " + std::string(value));
       options.seed = seed;
+    } else if (name == "--bot-level") {
+      const auto level = parseBotLevel(value);
+      if (!level) return fail("not easy, normal or hard: " + std::string(value));
+      options.botLevel = *level;
+    } else if (name == "--bot-playouts") {
+      if (!parseNumber(value, options.botPlayouts) || options.botPlayouts <= 0)
+        return fail("not a count: " + std::string(value));
     } else if (name == "--max-clients") {
       if (!parseNumber(value, options.maxClients) || options.maxClients == 0)
         return fail("not a count: " + std::string(value));

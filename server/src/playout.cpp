@@ -19,7 +19,8 @@ constexpr std::array<int, kRanks> kStrengthOrder{2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
 
 int points(const CardCounts& hand) {
   int p = 0;
-  for (int suit = 0; suit < 4; ++suit) p += 5 * hand[16 + suit] + 10 * (hand[36 + suit] + hand[48 + suit]);
+  for (int suit = 0; suit < 4; ++suit)
+    p += 5 * hand[16 + suit] + 10 * (hand[36 + suit] + hand[48 + suit]);
   return p;
 }
 
@@ -201,7 +202,8 @@ void quickPlay(const stPlayout& g, CardList& out) {
             if (type.kind != PLAY_PAIR || type.strength <= beat) continue;
             if (type.strength == kTopStrength && !worthIt) continue;
             int cost = type.strength + breakCost(r, 2);
-            if (type.strength != kTopStrength && pair[1] == kSpecialCard) cost += kSpecialInPlainPlay;
+            if (type.strength != kTopStrength && pair[1] == kSpecialCard)
+              cost += kSpecialInPlainPlay;
             if (cost < limit) best.offer(cost, {pair[0], pair[1]});
           }
       }

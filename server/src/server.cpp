@@ -70,6 +70,8 @@ struct CServer::stImpl : IOutbox {
     lo.table.turnTimeout = seconds(o.turnTimeout);
     lo.table.readyTimeout = seconds(o.readyTimeout);
     lo.table.botDelay = seconds(o.botDelay);
+    lo.table.botLevel = o.botLevel;
+    lo.table.botPlayouts = o.botPlayouts;
     lobby = std::make_unique<CLobby>(lo, *this);
     logLine = [](const std::string& line) { std::cerr << line << '\n'; };
   }

@@ -25,9 +25,12 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_FALSE(o.bots);
   EXPECT_FALSE(o.seed);
   EXPECT_EQ(o.turnTimeout, 35);
+  EXPECT_EQ(o.botLevel, BotLevel::Hard);
+  EXPECT_EQ(o.botPlayouts, kDefaultPlayouts);
 
   ASSERT_EQ(parse({"--bots", "--port", "0", "--seed=42", "--turn-timeout", "1.5", "--host", "::1",
-                   "--ready-timeout=9", "--bot-delay", "0", "--quiet"},
+                   "--ready-timeout=9", "--bot-delay", "0", "--quiet", "--bot-level", "easy",
+                   "--bot-playouts=50"},
                   o, msg),
             OptionsResult::Run)
       << msg;
@@ -39,6 +42,8 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_EQ(o.botDelay, 0);
   EXPECT_EQ(o.host, "::1");
   EXPECT_TRUE(o.quiet);
+  EXPECT_EQ(o.botLevel, BotLevel::Easy);
+  EXPECT_EQ(o.botPlayouts, 50);
 }
 
 TEST(ServerOptions, RefusesBadInput) {
@@ -55,6 +60,9 @@ TEST(ServerOptions, RefusesBadInput) {
       {"--colour"},
       {"stray"},
       {"--host", ""},
+      {"--bot-level", "expert"},
+      {"--bot-level"},
+      {"--bot-playouts", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);

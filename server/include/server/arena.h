@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,11 @@ struct stArenaResult {
 // Both games of deal number `deal`; the decision times go to `times` when given.
 stArenaDeal playDuplicate(const stArenaOptions& options, int deal,
                           std::array<std::vector<double>, 2>* times);
-stArenaResult runArena(const stArenaOptions& options);
+// `progress`, when given, receives the summary of the deals played so far
+// after every `progressEvery` deals.
+stArenaResult runArena(const stArenaOptions& options,
+                       const std::function<void(const stArenaResult&)>& progress = {},
+                       int progressEvery = 100);
 
 std::string formatArenaReport(const stArenaOptions& options, const stArenaResult& result);
 std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& result);

@@ -26,16 +26,17 @@ struct stBotView {
   int playerLeft = 27;         // cards left to the seat that made the play to beat
   // The whole table, for the searching player; site -1 when unknown.
   int site = -1;
-  int lastPlayer = -1;              // the seat that made the play to beat
-  int passes = 0;                   // passes since the play to beat
-  std::array<int, 4> cardsLeft{};   // every seat's count
-  CardList played;                  // every card played so far in this game
-  std::array<int, 2> sideScore{};   // points each side has taken
+  int lastPlayer = -1;             // the seat that made the play to beat
+  int passes = 0;                  // passes since the play to beat
+  std::array<int, 4> cardsLeft{};  // every seat's count
+  CardList played;                 // every card played so far in this game
+  std::array<int, 2> sideScore{};  // points each side has taken
 };
 
-// Playouts the searching player runs per decision by default: about 8 ms of
-// one core of the reference machine at the median (docs/computer-players.md).
-inline constexpr int kDefaultPlayouts = 600;
+// Playouts the searching player runs per decision by default: about 3 ms of
+// one core at the median and well under 50 ms at worst
+// (docs/computer-players.md).
+inline constexpr int kDefaultPlayouts = 200;
 
 struct stBotOptions {
   int playouts = kDefaultPlayouts;
@@ -51,9 +52,16 @@ CardList chooseBotPlay(const stBotView& view);
 // The easy level: beats whatever it can with its lowest cards and leads
 // single cards, ignoring the points and the seats close to going out.
 CardList chooseEasyPlay(const stBotView& view);
+// What one decision of the hard level searched.
+struct stSearchStats {
+  int candidates = 0;
+  int playouts = 0;
+};
+
 // The hard level: samples deals of the unseen cards and plays each candidate
-// out with the quick policy; the best average margin for its side wins.
-CardList chooseHardPlay(const stBotView& view, const stBotOptions& options);
+// out with the quick policy; the best average result for its side wins.
+CardList chooseHardPlay(const stBotView& view, const stBotOptions& options,
+                        stSearchStats* stats = nullptr);
 
 // What a seat plays when its turn runs out: its lowest card when it leads,
 // otherwise nothing.

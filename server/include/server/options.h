@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "server/bot.h"
+
 namespace server {
 
 struct stServerOptions {
@@ -16,6 +18,8 @@ struct stServerOptions {
   double turnTimeout = 35;            // seconds
   double readyTimeout = 120;          // seconds
   double botDelay = 0.5;              // seconds a computer player waits before it plays
+  BotLevel botLevel = BotLevel::Hard;
+  int botPlayouts = kDefaultPlayouts;  // per decision of a hard computer player
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
 };
