@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bot_plays.h"
+#include "cards/legal_plays.h"
 
 namespace server {
 namespace {
@@ -122,6 +123,12 @@ CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& o
       break;
   }
   return chooseBotPlay(view);
+}
+
+std::vector<CardList> candidatePlays(const CardList& hand, const CardList& previous) {
+  std::vector<CardList> plays = legalPlays(hand, previous);
+  std::sort(plays.begin(), plays.end());
+  return plays;
 }
 
 bool follows(const CardList& previous, const CardList& play) {

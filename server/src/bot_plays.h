@@ -10,7 +10,10 @@
 
 namespace server {
 
-// Every play of `hand` that may follow `previous` (lead: empty), each ascending.
+// Every play of `hand` that may follow `previous` (lead: empty), each
+// ascending, from the rules library's enumerator; listed in code order, so
+// that a level's choice among equally good plays does not hang on the
+// enumerator's order.
 std::vector<CardList> candidatePlays(const CardList& hand, const CardList& previous);
 
 bool follows(const CardList& previous, const CardList& play);
