@@ -207,11 +207,16 @@ std::string formatArenaReport(const stArenaOptions& options, const stArenaResult
   std::string out;
   char line[256];
   const char* names[2] = {botLevelName(options.levels[0]), botLevelName(options.levels[1])};
-  std::snprintf(line, sizeof line,
-                "%s against %s: %d duplicate deals (%d games), seed %llu, %d playouts a decision\n",
+  const bool searching = options.levels[0] == BotLevel::Hard || options.levels[1] == BotLevel::Hard;
+  std::snprintf(line, sizeof line, "%s against %s: %d duplicate deals (%d games), seed %llu",
                 names[0], names[1], int(r.deals.size()), r.games(),
-                (unsigned long long)options.seed, options.playouts);
+                (unsigned long long)options.seed);
   out += line;
+  if (searching) {
+    std::snprintf(line, sizeof line, ", %d playouts a decision", options.playouts);
+    out += line;
+  }
+  out += "\n";
   out += "level    games won                 points per game (95% CI)\n";
   for (int k = 0; k < 2; ++k) {
     const stEstimate share = r.winShare(k), points = r.points(k);
