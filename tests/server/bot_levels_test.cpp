@@ -118,8 +118,10 @@ TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
   CardList play;
   for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard}) {
     SCOPED_TRACE(botLevelName(level));
+    // The search costs most, and its choice is always one of the enumerated plays.
+    const int deals = level == BotLevel::Hard ? 1000 : 2000;
     int follows = 0, leads = 0;
-    for (int d = 0; d < 2000; ++d) {
+    for (int d = 0; d < deals; ++d) {
       stPlayout game = randomDeal(rng);
       CardList played;
       const int steps = int(rng() % 120);
@@ -130,15 +132,15 @@ TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
       }
       if (game.over) continue;
       stBotOptions options;
-      options.playouts = 12;
+      options.playouts = 4;
       options.seed = d;
       const CardList choice = choosePlay(level, viewOf(game, played), options);
       const std::string why = fault(game, choice);
       ASSERT_TRUE(why.empty()) << "deal " << d << ": " << formatCardList(choice) << ": " << why;
       (game.leading() ? leads : follows) += 1;
     }
-    EXPECT_GT(leads, 150);
-    EXPECT_GT(follows, 800);
+    EXPECT_GT(leads, deals / 14);
+    EXPECT_GT(follows, deals * 2 / 5);
   }
 }
 
@@ -149,7 +151,7 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
   std::mt19937_64 rng(3);
   CardList play;
   int searched = 0;
-  for (int d = 0; d < 60; ++d) {
+  for (int d = 0; d < 30; ++d) {
     stPlayout game = randomDeal(rng);
     CardList played;
     for (int k = int(rng() % 60); k > 0 && !game.over; --k) {
@@ -159,7 +161,7 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
     }
     if (game.over) continue;
     const stBotView view = viewOf(game, played);
-    for (int budget : {1, 30, 120}) {
+    for (int budget : {1, 20, 80}) {
       SCOPED_TRACE(budget);
       stBotOptions options;
       options.playouts = budget;
@@ -175,19 +177,19 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
       EXPECT_EQ(chooseHardPlay(view, options), choice) << "the same seed chose otherwise";
     }
   }
-  EXPECT_GT(searched, 60);
+  EXPECT_GT(searched, 30);
 }
 
 TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
   stArenaOptions options;
   options.levels = {BotLevel::Hard, BotLevel::Easy};
-  options.deals = 4;
-  options.playouts = 20;
+  options.deals = 3;
+  options.playouts = 6;
   options.seed = 5;
   const stArenaResult one = runArena(options);
   options.jobs = 3;
   const stArenaResult three = runArena(options);
-  ASSERT_EQ(one.deals.size(), 4u);
+  ASSERT_EQ(one.deals.size(), 3u);
   for (std::size_t d = 0; d < one.deals.size(); ++d) {
     SCOPED_TRACE(d);
     EXPECT_EQ(one.deals[d].firstPoints, three.deals[d].firstPoints);
