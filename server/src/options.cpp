@@ -70,6 +70,10 @@ std::string serverUsage(const char* program) {
          "  --ready-timeout S    seconds a seated player may stay unready before being sent\n"
          "                       back to the lobby, or 'off' (default 120; off with --bots)\n"
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
+         "  --bot-level L        computer players: easy, normal or hard (default hard)\n"
+         "  --bot-playouts N     playouts a hard computer player runs per decision (default " +
+         std::to_string(kDefaultPlayouts) +
+         ")\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
          "  --first-frame-timeout S\n"
          "                       seconds a new connection has to send a request (default 10)\n"
@@ -119,7 +123,8 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       continue;
     }
     if (name != "--host" && name != "--port" && name != "--seed" && name != "--turn-timeout" &&
-        name != "--ready-timeout" && name != "--bot-delay" && name != "--max-clients") {
+        name != "--ready-timeout" && name != "--bot-delay" && name != "--max-clients" &&
+        name != "--bot-level" && name != "--bot-playouts") {
       message = "unknown option " + std::string(arg);
       return OptionsResult::Error;
     }
@@ -133,6 +138,13 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       std::uint64_t seed = 0;
       if (!parseNumber(value, seed)) return fail("not a number: " + std::string(value));
       options.seed = seed;
+    } else if (name == "--bot-level") {
+      const auto level = parseBotLevel(value);
+      if (!level) return fail("not easy, normal or hard: " + std::string(value));
+      options.botLevel = *level;
+    } else if (name == "--bot-playouts") {
+      if (!parseNumber(value, options.botPlayouts) || options.botPlayouts <= 0)
+        return fail("not a count: " + std::string(value));
     } else if (name == "--max-clients") {
       if (!parseNumber(value, options.maxClients) || options.maxClients == 0)
         return fail("not a count: " + std::string(value));

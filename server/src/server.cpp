@@ -122,6 +122,8 @@ struct CServer::stImpl : IOutbox {
       lo.table.readyTimeout.reset();
     }
     lo.table.botDelay = seconds(o.botDelay);
+    lo.table.botLevel = o.botLevel;
+    lo.table.botPlayouts = o.botPlayouts;
     lobby = std::make_unique<CLobby>(lo, *this);
     logLine = [](const std::string& line) { std::cerr << line << '\n'; };
   }

@@ -26,9 +26,12 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_FALSE(o.bots);
   EXPECT_FALSE(o.seed);
   EXPECT_EQ(o.turnTimeout, 35);
+  EXPECT_EQ(o.botLevel, BotLevel::Hard);
+  EXPECT_EQ(o.botPlayouts, kDefaultPlayouts);
 
   ASSERT_EQ(parse({"--bots", "--port", "0", "--seed=42", "--turn-timeout", "1.5", "--host", "::1",
-                   "--ready-timeout=9", "--bot-delay", "0", "--quiet"},
+                   "--ready-timeout=9", "--bot-delay", "0", "--quiet", "--bot-level", "easy",
+                   "--bot-playouts=50"},
                   o, msg),
             OptionsResult::Run)
       << msg;
@@ -40,6 +43,8 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_EQ(o.botDelay, 0);
   EXPECT_EQ(o.host, "::1");
   EXPECT_TRUE(o.quiet);
+  EXPECT_EQ(o.botLevel, BotLevel::Easy);
+  EXPECT_EQ(o.botPlayouts, 50);
 }
 
 TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
@@ -123,6 +128,9 @@ TEST(ServerOptions, RefusesBadInput) {
       {"--colour"},
       {"stray"},
       {"--host", ""},
+      {"--bot-level", "expert"},
+      {"--bot-level"},
+      {"--bot-playouts", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);

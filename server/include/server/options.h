@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "server/bot.h"
+
 namespace server {
 
 struct stServerOptions {
@@ -19,6 +21,8 @@ struct stServerOptions {
   std::optional<double> readyTimeout;
   bool readyTimeoutOff = false;  // --ready-timeout off
   double botDelay = 0.5;         // seconds a computer player waits before it plays
+  BotLevel botLevel = BotLevel::Hard;
+  int botPlayouts = kDefaultPlayouts;  // per decision of a hard computer player
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
 
