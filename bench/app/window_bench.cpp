@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
   int port = freePort();
   pid_t server = spawn({"./quartet-server", "--bots", "--quiet", "--port", std::to_string(port),
                         "--turn-timeout", "1", "--seed", "7"});
-  for (int i = 0; i < 200 && !serverListens(port); ++i)
+  for (int i = 0; i < 1000 && !serverListens(port); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::string config = "/tmp/quartet-window-bench-" + std::to_string(getpid()) + ".plist";
   std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
