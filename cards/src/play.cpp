@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "follow_rule.h"
+
 namespace {
 
 constexpr stPlayMatch match(std::int32_t strength) {
@@ -131,28 +133,30 @@ stPlayType classifyPlay(std::span<const CardCode> cards) {
   return {};
 }
 
-bool canFollow(CardList& previous, CardList& play) {
-  sortCards(play);
-  sortCards(previous);
-  if (play.empty()) return false;
-  if (!std::all_of(play.begin(), play.end(), isValidCard)) return false;
-
-  const stPlayType before = classifyPlay(previous);
-  const stPlayType after = classifyPlay(play);
+bool followsClassified(const stPlayType& before, std::size_t beforeSize, const stPlayType& after,
+                       std::size_t afterSize) {
   if (after.kind == PLAY_NONE) return false;
   if (before.strength == kTopStrength) return false;
-  if (previous.empty()) return true;
+  if (beforeSize == 0) return true;
 
   const bool bombBefore = isBomb(before.kind);
   const bool bombAfter = isBomb(after.kind);
   if (!bombBefore) {
     if (bombAfter) return true;
-    return after.kind == before.kind && play.size() == previous.size() &&
-           after.strength > before.strength;
+    return after.kind == before.kind && afterSize == beforeSize && after.strength > before.strength;
   }
   if (!bombAfter) return false;
   if (before.kind != after.kind) return after.kind == PLAY_SAME_CODE_BOMB;
   // Same bomb kind: more cards win, then the stronger.
-  if (play.size() != previous.size()) return play.size() > previous.size();
+  if (afterSize != beforeSize) return afterSize > beforeSize;
   return after.strength > before.strength;
+}
+
+bool canFollow(CardList& previous, CardList& play) {
+  sortCards(play);
+  sortCards(previous);
+  if (play.empty()) return false;
+  if (!std::all_of(play.begin(), play.end(), isValidCard)) return false;
+  return followsClassified(classifyPlay(previous), previous.size(), classifyPlay(play),
+                           play.size());
 }
