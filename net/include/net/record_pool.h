@@ -11,19 +11,19 @@
 
 #include "net/message.h"
 
-class CRecordPool : public std::enable_shared_from_this<CRecordPool> {
+class CRecordPool {
  public:
   // Keeps at most `capacity` idle records and as many bookkeeping blocks;
-  // what comes back beyond that is freed.
+  // what comes back beyond that is freed. The pool itself lives on until its
+  // owner and every record it handed out have let go.
   static std::shared_ptr<CRecordPool> create(std::size_t capacity);
-  ~CRecordPool();
   CRecordPool(const CRecordPool&) = delete;
   CRecordPool& operator=(const CRecordPool&) = delete;
 
-  // A record at its initial values. The pool lives on while any is held.
+  // A record at its initial values. One thread takes; any thread lets go.
   std::shared_ptr<stMsg> take();
 
-  // Idle records and blocks kept for reuse.
+  // Idle records and blocks kept for reuse (asked on the taking thread).
   std::size_t idleRecords();
   std::size_t idleBlocks();
 
@@ -33,13 +33,24 @@ class CRecordPool : public std::enable_shared_from_this<CRecordPool> {
   friend struct CRecordPoolReturn;
 
   explicit CRecordPool(std::size_t capacity);
+  ~CRecordPool();
+  void orphan();
   void giveBack(stMsg* record);
   void* allocateBlock(std::size_t bytes);
   void freeBlock(void* block, std::size_t bytes);
 
-  std::mutex mutex_;
   const std::size_t capacity_;
+  // Taker's side, unlocked: refilled from the shared lists a batch at a time,
+  // so the lock and its cache line move between the cores once per batch.
+  std::vector<stMsg*> spareRecords_;
+  std::vector<void*> spareBlocks_;
+  std::size_t spareBlockSize_ = 0;
+  std::size_t handedOut_ = 0;
+
+  std::mutex mutex_;
   std::size_t blockSize_ = 0;
   std::vector<stMsg*> records_;
   std::vector<void*> blocks_;
+  std::size_t returned_ = 0;
+  bool orphaned_ = false;
 };
