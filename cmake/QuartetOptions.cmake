@@ -13,6 +13,11 @@ if(QUARTET_SANITIZE)
   list(JOIN QUARTET_SANITIZE "," _quartet_sanitizers)
   add_compile_options(-fsanitize=${_quartet_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_quartet_sanitizers})
+  # Asio's handlers use a thread fence, which GCC warns that ThreadSanitizer
+  # does not model; the server's state is guarded by its strands and mutexes.
+  if("thread" IN_LIST QUARTET_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
 endif()
 
 # quartet_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
@@ -25,14 +30,19 @@ function(quartet_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE quartet_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# quartet_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [LABELS ...])
+# quartet_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [LABELS ...] [THREADS])
+# THREADS marks a test that starts threads, for the ThreadSanitizer build.
 # A GoogleTest executable whose cases are each registered with ctest, with a timeout.
 function(quartet_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  # Tests that start threads: the ThreadSanitizer build runs them.
+  if(ARG_THREADS)
+    set_property(GLOBAL APPEND PROPERTY QUARTET_THREADED_TESTS ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock quartet_warnings Threads::Threads)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${QUARTET_RESOURCE_DIR}

@@ -8,6 +8,7 @@
 #include "app/sprite_frames.h"
 #include "engine/configuration.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/gl_view.h"
 #include "engine/message_box.h"
 #include "engine/scene.h"
@@ -38,7 +39,8 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
   auto* configuration = engine::Configuration::getInstance();
-  configuration->loadConfigFile(configFile_.empty() ? kDefaultConfigFile : configFile_);
+  const std::string configFile = configFile_.empty() ? kDefaultConfigFile : configFile_;
+  const bool configRead = configuration->loadConfigFile(configFile);
 
   auto* director = engine::Director::getInstance();
   engine::GLView* view = director->getOpenGLView();
@@ -60,11 +62,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
   const engine::Size frame = view->getFrameSize();
   director->setContentScaleFactor(app::contentScaleFactor({frame.width, frame.height}));
 
+  // The box is the player's; the terminal line tells whoever started the
+  // program what to mend.
   CMessageQueue* queue = CMessageQueue::getInstance();
-  if (!queue->connect()) {
-    engine::MessageBox("连接服务器失败！请检查网络是否正常。", "错误");
+  if (!configRead) {
+    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(configFile);
+    std::fprintf(stderr, "quartet: can not read the configuration '%s' (not a property list)
+",
+                 path.c_str());
+    engine::MessageBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
     return false;
   }
+  if (!queue->connectOrSay()) return false;
 
   // Every scene draws the card frames and "beijing": without an image the
   // game can not be shown, so say which one is missing instead of going on.

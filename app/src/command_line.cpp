@@ -1,7 +1,28 @@
 // Parsing of the client's command line.
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace app {
+
+namespace {
+
+// Seconds, fractions allowed, more than 0 and at most ten minutes.
+bool parseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(seconds) || seconds <= 0 ||
+      seconds > 600) {
+    return false;
+  }
+  timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+  return true;
+}
+
+}  // namespace
 
 stCommandLine parseCommandLine(const std::vector<std::string>& args) {
   stCommandLine result;
@@ -21,6 +42,20 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
         result.error = "option --config needs a file name";
         return result;
       }
+    } else if (arg == "--timeout" || arg == "-t" || arg.rfind("--timeout=", 0) == 0) {
+      std::string value;
+      if (arg.size() > 9 && arg[9] == '=') {
+        value = arg.substr(10);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      }
+      std::chrono::milliseconds timeout{};
+      if (!parseTimeout(value, timeout)) {
+        const std::string name = arg.substr(0, arg.find('='));
+        result.error = "option " + name + " needs a number of seconds (more than 0, at most 600)";
+        return result;
+      }
+      result.connectTimeout = timeout;
     } else {
       result.error = "unknown argument '" + arg + "'";
       return result;
@@ -31,15 +66,25 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
 
 std::string usageText(const std::string& program) {
   return "Usage: " + program +
-         " [--config FILE] [--help]\n"
+         " [--config FILE] [--timeout SECONDS] [--help]\n"
          "\n"
          "Desktop client of the Quartet card game: opens the lobby on the server\n"
          "named in the configuration.\n"
          "\n"
          "  -c, --config FILE  read the settings from FILE (a property list with the\n"
-         "                     keys 'title' and 'host', and optionally 'port') instead\n"
-         "                     of the bundled config/strings.plist\n"
-         "  -h, --help         show this help and exit\n";
+         "                     keys 'title' and 'host', and optionally 'port')\n"
+         "  -t, --timeout SECONDS\n"
+         "                     give up connecting to the server after SECONDS\n"
+         "                     (default 5)\n"
+         "  -h, --help         show this help and exit\n"
+         "\n"
+         "Without --config the settings come from $XDG_CONFIG_HOME/quartet/strings.plist\n"
+         "(~/.config/quartet/strings.plist when XDG_CONFIG_HOME is not set) when that\n"
+         "file exists, else from the bundled config/strings.plist. 'host' is an IPv4\n"
+         "address, a host name or an IPv6 address; 'port' defaults to 9999.\n"
+         "\n"
+         "When the server can not be reached, a box says so and one line on standard\n"
+         "error names the host, the port and the cause.\n";
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/app_delegate.h"
 #include "app/command_line.h"
+#include "app/user_config.h"
 #include "engine/file_utils.h"
 #include "net/message_queue.h"
 
@@ -38,12 +39,15 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   }
 
   // A configuration named on the command line is the user's, relative to
-  // where they started the program; the bundled files sit beside it.
+  // where they started the program; without one, the user's own file comes
+  // before the bundled one beside the program.
   std::string configFile;
   if (!line.configFile.empty()) {
     std::error_code error;
     configFile = std::filesystem::absolute(line.configFile, error).string();
     if (error) configFile = line.configFile;
+  } else {
+    configFile = findUserConfig();
   }
   const std::string missing = missingResource(configFile);
   if (!missing.empty()) {
@@ -64,6 +68,7 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
     }
   }
 
+  if (line.connectTimeout) CMessageQueue::getInstance()->setConnectTimeout(*line.connectTimeout);
   AppDelegate delegate(configFile);
   const int status = engine::Application::getInstance()->run();
   // Stop the receive thread while everything it touches still exists, rather

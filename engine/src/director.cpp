@@ -54,6 +54,10 @@ Director::~Director() = default;
 void Director::setOpenGLView(GLView* view) {
   if (view == view_) return;
   if (view) view->retain();
+  // Other threads lose the old view before it can go: no wake-up or box of
+  // theirs reaches it afterwards.
+  scheduler_.setWakeUpHandler(nullptr);
+  detail::setMessageBoxWindow(false);
   TextureCache::getInstance()->removeAllTextures();
   if (view_) view_->release();
   view_ = view;
@@ -64,8 +68,7 @@ void Director::setOpenGLView(GLView* view) {
     });
     scheduler_.setCurrentTime(currentTime());
     lastFrameStart_ = -kInfinity;
-  } else {
-    scheduler_.setWakeUpHandler(nullptr);
+    detail::setMessageBoxWindow(platform != nullptr && platform->hasDisplay());
   }
   setNeedsRedraw();
 }

@@ -16,7 +16,12 @@ FileUtils* FileUtils::getInstance() {
 
 FileUtils::FileUtils() {
   std::string exeDir = getExecutableDirectory();
-  if (!exeDir.empty()) searchPaths_.push_back(exeDir);
+  if (exeDir.empty()) return;
+  searchPaths_.push_back(exeDir);
+  // An installed program finds its data in the standard folder beside bin.
+  std::error_code error;
+  fs::path installed = (fs::path(exeDir) / QUARTET_DATA_FROM_BIN).lexically_normal();
+  if (fs::is_directory(installed, error)) searchPaths_.push_back(installed.string());
 }
 
 std::string FileUtils::getExecutableDirectory() {

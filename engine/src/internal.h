@@ -29,5 +29,7 @@ Platform* currentPlatform();
 
 // Closes every message box on screen, releasing the threads that wait on them.
 void closeAllMessageBoxes();
+// Main thread: whether boxes from other threads are shown in a window.
+void setMessageBoxWindow(bool window);
 
 }  // namespace engine::detail

@@ -40,9 +40,13 @@ struct BoxState {
   // Main thread only: the boxes on screen, the top one last.
   std::vector<std::shared_ptr<BoxRequest>> shown;
   int overlay = 0;
-  // Counts director resets, guarded by the box mutex: a box handed to a main
-  // loop that ends before showing it would otherwise keep its caller waiting.
-  unsigned generation = 0;
+  // Guarded by the box mutex. Whether a main loop with a window takes boxes
+  // from other threads: published by the main thread, so that those threads
+  // never look at the view, and cleared when the director resets.
+  bool window = false;
+  // Boxes handed to the main thread and not yet closed: the reset releases
+  // their callers even when the main loop never came to show them.
+  std::vector<std::shared_ptr<BoxRequest>> handedOver;
 };
 
 BoxState& state() {
@@ -162,6 +166,7 @@ void closeBox(const std::shared_ptr<BoxRequest>& box) {
   {
     std::lock_guard lock(s.mutex);
     box->done = true;
+    std::erase(s.handedOver, box);
   }
   s.closed.notify_all();
 }
@@ -193,6 +198,10 @@ bool handleBoxInput(const InputEvent& event) {
   }
 }
 
+void printBox(const std::string& text, const std::string& title) {
+  std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+}
+
 Platform* displayPlatform() {
   GLView* view = Director::getInstance()->getOpenGLView();
   Platform* platform = view ? view->getPlatform() : nullptr;
@@ -221,8 +230,8 @@ void MessageBox(const std::string& text, const std::string& title) {
     return;
   }
   Director* director = Director::getInstance();
-  if (!displayPlatform()) {
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+  if (director->isMainThread() && !displayPlatform()) {
+    printBox(text, title);
     return;
   }
   auto box = std::make_shared<BoxRequest>();
@@ -242,22 +251,36 @@ void MessageBox(const std::string& text, const std::string& title) {
     return;
   }
   std::unique_lock lock(s.mutex);
-  const unsigned generation = s.generation;
+  if (!s.window) {
+    lock.unlock();
+    printBox(text, title);
+    return;
+  }
+  s.handedOver.push_back(box);
   lock.unlock();
   director->getScheduler()->performFunctionInMainThread([box] {
     if (!box->done) showBox(box);
   });
   lock.lock();
-  s.closed.wait(lock, [&] { return box->done || s.generation != generation; });
+  s.closed.wait(lock, [&] { return box->done; });
 }
 
 namespace detail {
-// Closes every box (the director resets): callers on other threads return.
+void setMessageBoxWindow(bool window) {
+  BoxState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.window = window;
+}
+
+// Closes every box (the director resets): callers on other threads return, and
+// later callers print their box instead of waiting for a loop that is gone.
 void closeAllMessageBoxes() {
   BoxState& s = state();
   while (!s.shown.empty()) closeBox(s.shown.back());
   std::lock_guard lock(s.mutex);
-  ++s.generation;
+  s.window = false;
+  for (auto& box : s.handedOver) box->done = true;
+  s.handedOver.clear();
   s.closed.notify_all();
 }
 }  // namespace detail

@@ -178,13 +178,11 @@ double Scheduler::nextDueTime() const {
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> function) {
-  std::function<void()> wake;
-  {
-    std::lock_guard lock(pendingMutex_);
-    pending_.push_back(std::move(function));
-    wake = wakeUp_;
-  }
-  if (wake) wake();
+  // Woken under the lock, so that a view being taken away (the handler
+  // cleared) waits for a wake-up in progress rather than meet it afterwards.
+  std::lock_guard lock(pendingMutex_);
+  pending_.push_back(std::move(function));
+  if (wakeUp_) wakeUp_();
 }
 
 void Scheduler::runPendingFunctions() {

@@ -1,41 +1,24 @@
 // The connection on POSIX sockets, the receive thread and the inbound queue.
 #include "net/message_queue.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/configuration.h"
 #include "engine/message_box.h"
+#include "net/connector.h"
 #include "net/decoder.h"
 
 namespace {
 
 void linkBox(std::string_view text) {
   engine::MessageBox(std::string(text), std::string(kLinkBoxTitle));
-}
-
-// The configured port: kServerPort when the key is absent or empty, else a
-// decimal number 1..65535.
-std::optional<std::uint16_t> configuredPort() {
-  const std::string& text = engine::Configuration::getInstance()->getValue("port").asString();
-  if (text.empty()) return kServerPort;
-  unsigned long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-    if (value > 65535) return std::nullopt;
-  }
-  if (value == 0) return std::nullopt;
-  return static_cast<std::uint16_t>(value);
 }
 
 // The version box, then the end of the process with status 0. The process
@@ -65,24 +48,16 @@ CMessageQueue::~CMessageQueue() {
 
 bool CMessageQueue::connect() {
   disconnect();
-  std::string host = engine::Configuration::getInstance()->getValue("host").asString();
-  std::optional<std::uint16_t> port = configuredPort();
-  if (!port) return false;
-
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(*port);
-  // Dotted decimal only: a host name is never resolved.
-  address.sin_addr.s_addr = inet_addr(host.c_str());
-  if (address.sin_addr.s_addr == INADDR_NONE) return false;
-
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-  if (fd < 0) return false;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
+  auto* configuration = engine::Configuration::getInstance();
+  const std::string& host = configuration->getValue("host").asString();
+  const std::string& port = configuration->getValue("port").asString();
+  const stConnectResult result = connectToServer(host, port, connectTimeout_);
+  if (result.socket < 0) {
+    connectError_ = connectFailureLine(host, port, result);
     return false;
   }
-  socket_ = fd;
+  connectError_.clear();
+  socket_ = result.socket;
   decoder_.reset();
   // Room for a full queue, a batch being decoded and the few the scenes hold.
   if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128);
@@ -110,6 +85,8 @@ void CMessageQueue::disconnect() {
     head_ = 0;
   }
   decoder_.reset();
+  lost_.store(false, std::memory_order_release);
+  sendFailureShown_ = false;
   stopping_.store(false, std::memory_order_release);
 }
 
@@ -123,8 +100,24 @@ bool CMessageQueue::sendMessage(const std::string& text) {
                 } while (taken < 0 && errno == EINTR);
                 return taken;
               });
-  if (!sent) linkBox(kSendFailedText);
+  if (!sent) onSendFailed(fd >= 0);
   return sent;
+}
+
+bool CMessageQueue::connectOrSay() {
+  if (connect()) return true;
+  std::fprintf(stderr, "quartet: %s\n", connectError_.c_str());
+  engine::MessageBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
+  return false;
+}
+
+void CMessageQueue::onSendFailed(bool hadSocket) {
+  if (hadSocket) lost_.store(true, std::memory_order_release);
+  // One box per lost connection: a lobby that queries every ten seconds
+  // would otherwise show it again and again.
+  if (sendFailureShown_) return;
+  sendFailureShown_ = true;
+  linkBox(kSendFailedText);
 }
 
 std::shared_ptr<stMsg> CMessageQueue::popMessage() {
@@ -203,8 +196,10 @@ void CMessageQueue::receiveLoop() {
       if (isVersionMismatch(*message)) exitForVersion();
       batch.push_back(std::move(message));
     } while (batch.size() < kBatch && decoder_.ready());
-    if (!appendMessages(batch)) return;
+    if (!appendMessages(batch)) return;  // stopping
     batch.clear();
   }
-  if (!stopping()) linkBox(kDisconnectedText);
+  if (stopping()) return;
+  lost_.store(true, std::memory_order_release);
+  linkBox(kDisconnectedText);
 }

@@ -18,7 +18,7 @@ void CDeskScene::tick(float /*dt*/) {
     onSeatsChanged(*message);
   } else if (opt == "start") {
     startGame();
-    dealHand(message->cards);
+    showDealCounts(dealHand(message->cards));
   } else if (opt == "run") {
     onRunaway(*message);
   } else if (opt == "over") {
@@ -44,8 +44,9 @@ void CDeskScene::onSeatsChanged(const stMsg& message) {
   }
 }
 
-void CDeskScene::dealHand(const std::string& cards) {
+std::size_t CDeskScene::dealHand(const std::string& cards) {
   CardList codes = parseCardList(cards);
+  const std::size_t dealt = codes.size();
   sortCards(codes);
   const std::size_t room = kMaxDrawnCards - std::min(handCards.size(), kMaxDrawnCards);
   if (codes.size() > room) codes.resize(room);
@@ -57,6 +58,15 @@ void CDeskScene::dealHand(const std::string& cards) {
     card->setPosition(desk::handCardX(width, count, k, card->getContentSize().width), desk::kHandY);
     addChild(card, 1);
     handCards.push_back(card);
+  }
+  return dealt;
+}
+
+// Every seat is dealt as many cards as the player.
+void CDeskScene::showDealCounts(std::size_t dealt) {
+  for (int seat = 0; seat < desk::kSeatCount; ++seat) {
+    if (st_player_info* record = seatRecord(seat))
+      record->countLabel->setString(std::to_string(dealt));
   }
 }
 
@@ -79,6 +89,9 @@ void CDeskScene::endGame() {
   // The hand and the plays stay on the table until the player gets ready again.
   resetTable(site);
   timerSite = -1;
+  // No play or pass for a game that has ended.
+  noputButton->setVisible(false);
+  putButton->setVisible(false);
   readyButton->setVisible(true);
   readyButton->setEnabled(true);
 }

@@ -30,6 +30,8 @@ void CDeskScene::resetTable(std::int32_t seat) {
       if (record == nullptr) continue;
       hideMarkers(*record);
       removeFromLayer(record->playedCards);
+      // The next deal sets every count afresh.
+      record->countLabel->setString("");
     }
     return;
   }

@@ -67,8 +67,18 @@ bool CHallScene::init() {
 
 void CHallScene::onQuickJoinTouch(engine::Ref*, engine::ui::Widget::TouchEventType type) {
   if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+  if (!reconnectIfLost()) return;
   quickJoinButton->setEnabled(false);
   CMessageQueue::getInstance()->sendMessage(quickJoinRequest());
+}
+
+bool CHallScene::reconnectIfLost() {
+  CMessageQueue* queue = CMessageQueue::getInstance();
+  if (queue->connected()) return true;
+  // As at start-up; on failure the button stays for another try.
+  if (!queue->connectOrSay()) return false;
+  queue->sendMessage(onlineQueryRequest());
+  return true;
 }
 
 void CHallScene::tick(float) {

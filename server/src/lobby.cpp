@@ -39,14 +39,21 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
     return;
   }
   CTable* table = nullptr;
-  for (auto& [desk, t] : tables_)
-    if (!t->playing() && t->hasFreeSeat()) {
-      table = t.get();
-      break;
-    }
+  while (!table && !joinable_.empty()) {
+    CTable* candidate = tables_.at(*joinable_.begin()).get();
+    if (!candidate->playing() && candidate->hasFreeSeat())
+      table = candidate;
+    else
+      joinable_.erase(joinable_.begin());
+  }
   if (!table) {
-    int desk = 1;
-    while (tables_.count(desk)) ++desk;
+    int desk = nextDesk_;
+    if (!freeDesks_.empty()) {
+      desk = *freeDesks_.begin();
+      freeDesks_.erase(freeDesks_.begin());
+    } else {
+      ++nextDesk_;
+    }
     auto created = std::make_unique<CTable>(desk, options_.table, nextSeed(seedState_),
                                             static_cast<ITableSink&>(*this));
     table = created.get();
@@ -58,11 +65,15 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
 }
 
 bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
-  auto it = players_.find(connection);
-  if (it == players_.end()) return false;
-  stPlayer& player = it->second;
   stRequest request;
-  if (parseRequest(text, request) != ParseResult::Ok) return false;
+  const bool wellFormed = parseRequest(text, request) == ParseResult::Ok;
+  return receive(connection, request, wellFormed, now);
+}
+
+bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, TimePoint now) {
+  auto it = players_.find(connection);
+  if (it == players_.end() || !wellFormed) return false;
+  stPlayer& player = it->second;
 
   switch (request.kind) {
     case RequestKind::Query:
@@ -129,6 +140,11 @@ std::optional<TimePoint> CLobby::nextDeadline() const {
   return deadlines_.begin()->first;
 }
 
+bool CLobby::seated(int connection) const {
+  auto it = players_.find(connection);
+  return it != players_.end() && it->second.desk >= 0;
+}
+
 const CTable* CLobby::table(int desk) const {
   auto it = tables_.find(desk);
   return it == tables_.end() ? nullptr : it->second.get();
@@ -144,8 +160,14 @@ void CLobby::settle(int desk) {
   CTable& table = *it->second;
   if (table.humans() == 0) {
     tables_.erase(it);
+    joinable_.erase(desk);
+    freeDesks_.insert(desk);
     return;
   }
+  if (!table.playing() && table.hasFreeSeat())
+    joinable_.insert(desk);
+  else
+    joinable_.erase(desk);
   if (auto next = table.nextDeadline()) {
     deadlines_.emplace(*next, desk);
     deadlineOf_[desk] = *next;

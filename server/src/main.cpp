@@ -1,29 +1,65 @@
 // quartet-server: the reference table server with computer players.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "server/options.h"
 #include "server/server.h"
 
+namespace {
+
+// Descriptors the server needs besides its clients: standard streams, the
+// listening socket, the event loop's own.
+constexpr rlim_t kSpareDescriptors = 32;
+
+// Raises the descriptor limit to what `maxClients` needs, as far as the hard
+// limit allows; returns the number of clients the limit leaves room for.
+std::size_t raiseDescriptorLimit(std::size_t maxClients) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return maxClients;
+  const rlim_t wanted = rlim_t(maxClients) + kSpareDescriptors;
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur >= wanted) return maxClients;
+  return limit.rlim_cur > kSpareDescriptors ? std::size_t(limit.rlim_cur - kSpareDescriptors) : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   server::stServerOptions options;
   std::string message;
+  // The usage names the program as a user types it, not the path it ran from.
+  const std::string program = std::filesystem::path(argv[0]).filename().string();
   switch (server::parseServerOptions(argc, argv, options, message)) {
     case server::OptionsResult::Help:
-      std::cout << server::serverUsage(argv[0]);
+      std::cout << server::serverUsage(program.c_str());
       return 0;
     case server::OptionsResult::Error:
-      std::cerr << argv[0] << ": " << message << '\n' << server::serverUsage(argv[0]);
+      std::cerr << program << ": " << message << '\n' << server::serverUsage(program.c_str());
       return 2;
     case server::OptionsResult::Run:
       break;
   }
+  if (const std::size_t room = raiseDescriptorLimit(options.maxClients);
+      room < options.maxClients) {
+    std::cerr << program << ": the descriptor limit leaves room for " << room << " of the "
+              << options.maxClients << " clients asked for; accepting at most " << room << '\n';
+    options.maxClients = room;
+  }
   server::CServer srv(options);
   if (!srv.listen(message)) {
-    std::cerr << argv[0] << ": " << message << '\n';
+    std::cerr << program << ": " << message << '\n';
     return 1;
   }
+  srv.stopOnSignals();
   std::cerr << "listening on " << srv.address() << ":" << srv.port() << std::endl;
-  srv.run(true);
+  srv.run();
   return 0;
 }

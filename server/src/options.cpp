@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
 namespace server {
@@ -23,6 +24,31 @@ bool parseSeconds(std::string_view text, double& out, bool allowZero) {
   return true;
 }
 
+// The options that bound what one client may cost the others; each returns
+// a setter that checks its value, or nothing for another name.
+std::function<bool(std::string_view)> parseLimitOption(std::string_view name,
+                                                       stServerOptions& options) {
+  auto seconds = [](double& target) {
+    return [&target](std::string_view v) { return parseSeconds(v, target, false); };
+  };
+  auto count = [](std::size_t& target) {
+    return [&target](std::string_view v) {
+      std::size_t n = 0;
+      if (!parseNumber(v, n) || n == 0) return false;
+      target = n;
+      return true;
+    };
+  };
+  if (name == "--first-frame-timeout") return seconds(options.firstFrameTimeout);
+  if (name == "--frame-timeout") return seconds(options.frameTimeout);
+  if (name == "--idle-timeout") return seconds(options.idleTimeout);
+  if (name == "--unread-timeout") return seconds(options.unreadTimeout);
+  if (name == "--table-requests") return seconds(options.tableRequests);
+  if (name == "--max-per-address") return count(options.maxPerAddress);
+  if (name == "--output-budget") return count(options.outputBudgetMiB);
+  return {};
+}
+
 }  // namespace
 
 std::string serverUsage(const char* program) {
@@ -37,6 +63,16 @@ std::string serverUsage(const char* program) {
          "  --ready-timeout S    seconds a seated player may stay unready (default 120)\n"
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
+         "  --first-frame-timeout S\n"
+         "                       seconds a new connection has to send a request (default 10)\n"
+         "  --frame-timeout S    seconds a request may take to arrive once begun (default 10)\n"
+         "  --idle-timeout S     seconds a client may stay silent outside a table (default 60)\n"
+         "  --unread-timeout S   seconds a client may leave its messages unread (default 30)\n"
+         "  --max-per-address N  connections from one address at once (default 16)\n"
+         "  --output-budget MIB  messages queued for all clients together; when it is spent the\n"
+         "                       client with the most unread is dropped first (default 64)\n"
+         "  --table-requests N   joins, readies and leaves one client may make a second; more\n"
+         "                       wait their turn (default 2)\n"
          "  --quiet              no log of connections and games\n"
          "  --help               this text\n";
 }
@@ -67,6 +103,11 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
     if (name == "--bots" || name == "--quiet") {
       if (inlineValue) return fail("takes no value");
       (name == "--bots" ? options.bots : options.quiet) = true;
+      continue;
+    }
+    if (auto limit = parseLimitOption(name, options); limit) {
+      if (!takeValue()) return fail("needs a value");
+      if (!limit(value)) return fail("not a valid value: " + std::string(value));
       continue;
     }
     if (name != "--host" && name != "--port" && name != "--seed" && name != "--turn-timeout" &&

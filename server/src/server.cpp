@@ -1,12 +1,17 @@
 // Sessions on standalone Asio. Every handler runs on the one io_context
 // thread, so the lobby needs no lock; a session closed from inside a lobby
-// call (its outgoing queue overflowed) is closed later, never re-entering it.
+// call (its output overflowed) is closed later, never re-entering it.
+//
+// What one client may cost the others is bounded here: its messages go out
+// in one write whatever has piled up, its requests are read only while its
+// own answers go out, joins and readies are metered, silent or half-sent
+// connections time out, and the output of all clients together has a budget.
 #include "server/server.h"
 
+#include <algorithm>
 #include <array>
 #include <asio.hpp>
 #include <chrono>
-#include <deque>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -15,6 +20,7 @@
 
 #include "server/frame_codec.h"
 #include "server/lobby.h"
+#include "server/protocol.h"
 
 namespace server {
 namespace {
@@ -24,27 +30,64 @@ using asio::ip::tcp;
 // A client that does not read its messages may hold this much before it is
 // dropped, so one stalled peer can not grow the server without bound.
 constexpr std::size_t kMaxQueuedBytes = 1 << 20;
+// Requests are read only while the answers to earlier ones have gone out, so
+// pipelining costs the sender and never fills its queue.
+constexpr std::size_t kReadPauseBytes = 64 * 1024;
+// What the kernel may hold for one client; a fixed size stops it growing to
+// megabytes for a client that does not read, and keeps the backlog where the
+// budget below sees it.
+constexpr int kSocketSendBuffer = 16 * 1024;
+// Table requests a client may make at once before the rate applies.
+constexpr double kTableRequestBurst = 4;
 
 Duration seconds(double s) {
   return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
 }
 
+bool changesTable(RequestKind kind) {
+  return kind == RequestKind::Add || kind == RequestKind::Ready || kind == RequestKind::Leave;
+}
+
 struct stSession {
-  explicit stSession(tcp::socket s) : socket(std::move(s)) {}
+  stSession(tcp::socket s, asio::io_context& io) : socket(std::move(s)), wake(io) {}
   tcp::socket socket;
+  asio::steady_timer wake;  // a metered request's turn
   int id = 0;
   std::string peer;
+  std::string address;
   CFrameDecoder decoder;
   std::array<char, 8192> readBuffer{};
-  std::deque<std::string> out;
-  std::size_t queued = 0;
+  // Frames still to go out: `sending` is in the socket's write, `pending`
+  // collects everything queued meanwhile and goes out whole next.
+  std::string sending, pending;
   bool writing = false;
+  bool reading = false;
+  bool waiting = false;  // for `wake`
   bool closed = false;
   std::string dropReason;  // why it was marked closed before it could be
   long frames = 0;
+
+  std::optional<stRequest> held;  // read, waiting for its turn
+  bool heldWellFormed = false;
+  double tokens = kTableRequestBurst;
+  TimePoint tokensAt;
+
+  TimePoint connectedAt;
+  TimePoint lastRequest;
+  std::optional<TimePoint> partialSince;  // a request begun and not complete
+  TimePoint lastWritten;                  // output last went out, or began to wait
+
+  std::size_t queued() const { return sending.size() + pending.size(); }
 };
 
 using SessionPtr = std::shared_ptr<stSession>;
+
+// Keeps a grown buffer from pinning memory once a burst is over: only what
+// a few messages need stays with an idle client.
+void release(std::string& buffer) {
+  buffer.clear();
+  if (buffer.capacity() > 4096) std::string().swap(buffer);
+}
 
 }  // namespace
 
@@ -53,9 +96,14 @@ struct CServer::stImpl : IOutbox {
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::steady_timer timer{io};
+  asio::steady_timer sweepTimer{io};
   asio::steady_timer acceptRetry{io};
+  std::optional<asio::signal_set> signals;
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
+  std::map<std::string, std::size_t> perAddress;
+  std::size_t totalQueued = 0;
+  std::size_t outputBudget;
   std::unique_ptr<CLobby> lobby;
   std::function<void(const std::string&)> logLine;
   std::thread thread;
@@ -63,7 +111,7 @@ struct CServer::stImpl : IOutbox {
   std::uint16_t boundPort = 0;
   std::string boundAddress;
 
-  explicit stImpl(const stServerOptions& o) : options(o) {
+  explicit stImpl(const stServerOptions& o) : options(o), outputBudget(o.outputBudgetMiB << 20) {
     stLobbyOptions lo;
     lo.bots = o.bots;
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
@@ -87,46 +135,83 @@ struct CServer::stImpl : IOutbox {
     if (!options.quiet && logLine) logLine(line);
   }
 
+  // A closed session's output no longer counts; what is in the socket's write
+  // goes when that write is cancelled.
+  void forget(stSession& s) {
+    totalQueued -= s.queued();
+    release(s.pending);
+  }
+
+  // Marks `s` closed now and lets it leave the lobby later, from outside any
+  // lobby call; its unsent output is given back at once.
+  void drop(const SessionPtr& s, const std::string& reason) {
+    if (s->closed) return;
+    s->closed = true;
+    s->dropReason = reason;
+    forget(*s);
+    asio::post(io, [this, s] { close(s, s->dropReason); });
+  }
+
   void send(int connection, const std::string& text) override {
     auto it = sessions.find(connection);
     if (it == sessions.end() || it->second->closed) return;
     SessionPtr s = it->second;
-    if (s->queued + text.size() + 4 > kMaxQueuedBytes) {
-      // The queue stays as it is: a write in progress still points into it.
-      s->closed = true;
-      s->dropReason = "not reading its messages";
-      asio::post(io, [this, s] { close(s, s->dropReason); });
+    const std::string frame = encodeFrame(text);
+    if (s->queued() + frame.size() > kMaxQueuedBytes) {
+      drop(s, "not reading its messages");
       return;
     }
-    s->out.push_back(encodeFrame(text));
-    s->queued += s->out.back().size();
+    if (s->queued() == 0) s->lastWritten = Clock::now();
+    s->pending += frame;
+    totalQueued += frame.size();
     if (!s->writing) write(s);
+    while (totalQueued > outputBudget && dropSlowestReader()) {
+    }
+  }
+
+  // The output budget is spent: the client with the most unread goes first.
+  bool dropSlowestReader() {
+    SessionPtr slowest;
+    for (auto& [id, s] : sessions)
+      if (!s->closed && s->queued() > 0 && (!slowest || s->queued() > slowest->queued()))
+        slowest = s;
+    if (!slowest) return false;
+    drop(slowest, "not reading its messages, with the output budget spent");
+    return true;
   }
 
   void write(const SessionPtr& s) {
+    if (s->pending.empty()) return;
     s->writing = true;
-    asio::async_write(s->socket, asio::buffer(s->out.front()),
+    s->sending.swap(s->pending);
+    asio::async_write(s->socket, asio::buffer(s->sending),
                       [this, s](const asio::error_code& ec, std::size_t) {
                         s->writing = false;
+                        if (!s->closed) totalQueued -= s->sending.size();
+                        release(s->sending);
                         if (s->closed) return;
                         if (ec) {
                           close(s, "write failed: " + ec.message());
                           return;
                         }
-                        s->queued -= s->out.front().size();
-                        s->out.pop_front();
-                        if (!s->out.empty()) write(s);
+                        s->lastWritten = Clock::now();
+                        write(s);
+                        if (s->queued() <= kReadPauseBytes / 2) pump(s);
                       });
   }
 
-  // `s->closed` may already be set by an overflow; the session still has to
-  // leave the lobby exactly once.
+  // `s->closed` may already be set by a drop; the session still has to leave
+  // the lobby exactly once.
   void close(const SessionPtr& s, const std::string& reason) {
     auto it = sessions.find(s->id);
     if (it == sessions.end() || it->second != s) return;
+    if (!s->closed) forget(*s);
     s->closed = true;
     sessions.erase(it);
+    if (auto a = perAddress.find(s->address); a != perAddress.end() && --a->second == 0)
+      perAddress.erase(a);
     asio::error_code ignored;
+    s->wake.cancel();
     s->socket.shutdown(tcp::socket::shutdown_both, ignored);
     s->socket.close(ignored);
     log("connection " + std::to_string(s->id) + " " + s->peer + " closed after " +
@@ -135,9 +220,71 @@ struct CServer::stImpl : IOutbox {
     rearm();
   }
 
+  // Takes one table request's worth of the client's allowance; false, with
+  // the time it comes back, when it is spent.
+  bool meter(stSession& s, TimePoint now, TimePoint& next) {
+    const double rate = options.tableRequests;
+    const double elapsed = std::chrono::duration<double>(now - s.tokensAt).count();
+    s.tokens = std::min(kTableRequestBurst, s.tokens + elapsed * rate);
+    s.tokensAt = now;
+    if (s.tokens >= 1) {
+      s.tokens -= 1;
+      return true;
+    }
+    next = now + seconds((1 - s.tokens) / rate);
+    return false;
+  }
+
+  // Hands the client's complete requests to the lobby for as long as its own
+  // output is moving and its allowance lasts, then reads more.
+  void pump(const SessionPtr& s) {
+    if (s->closed || s->reading || s->waiting) return;
+    bool tookFrame = false;
+    std::string text;
+    for (;;) {
+      if (s->queued() > kReadPauseBytes) return;  // the writer calls again
+      const TimePoint now = Clock::now();
+      if (!s->held) {
+        if (!s->decoder.next(text)) break;
+        ++s->frames;
+        tookFrame = true;
+        s->lastRequest = now;
+        stRequest request;
+        s->heldWellFormed = parseRequest(text, request) == ParseResult::Ok;
+        s->held = std::move(request);
+      }
+      TimePoint next;
+      if (s->heldWellFormed && changesTable(s->held->kind) && !meter(*s, now, next)) {
+        s->waiting = true;
+        s->wake.expires_at(next);
+        s->wake.async_wait([this, s](const asio::error_code& ec) {
+          s->waiting = false;
+          if (!ec) pump(s);
+        });
+        return;
+      }
+      const stRequest request = std::move(*s->held);
+      s->held.reset();
+      const bool accepted = lobby->receive(s->id, request, s->heldWellFormed, now);
+      rearm();
+      if (!accepted) {
+        close(s, "malformed request");
+        return;
+      }
+      if (s->closed) return;
+    }
+    if (s->decoder.buffered() == 0)
+      s->partialSince.reset();
+    else if (tookFrame || !s->partialSince)
+      s->partialSince = Clock::now();
+    read(s);
+  }
+
   void read(const SessionPtr& s) {
+    s->reading = true;
     s->socket.async_read_some(asio::buffer(s->readBuffer),
                               [this, s](const asio::error_code& ec, std::size_t n) {
+                                s->reading = false;
                                 if (s->closed) {
                                   close(s, s->dropReason.empty() ? "closed" : s->dropReason);
                                   return;
@@ -150,16 +297,8 @@ struct CServer::stImpl : IOutbox {
                                   close(s, "bad frame length");
                                   return;
                                 }
-                                std::string text;
-                                while (!s->closed && s->decoder.next(text)) {
-                                  ++s->frames;
-                                  if (!lobby->receive(s->id, text, Clock::now())) {
-                                    close(s, "malformed request");
-                                    return;
-                                  }
-                                }
-                                rearm();
-                                if (!s->closed) read(s);
+                                if (!s->partialSince) s->partialSince = Clock::now();
+                                pump(s);
                               });
   }
 
@@ -174,21 +313,56 @@ struct CServer::stImpl : IOutbox {
         });
         return;
       }
-      if (sessions.size() >= options.maxClients) {
-        asio::error_code ignored;
+      asio::error_code ignored;
+      const auto remote = socket.remote_endpoint(ignored);
+      std::string address = remote.address().to_string();
+      auto from = perAddress.find(address);
+      if (sessions.size() >= options.maxClients ||
+          (from != perAddress.end() && from->second >= options.maxPerAddress)) {
         socket.close(ignored);
       } else {
-        asio::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
-        auto s = std::make_shared<stSession>(std::move(socket));
+        socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
+        auto s = std::make_shared<stSession>(std::move(socket), io);
         s->id = nextId++;
-        auto remote = s->socket.remote_endpoint(ignored);
-        s->peer = remote.address().to_string() + ":" + std::to_string(remote.port());
+        s->peer = address + ":" + std::to_string(remote.port());
+        s->address = std::move(address);
+        ++perAddress[s->address];
+        s->connectedAt = s->lastRequest = s->lastWritten = s->tokensAt = Clock::now();
         sessions.emplace(s->id, s);
         lobby->connect(s->id, Clock::now());
         read(s);
       }
       accept();
+    });
+  }
+
+  // Why `s` should be closed by now, if it should.
+  const char* overdue(const stSession& s, TimePoint now) const {
+    if (s.queued() > 0 && now - s.lastWritten > seconds(options.unreadTimeout))
+      return "not reading its messages";
+    if (!s.reading) return nullptr;  // held back by the server, not by the client
+    if (s.frames == 0 && now - s.connectedAt > seconds(options.firstFrameTimeout))
+      return "no request in time";
+    if (s.partialSince && now - *s.partialSince > seconds(options.frameTimeout))
+      return "a request stalled";
+    if (now - s.lastRequest > seconds(options.idleTimeout) && !lobby->seated(s.id))
+      return "silent too long";
+    return nullptr;
+  }
+
+  void sweep() {
+    const double shortest = std::min({options.firstFrameTimeout, options.frameTimeout,
+                                      options.idleTimeout, options.unreadTimeout});
+    sweepTimer.expires_after(seconds(std::clamp(shortest / 4, 0.01, 1.0)));
+    sweepTimer.async_wait([this](const asio::error_code& ec) {
+      if (ec) return;
+      const TimePoint now = Clock::now();
+      std::vector<std::pair<SessionPtr, const char*>> late;
+      for (auto& [id, s] : sessions)
+        if (const char* why = s->closed ? nullptr : overdue(*s, now)) late.emplace_back(s, why);
+      for (auto& [s, why] : late) close(s, why);
+      sweep();
     });
   }
 
@@ -213,9 +387,12 @@ struct CServer::stImpl : IOutbox {
     asio::error_code ignored;
     acceptor.close(ignored);
     timer.cancel();
+    sweepTimer.cancel();
     acceptRetry.cancel();
+    if (signals) signals->cancel(ignored);
     for (auto& [id, s] : sessions) {
       s->closed = true;
+      s->wake.cancel();
       s->socket.close(ignored);
     }
     sessions.clear();
@@ -257,6 +434,7 @@ bool CServer::listen(std::string& error) {
   m.boundAddress = local.address().is_v6() ? "[" + local.address().to_string() + "]"
                                            : local.address().to_string();
   m.accept();
+  m.sweep();
   return true;
 }
 
@@ -268,16 +446,17 @@ std::string CServer::address() const {
   return impl_->boundAddress;
 }
 
-void CServer::run(bool handleSignals) {
+void CServer::stopOnSignals() {
   stImpl& m = *impl_;
-  std::optional<asio::signal_set> signals;
-  if (handleSignals) {
-    signals.emplace(m.io, SIGINT, SIGTERM);
-    signals->async_wait([&m](const asio::error_code& ec, int) {
-      if (!ec) m.shutdown();
-    });
-  }
-  m.io.run();
+  if (m.signals) return;
+  m.signals.emplace(m.io, SIGINT, SIGTERM);
+  m.signals->async_wait([&m](const asio::error_code& ec, int) {
+    if (!ec) m.shutdown();
+  });
+}
+
+void CServer::run() {
+  impl_->io.run();
 }
 
 void CServer::start() {

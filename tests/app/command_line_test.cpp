@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
+#include "app/user_config.h"
+
 namespace {
 
 using app::parseCommandLine;
@@ -32,6 +37,27 @@ TEST(CommandLine, Accepted) {
   }
 }
 
+TEST(CommandLine, TimeoutInSeconds) {
+  using std::chrono::milliseconds;
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<milliseconds> timeout;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{"--timeout", "3"}, milliseconds(3000)},
+      {{"-t", "0.25"}, milliseconds(250)},
+      {{"--timeout=600"}, milliseconds(600000)},
+      {{"--timeout=0.0001"}, milliseconds(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const app::stCommandLine line = parseCommandLine(c.args);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.connectTimeout, c.timeout);
+  }
+}
+
 TEST(CommandLine, RefusedWithAReason) {
   struct Case {
     std::vector<std::string> args;
@@ -42,6 +68,13 @@ TEST(CommandLine, RefusedWithAReason) {
       {{"--config", ""}, "option --config needs a file name"},
       {{"--config="}, "option --config needs a file name"},
       {{"-c"}, "option -c needs a file name"},
+      {{"--timeout"}, "option --timeout needs a number of seconds (more than 0, at most 600)"},
+      {{"--timeout", "0"}, "option --timeout needs a number of seconds (more than 0, at most 600)"},
+      {{"-t", "-1"}, "option -t needs a number of seconds (more than 0, at most 600)"},
+      {{"--timeout=601"}, "option --timeout needs a number of seconds (more than 0, at most 600)"},
+      {{"--timeout=5s"}, "option --timeout needs a number of seconds (more than 0, at most 600)"},
+      {{"--timeout=1.2.3"},
+       "option --timeout needs a number of seconds (more than 0, at most 600)"},
       {{"--verbose"}, "unknown argument '--verbose'"},
       {{"strings.plist"}, "unknown argument 'strings.plist'"},
   };
@@ -53,9 +86,34 @@ TEST(CommandLine, RefusedWithAReason) {
 
 TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   const std::string usage = app::usageText("quartet");
-  EXPECT_EQ(usage.rfind("Usage: quartet [--config FILE] [--help]\n", 0), 0u);
+  EXPECT_EQ(usage.rfind("Usage: quartet [--config FILE] [--timeout SECONDS] [--help]\n", 0), 0u);
   EXPECT_NE(usage.find("--config FILE"), std::string::npos);
   EXPECT_NE(usage.find("--help"), std::string::npos);
+  EXPECT_NE(usage.find("--timeout SECONDS"), std::string::npos);
+  // Where the configuration is looked for without --config.
+  EXPECT_NE(usage.find("$XDG_CONFIG_HOME/quartet/strings.plist"), std::string::npos);
+  EXPECT_NE(usage.find("~/.config/quartet/strings.plist"), std::string::npos);
+}
+
+TEST(UserConfig, FollowsTheXdgRules) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"/x/conf", "/home/u", "/x/conf/quartet/strings.plist"},
+      {nullptr, "/home/u", "/home/u/.config/quartet/strings.plist"},
+      {"", "/home/u", "/home/u/.config/quartet/strings.plist"},
+      {"relative/conf", "/home/u", "/home/u/.config/quartet/strings.plist"},
+      {"/x/conf", nullptr, "/x/conf/quartet/strings.plist"},
+      {nullptr, nullptr, ""},
+      {nullptr, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(app::userConfigPath(c.xdg, c.home), c.path);
+  }
 }
 
 }  // namespace

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/configuration.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "net/message_queue.h"
+#include "test_support/full_listener.h"
 #include "test_support/message_box_recorder.h"
 #include "test_support/server_peer.h"
 
@@ -39,7 +42,7 @@ class LaunchTest : public testing::Test {
 
 TEST_F(LaunchTest, HelpPrintsTheUsageAndSucceeds) {
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_EQ(out.str().rfind("Usage: quartet [--config FILE] [--help]", 0), 0u);
+  EXPECT_EQ(out.str().rfind("Usage: quartet [--config FILE] [--timeout SECONDS] [--help]", 0), 0u);
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr);
 }
@@ -81,6 +84,79 @@ TEST_F(LaunchTest, AnUnreachableServerFailsTheRun) {
   fs::remove(config);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.boxes()[0].text, "连接服务器失败！请检查网络是否正常。");
+}
+
+// Without --config the user's own file under $XDG_CONFIG_HOME comes first;
+// --timeout bounds the attempt.
+class UserConfigTest : public LaunchTest {
+ protected:
+  void SetUp() override {
+    LaunchTest::SetUp();
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    if (saved != nullptr) savedXdg_ = saved;
+    home_ = fs::temp_directory_path() / ("quartet_xdg_" + std::to_string(::getpid()));
+    fs::create_directories(home_ / "quartet");
+    ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (savedXdg_) {
+      ::setenv("XDG_CONFIG_HOME", savedXdg_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+    }
+    fs::remove_all(home_);
+    CMessageQueue::getInstance()->setConnectTimeout(kDefaultConnectTimeout);
+    LaunchTest::TearDown();
+  }
+  void writeUserConfig(const std::string& host, std::uint16_t port) {
+    std::ofstream(home_ / "quartet" / "strings.plist")
+        << "<plist><dict><key>host</key><string>" << host << "</string>"
+        << "<key>port</key><string>" << port << "</string></dict></plist>\n";
+  }
+  // The run's exit status and what it printed on standard error.
+  std::pair<int, std::string> runCapturing(const std::vector<std::string>& args) {
+    testing::internal::CaptureStderr();
+    const int status = run(args);
+    return {status, testing::internal::GetCapturedStderr()};
+  }
+
+  fs::path home_;
+  std::optional<std::string> savedXdg_;
+};
+
+TEST_F(UserConfigTest, TheUserFileNamesTheServer) {
+  test_support::ServerPeer closed;
+  const std::uint16_t port = closed.port();
+  closed.closeListener();
+  writeUserConfig("localhost", port);
+  const auto [status, line] = runCapturing({});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(line, "quartet: can not connect to 'localhost' port " + std::to_string(port) +
+                      ": connection refused\n");
+  EXPECT_EQ(boxes.boxes(), std::vector<test_support::RecordedBox>(
+                               {{"连接服务器失败！请检查网络是否正常。", "错误"}}));
+}
+
+TEST_F(UserConfigTest, TheCommandLineFileComesFirst) {
+  writeUserConfig("localhost", 1);
+  const fs::path config = home_ / "named.plist";
+  std::ofstream(config) << "<plist><dict><key>host</key><string>127.0.0.5.1</string>"
+                        << "</dict></plist>\n";
+  const auto [status, line] = runCapturing({"--config", config.string()});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(line, "quartet: can not connect to '127.0.0.5.1' port 9999: not an IPv4 address\n");
+}
+
+TEST_F(UserConfigTest, AnUnansweredServerIsGivenUpAfterTheTimeout) {
+  test_support::FullListener unanswered;
+  ASSERT_TRUE(unanswered.full());
+  writeUserConfig("127.0.0.1", unanswered.port());
+  const auto [status, line] = runCapturing({"--timeout", "0.3"});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(line, "quartet: can not connect to '127.0.0.1' port " +
+                      std::to_string(unanswered.port()) + ": timed out\n");
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(CMessageQueue::getInstance()->connectTimeout(), std::chrono::milliseconds(300));
 }
 
 // Started where no resources are, and with the program's folder emptied of

@@ -19,6 +19,7 @@
 #include "engine/sprite_frame.h"
 #include "net/message_queue.h"
 #include "scenes/hall_scene.h"
+#include "test_support/full_listener.h"
 #include "test_support/message_box_recorder.h"
 #include "test_support/server_peer.h"
 
@@ -32,7 +33,7 @@ constexpr const char* kConnectBox = "连接服务器失败！请检查网络是�
 // A configuration file of the test's own, naming the peer's port.
 class TempConfig {
  public:
-  TempConfig(const std::string& title, std::uint16_t port)
+  TempConfig(const std::string& title, std::uint16_t port, const std::string& host = "127.0.0.1")
       : path_(fs::temp_directory_path() /
               ("quartet_startup_" + std::to_string(::getpid()) + ".plist")) {
     std::ofstream out(path_);
@@ -40,7 +41,7 @@ class TempConfig {
         << "\n"
         << R"(<plist version="1.0"><dict>)"
         << "<key>title</key><string>" << title << "</string>"
-        << "<key>host</key><string>127.0.0.1</string>"
+        << "<key>host</key><string>" << host << "</string>"
         << "<key>port</key><string>" << port << "</string>"
         << "</dict></plist>\n";
   }
@@ -117,6 +118,69 @@ TEST_F(StartupTest, UnreachableServerShowsTheBoxAndStopsBeforeFramesAndLobby) {
   EXPECT_NE(engine::Director::getInstance()->getOpenGLView(), nullptr);
 }
 
+TEST_F(StartupTest, AHostNameReachesTheServer) {
+  TempConfig config("Quartet", peer.port(), "localhost");
+  AppDelegate delegate(config.path());
+  ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+  ASSERT_TRUE(peer.accept());
+  EXPECT_EQ(peer.readFrame(), R"({"opt":"query"})");
+  EXPECT_NE(runningLobby(), nullptr);
+}
+
+// Whatever the cause, the player sees the one box; the terminal gets one line
+// naming what to mend.
+TEST_F(StartupTest, EachFailureShowsTheBoxAndNamesItsCause) {
+  const std::uint16_t closedPort = peer.port();
+  const std::string refusedPort = std::to_string(closedPort);
+  peer.closeListener();
+  test_support::FullListener unanswered;
+  ASSERT_TRUE(unanswered.full());
+  const std::string unansweredPort = std::to_string(unanswered.port());
+  const fs::path unreadable = fs::temp_directory_path() / "quartet_unreadable.plist";
+  std::ofstream(unreadable) << "title = Quartet\n";
+  struct Case {
+    std::string name;
+    std::string config;
+    std::string line;
+  };
+  {
+    TempConfig refused("Quartet", closedPort, "localhost");
+    const Case cases[] = {
+        {"refused", refused.path(),
+         "quartet: can not connect to 'localhost' port " + refusedPort + ": connection refused\n"},
+        {"unreadable", unreadable.string(),
+         "quartet: can not read the configuration '" + unreadable.string() +
+             "' (not a property list)\n"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      engine::Configuration::getInstance()->clear();
+      testing::internal::CaptureStderr();
+      AppDelegate delegate(c.config);
+      EXPECT_FALSE(delegate.applicationDidFinishLaunching());
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+  }
+  fs::remove(unreadable);
+
+  TempConfig silent("Quartet", unanswered.port(), "127.0.0.1");
+  engine::Configuration::getInstance()->clear();
+  CMessageQueue::getInstance()->setConnectTimeout(std::chrono::milliseconds(300));
+  testing::internal::CaptureStderr();
+  const auto start = std::chrono::steady_clock::now();
+  AppDelegate delegate(silent.path());
+  EXPECT_FALSE(delegate.applicationDidFinishLaunching());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  CMessageQueue::getInstance()->setConnectTimeout(kDefaultConnectTimeout);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "quartet: can not connect to '127.0.0.1' port " + unansweredPort + ": timed out\n");
+  EXPECT_LT(waited, std::chrono::seconds(10));
+
+  EXPECT_EQ(boxes.boxes(), std::vector<RecordedBox>(3, {kConnectBox, "错误"}));
+  EXPECT_EQ(frameCount(), 0u);
+  EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), nullptr);
+}
+
 TEST_F(StartupTest, UnreachableServerEndsTheRunWithAFailure) {
   const std::uint16_t port = peer.port();
   peer.closeListener();
@@ -151,6 +215,22 @@ TEST_F(StartupTest, ATallerFrameKeepsTheScaleAtOne) {
   EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView()->getResolutionPolicy(),
             engine::ResolutionPolicy::NO_BORDER);
+}
+
+// The factor comes from the frame size, whatever the director held before.
+TEST_F(StartupTest, SetsTheContentScaleFromTheFrame) {
+  for (const engine::Size frame : {engine::Size(1024, 768), engine::Size(1920, 1080)}) {
+    SCOPED_TRACE(frame.height);
+    engine::HeadlessApp::Options options;
+    options.frameSize = frame;
+    engine::HeadlessApp app(options);
+    engine::Director::getInstance()->setContentScaleFactor(2.5f);
+    TempConfig config("Quartet", peer.port());
+    AppDelegate delegate(config.path());
+    ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+    EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
+    CMessageQueue::getInstance()->disconnect();
+  }
 }
 
 TEST_F(StartupTest, BackgroundStopsAndForegroundRestartsOnlyTheDrawing) {

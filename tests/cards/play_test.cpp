@@ -118,6 +118,11 @@ TEST(ClassifyPlay, Table) {
       {{8, 8, 8, 12, 12, 12, 20, 20, 20}, {PLAY_NONE, 0}},
       {{8, 8, 8, 12, 12, 12, 16, 16, 16, 20}, {PLAY_NONE, 0}},
       {{40, 40, 40, 44, 44, 44, 48, 48, 52}, {PLAY_NONE, 0}},
+      // Jokers follow rank 12 in code order but never end a run.
+      {{40, 40, 44, 44, 48, 48, 52, 52}, {PLAY_NONE, 0}},
+      {{41, 42, 45, 46, 49, 50, 52, 53}, {PLAY_NONE, 0}},
+      {{44, 44, 44, 48, 48, 48, 52, 52, 53}, {PLAY_NONE, 0}},
+      {{40, 40, 40, 44, 44, 44, 48, 48, 48, 52, 53, 53}, {PLAY_NONE, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(formatCardList(c.cards));

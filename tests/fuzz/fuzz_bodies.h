@@ -23,4 +23,9 @@ void cardText(const std::uint8_t* data, std::size_t size);
 // order independence, antisymmetry and the classifier's single match.
 void canFollowLists(const std::uint8_t* data, std::size_t size);
 
+// A byte stream as a client would send it to the server: the first byte
+// picks how it is cut, the rest go through the server's frame decoder, and
+// every frame through its request reader, against plain readings of both.
+void serverRequests(const std::uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

@@ -59,6 +59,38 @@ def frame_stream():
     write('frame_stream', 'nul-inside', b'\x06' + frame('{"opt":"timeout"}\0garbage'))
 
 
+REQUESTS = [
+    '{"opt":"query"}',
+    '{"opt":"add"}',
+    '{"opt":"change","type":"ready","desk":5,"site":2}',
+    '{"opt":"change","type":"leave","desk":5,"site":2}',
+    '{"opt":"game","desk":5,"site":2,"cards":""}',
+    '{"opt":"game","desk":5,"site":2,"cards":"12,13,"}',
+    '{"opt":"game","desk":5,"site":2,"cards":"41"}',
+    '{"opt":"game","desk":5,"site":2,"cards":"7x,,100"}',
+    '{"opt":"change","type":"ready","desk":1,"site":"0"}',
+    '{"opt":"change","type":"sit","desk":1,"site":0}',
+    '{"opt":"game","desk":1.5,"site":0,"cards":"3,"}',
+    '{"opt":"game","desk":4294967296,"site":0,"cards":"3,"}',
+    '{"opt":"query","opt":"add"}',
+    '{"opt":7}',
+    '[{"opt":"query"}]',
+    '{"opt":"query"}{"opt":"add"}',
+    '{"opt":"query"}\0',
+]
+
+
+def server_requests():
+    for i, text in enumerate(REQUESTS):
+        write('server_requests', 'request-%02d' % i, bytes([i * 37 % 256]) + frame(text))
+    write('server_requests', 'all-whole', b'\0' + b''.join(frame(t) for t in REQUESTS))
+    write('server_requests', 'all-pieces', b'\x2a' + b''.join(frame(t) for t in REQUESTS))
+    write('server_requests', 'zero-length', b'\x01' + frame(REQUESTS[0]) + b'\0\0\0\0')
+    write('server_requests', 'over-limit', b'\x02' + struct.pack('<I', 65537) + b'{}')
+    write('server_requests', 'cut-text', b'\x03' + frame(REQUESTS[2])[:-5])
+    write('server_requests', 'deep', b'\x05' + frame('[' * 3000 + ']' * 3000))
+
+
 def card_text():
     texts = ['', '5,', ',5,,6', '7', ' 7', '7x', 'x,3', '8,8,9,', '0,1,52,', '3,3,52,',
              '12,13,', '41', '-1,2147483648,-2147483649', 'ab,,cd,', '1, 2, ']
@@ -92,5 +124,6 @@ def can_follow():
 
 
 frame_stream()
+server_requests()
 card_text()
 can_follow()

@@ -42,6 +42,10 @@ TEST(FuzzReplay, FrameStreamCorpusAndFindings) {
   replay("frame_stream", fuzz::frameStream);
 }
 
+TEST(FuzzReplay, ServerRequestsCorpusAndFindings) {
+  replay("server_requests", fuzz::serverRequests);
+}
+
 TEST(FuzzReplay, CardTextCorpusAndFindings) {
   replay("card_text", fuzz::cardText);
 }

@@ -143,6 +143,29 @@ TEST_F(LinkTest, SendAfterThePeerHasGoneShowsItsBoxOnce) {
   auto shown = boxes.boxes();
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[2], kSendFailed);
+  // Once per lost connection, not once per failed send.
+  EXPECT_FALSE(queue->connected());
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(queue->sendMessage(onlineQueryRequest()));
+  EXPECT_EQ(boxes.count(), 3u);
+
+  // A new connection has its own box.
+  test_support::ServerPeer second;
+  second.configureClient();
+  ASSERT_TRUE(queue->connect());
+  ASSERT_TRUE(second.accept());
+  EXPECT_TRUE(queue->connected());
+  second.closeConnection();
+  ASSERT_TRUE(boxes.waitForCount(5));
+  sent = true;
+  for (int i = 0; i < 1000 && sent; ++i) {
+    sent = queue->sendMessage(onlineQueryRequest());
+    if (sent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(sent);
+  EXPECT_FALSE(queue->sendMessage(onlineQueryRequest()));
+  shown = boxes.boxes();
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[5], kSendFailed);
 }
 
 TEST_F(LinkTest, DisconnectEndsTheThreadWithoutABoxAndAllowsANewConnection) {
@@ -191,13 +214,9 @@ TEST(Connect, FailsWithoutAServerOrAnAddress) {
   test_support::ServerPeer open;
   std::string openPort = std::to_string(open.port());
   const std::vector<ConnectCase> cases{
-      {"closed port", "127.0.0.1", closedPort},
-      {"host name", "localhost", openPort},
-      {"empty host", "", openPort},
-      {"absent host", nullptr, openPort},
-      {"malformed address", "127.0.0.1.5", openPort},
-      {"port not a number", "127.0.0.1", "99x"},
-      {"port out of range", "127.0.0.1", "65536"},
+      {"closed port", "127.0.0.1", closedPort},  {"empty host", "", openPort},
+      {"absent host", nullptr, openPort},        {"malformed address", "127.0.0.1.5", openPort},
+      {"port not a number", "127.0.0.1", "99x"}, {"port out of range", "127.0.0.1", "65536"},
       {"port zero", "127.0.0.1", "0"},
   };
   auto* configuration = engine::Configuration::getInstance();

@@ -77,6 +77,13 @@ TEST_F(HallSceneTest, BuildsTheScreenAndAsksAtOnce) {
   EXPECT_EQ(lobby->quickJoinButton->getPosition(), engine::Vec2(512, 384));
   EXPECT_TRUE(lobby->quickJoinButton->isEnabled());
   EXPECT_EQ(lobby->quickJoinButton->getShownImage(), "add_desk_fast.png");
+  // Pressed and disabled, the button shows its pressed image.
+  lobby->quickJoinButton->setEnabled(false);
+  EXPECT_EQ(lobby->quickJoinButton->getShownImage(), "add_desk_fast_press.png");
+  lobby->quickJoinButton->setEnabled(true);
+  app.touchBegan(512, 384);
+  EXPECT_EQ(lobby->quickJoinButton->getShownImage(), "add_desk_fast_press.png");
+  lobby->quickJoinButton->setEnabled(true);
 
   ASSERT_NE(lobby->onlineLabel, nullptr);
   EXPECT_EQ(lobby->onlineLabel->getString(), "online: 0");
@@ -85,6 +92,11 @@ TEST_F(HallSceneTest, BuildsTheScreenAndAsksAtOnce) {
   EXPECT_EQ(lobby->onlineLabel->getColor(), engine::Color3B::WHITE);
   EXPECT_EQ(lobby->onlineLabel->getFontFile(), "fonts/arial.ttf");
   EXPECT_EQ(lobby->onlineLabel->getFontSize(), 25);
+  EXPECT_EQ(lobby->onlineLabel->getHorizontalAlignment(), engine::TextHAlignment::LEFT);
+  EXPECT_EQ(lobby->onlineLabel->getVerticalAlignment(), engine::TextVAlignment::TOP);
+  // Sized by its text: no fixed dimensions, no wrapping.
+  EXPECT_EQ(lobby->onlineLabel->getDimensions(), engine::Size::ZERO);
+  EXPECT_EQ(lobby->onlineLabel->getMaxLineWidth(), 0);
 
   engine::Sprite* background = nullptr;
   for (engine::Sprite* sprite : engine::findNodes<engine::Sprite>(lobby)) {
@@ -290,6 +302,52 @@ TEST_F(HallSceneTest, OffscreenFrameShowsButtonAndLabelInPlace) {
   const double buttonSamples = (buttonBox.size.width / step) * (buttonBox.size.height / step);
   EXPECT_GT(buttonChanges, buttonSamples / 2);
   EXPECT_GT(whiteLabelPixels, 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kSendFailed = "断开连接，请重新登录!";
+constexpr const char* kConnectFailed = "连接服务器失败！请检查网络是否正常。";
+
+// The server goes away under an open lobby: its periodic queries fail, but the
+// player hears of it once, and quick join connects again as start-up does.
+TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
+  CHallScene* lobby = openLobby();
+  EXPECT_EQ(peer.readFrame(), kQuery);
+  peer.closeConnection();
+  peer.closeListener();
+  // Ten periodic queries: the first ones may still be taken by the socket.
+  tickUntil(hallTickCount + 1000);
+  std::size_t sendBoxes = 0;
+  for (const auto& box : app.takeBoxes()) sendBoxes += box.text == kSendFailed;
+  EXPECT_EQ(sendBoxes, 1u);
+
+  // Nothing listens: the start-up failure box, and the button stays offered.
+  app.tap(512, 384);
+  auto boxes = app.takeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kConnectFailed);
+  EXPECT_EQ(boxes[0].title, "错误");
+  EXPECT_TRUE(lobby->quickJoinButton->isEnabled());
+
+  // The server is back (on the configured address): one press reaches it.
+  test_support::ServerPeer back;
+  back.configureClient();
+  app.tap(512, 384);
+  ASSERT_TRUE(back.accept());
+  EXPECT_EQ(back.readFrame(), kQuery);
+  EXPECT_EQ(back.readFrame(), kAdd);
+  EXPECT_FALSE(lobby->quickJoinButton->isEnabled());
+  ASSERT_TRUE(back.sendFrame(R"({"opt":"add","desk":"3","site":"2","name":"abc"})"));
+  waitQueued(1);
+  tickOnce();
+  app.step();
+  auto* desk = dynamic_cast<CDeskScene*>(app.director()->getRunningScene()->getChildren().front());
+  ASSERT_NE(desk, nullptr);
+  EXPECT_EQ(desk->desk, 3);
+  EXPECT_TRUE(app.takeBoxes().empty());
 }
 
 }  // namespace

@@ -92,6 +92,46 @@ TEST_F(LobbyTest, WithBotsEachPlayerGetsATableOfTheirOwn) {
   EXPECT_EQ(lobby->table(1), nullptr);
 }
 
+TEST_F(LobbyTest, JoinsTakeTheLowestOpenTableAndNewTablesTheLowestFreeNumber) {
+  make(true);
+  const int players = 2000;
+  for (int c = 1; c <= players; ++c) {
+    lobby->connect(c, t0);
+    say(c, R"({"opt":"add"})");
+  }
+  EXPECT_EQ(lobby->tables(), players);
+  // Tables 7 and 3 close; the next two new tables take 3, then 7, then 2001.
+  lobby->disconnect(7, t0);
+  lobby->disconnect(3, t0);
+  for (int c : {3001, 3002, 3003}) {
+    lobby->connect(c, t0);
+    out.clear();
+    say(c, R"({"opt":"add"})");
+    SCOPED_TRACE(c);
+    EXPECT_EQ(readMessage(out.to(c).front()).str("desk"), c == 3001   ? "3"
+                                                          : c == 3002 ? "7"
+                                                                      : "2001");
+  }
+}
+
+TEST_F(LobbyTest, AJoinFindsTheLowestTableWithAFreeSeat) {
+  make(false);
+  for (int c = 1; c <= 12; ++c) {
+    lobby->connect(c, t0);
+    say(c, R"({"opt":"add"})");
+  }
+  // Tables 1 to 3 are full; a seat freed at 3 and then at 2 goes in that
+  // order of tables, lowest first.
+  say(11, R"({"opt":"change","type":"leave","desk":3,"site":2})");
+  say(6, R"({"opt":"change","type":"leave","desk":2,"site":1})");
+  lobby->connect(20, t0);
+  lobby->connect(21, t0);
+  say(20, R"({"opt":"add"})");
+  say(21, R"({"opt":"add"})");
+  EXPECT_EQ(out.to(20).front(), R"({"opt":"add","desk":"2","site":"1","name":"player13"})");
+  EXPECT_EQ(out.to(21).front(), R"({"opt":"add","desk":"3","site":"2","name":"player14"})");
+}
+
 TEST_F(LobbyTest, RequestsForAnotherTableOrSeatChangeNothing) {
   make(false);
   for (int c = 1; c <= 4; ++c) {

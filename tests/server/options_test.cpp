@@ -41,6 +41,48 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_TRUE(o.quiet);
 }
 
+TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
+  stServerOptions o;
+  std::string msg;
+  ASSERT_EQ(parse({}, o, msg), OptionsResult::Run);
+  EXPECT_EQ(o.firstFrameTimeout, 10);
+  EXPECT_EQ(o.frameTimeout, 10);
+  EXPECT_EQ(o.idleTimeout, 60);
+  EXPECT_EQ(o.unreadTimeout, 30);
+  EXPECT_EQ(o.maxPerAddress, 16u);
+  EXPECT_EQ(o.outputBudgetMiB, 64u);
+  EXPECT_EQ(o.tableRequests, 2);
+  ASSERT_EQ(parse({"--first-frame-timeout", "0.5", "--frame-timeout=2", "--idle-timeout", "30",
+                   "--unread-timeout", "4", "--max-per-address", "1000", "--output-budget=8",
+                   "--table-requests", "0.5"},
+                  o, msg),
+            OptionsResult::Run)
+      << msg;
+  EXPECT_EQ(o.firstFrameTimeout, 0.5);
+  EXPECT_EQ(o.frameTimeout, 2);
+  EXPECT_EQ(o.idleTimeout, 30);
+  EXPECT_EQ(o.unreadTimeout, 4);
+  EXPECT_EQ(o.maxPerAddress, 1000u);
+  EXPECT_EQ(o.outputBudgetMiB, 8u);
+  EXPECT_EQ(o.tableRequests, 0.5);
+
+  const std::vector<std::vector<const char*>> bad = {
+      {"--first-frame-timeout", "0"}, {"--frame-timeout", "-1"},  {"--idle-timeout"},
+      {"--unread-timeout", "x"},      {"--max-per-address", "0"}, {"--output-budget", "1.5"},
+      {"--table-requests", "0"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c[0]);
+    EXPECT_EQ(parse(c, o, msg), OptionsResult::Error);
+    EXPECT_NE(msg.find(c[0]), std::string::npos) << msg;
+  }
+  const std::string usage = serverUsage("quartet-server");
+  for (const char* name :
+       {"--first-frame-timeout", "--frame-timeout", "--idle-timeout", "--unread-timeout",
+        "--max-per-address", "--output-budget", "--table-requests"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
 TEST(ServerOptions, RefusesBadInput) {
   const std::vector<std::vector<const char*>> cases = {
       {"--port"},

@@ -235,6 +235,9 @@ TEST_F(ServerNetTest, AFrameMaySpreadOverManyWrites) {
 }
 
 TEST_F(ServerNetTest, AClientThatDoesNotReadIsDroppedAlone) {
+  // Its requests are no longer read once its answers stop going out; it goes
+  // when they have waited this long unread.
+  options.unreadTimeout = 1;
   start();
   auto other = client();
   CTestClient deaf(srv->port(), 4096);
@@ -244,6 +247,7 @@ TEST_F(ServerNetTest, AClientThatDoesNotReadIsDroppedAlone) {
   for (int i = 0; i < 2000; ++i) burst += server::encodeFrame(R"({"opt":"query"})");
   for (int k = 0; k < 100 && deaf.sendRaw(burst); ++k) {
   }
+  std::this_thread::sleep_for(2s);
   EXPECT_TRUE(deaf.closedByPeer(30s));
   other->send(R"({"opt":"query"})");
   EXPECT_EQ(other->receive(), R"({"opt":"query","online":"1","version":"26"})");

@@ -19,11 +19,18 @@
 
 class CTestClient {
  public:
-  // `receiveBuffer` > 0 shrinks the socket's receive buffer.
-  explicit CTestClient(std::uint16_t port, int receiveBuffer = 0) {
+  // `receiveBuffer` > 0 shrinks the socket's receive buffer; `from` is a
+  // loopback address to connect from, standing in for another host.
+  explicit CTestClient(std::uint16_t port, int receiveBuffer = 0, const char* from = nullptr) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (receiveBuffer > 0)
       ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    if (from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &local.sin_addr);
+      ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -37,6 +44,7 @@ class CTestClient {
   CTestClient& operator=(const CTestClient&) = delete;
 
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
   void close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

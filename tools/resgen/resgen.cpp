@@ -1,6 +1,7 @@
 // Draws every image the client loads by name: the card sheets, interface plates,
 // buttons, the countdown digit map and the felt, into one output folder.
 // Usage: quartet_resgen <output folder> [--preview <file.png>]
+//        quartet_resgen --icon <size> <file.png>
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -9,10 +10,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "icon.h"
 
 namespace {
 
@@ -824,8 +828,15 @@ bool writePreview(const std::filesystem::path& dir, const std::filesystem::path&
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
+    const int size = std::atoi(argv[2]);
+    return size > 0 && drawIcon(argv[3], size) ? 0 : 1;
+  }
   if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
-    std::fprintf(stderr, "usage: %s <output folder> [--preview <file.png>]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <output folder> [--preview <file.png>]\n"
+                 "       %s --icon <size> <file.png>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[1];

@@ -1,6 +1,8 @@
-// The client's command line: `quartet [--config FILE] [--help]`.
+// The client's command line: `quartet [--config FILE] [--timeout SECONDS] [--help]`.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,8 +10,9 @@ namespace app {
 
 struct stCommandLine {
   bool help = false;
-  std::string configFile;  // empty: the bundled config/strings.plist
-  std::string error;       // set when the arguments can not be understood
+  std::string configFile;  // empty: the user's configuration, else the bundled one
+  std::optional<std::chrono::milliseconds> connectTimeout;
+  std::string error;  // set when the arguments can not be understood
 };
 
 stCommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
-// Resource lookup: relative names are found beside the executable first, so the
-// programs work from any working directory.
+// Resource lookup: relative names are found beside the executable first (the
+// build folder), then in the installed data folder (share/quartet next to
+// bin), so the programs work from any working directory.
 #pragma once
 
 #include <string>
@@ -12,8 +13,8 @@ class FileUtils {
   static FileUtils* getInstance();
 
   // An absolute name as it is; a relative one in the search paths (the
-  // executable's folder first, then the working directory), or unchanged when
-  // it exists nowhere.
+  // executable's folder, then the installed data folder), or unchanged when
+  // it exists nowhere (and so taken from the working directory).
   std::string fullPathForFilename(const std::string& filename) const;
   bool isFileExist(const std::string& filename) const;
   std::string getStringFromFile(const std::string& filename) const;

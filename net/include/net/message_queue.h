@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/connector.h"
 #include "net/framing.h"
 #include "net/message.h"
 #include "net/protocol.h"
@@ -21,10 +23,19 @@ class CMessageQueue {
  public:
   static CMessageQueue* getInstance();
 
-  // Connects to the configured "host" (dotted-decimal IPv4, never resolved)
-  // on the configured "port" (decimal; kServerPort when absent) and starts the
-  // receive thread. A connection held before is ended first.
+  // Connects to the configured "host" (dotted-decimal IPv4, a host name or an
+  // IPv6 address) on the configured "port" (decimal; kServerPort when absent)
+  // and starts the receive thread. A connection held before is ended first.
+  // An attempt gives up after the connect time-out.
   bool connect();
+  // connect(), and when it fails the terminal line naming the cause and the
+  // connection-failure box.
+  bool connectOrSay();
+  void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
+  std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
+  // Why the last connect failed, as one line naming host, port and cause;
+  // empty after a success.
+  const std::string& connectError() const { return connectError_; }
   // Ends the connection: the socket is shut down, the receive thread wakes,
   // stops without a box and is joined; records not yet taken are dropped.
   // Main thread only (never from a box handler), also when not connected.
@@ -32,8 +43,13 @@ class CMessageQueue {
   // its main loop ends, while the engine's services still stand.
   void disconnect();
 
-  // Sends one frame holding `text`; main thread only. Shows a box on failure.
+  // Sends one frame holding `text`; main thread only. The first failure of a
+  // connection shows a box; later ones are quiet until the next connect().
   bool sendMessage(const std::string& text);
+
+  // Whether a connection is held and has not failed (its receive thread has
+  // not ended on an error and no send has failed). Main thread only.
+  bool connected() const { return socket_ >= 0 && !lost_.load(std::memory_order_acquire); }
 
   // The oldest record not yet taken, or null; never waits.
   std::shared_ptr<stMsg> popMessage();
@@ -56,6 +72,7 @@ class CMessageQueue {
   // Appends in order, waiting for room as needed; false when the thread must
   // stop instead.
   bool appendMessages(std::vector<std::shared_ptr<stMsg>>& batch);
+  void onSendFailed(bool hadSocket);
   bool stopping() const { return stopping_.load(std::memory_order_acquire); }
 
   // The bounded queue as a fixed ring: no node is allocated per record.
@@ -66,8 +83,13 @@ class CMessageQueue {
   std::condition_variable room_;
 
   int socket_ = -1;
+  std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
+  std::string connectError_;
   std::thread receiver_;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> lost_{false};
+  // Main thread: the failed-send box of this connection has been shown.
+  bool sendFailureShown_ = false;
   // Receive-thread state: bytes read from the socket and not yet framed.
   CFrameDecoder decoder_;
   // Records for the receive thread, reused once the scenes let go of them.

@@ -26,5 +26,9 @@ inline constexpr std::string_view kSendFailedText = "断开连接，请重新登
 inline constexpr std::string_view kReceiveErrorText = "从服务器接收数据错误.";
 inline constexpr std::string_view kDisconnectedText = "与服务器断开连接!";
 inline constexpr std::string_view kVersionBoxTitle = "错误";
+// The box of a connection that could not be made (start-up, or the lobby
+// connecting again).
+inline constexpr std::string_view kConnectFailedText = "连接服务器失败！请检查网络是否正常。";
+inline constexpr std::string_view kConnectFailedTitle = "错误";
 
 std::string versionBoxText();

@@ -102,7 +102,9 @@ class CDeskScene : public engine::Layer {
   void toggleCard(CardSprite* card);
   void removeCard(CardSprite* card);
   void removeFromLayer(std::vector<CardSprite*>& cards);
-  void dealHand(const std::string& cards);
+  // Lays out the dealt cards; returns the size of the deal.
+  std::size_t dealHand(const std::string& cards);
+  void showDealCounts(std::size_t dealt);
 
   // tick, by message kind.
   void onSeatsChanged(const stMsg& message);

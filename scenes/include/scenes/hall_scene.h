@@ -20,6 +20,9 @@ class CHallScene : public engine::Layer {
   bool init() override;
   void onQuickJoinTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   void tick(float dt);
+  // After a lost connection, connects again to the configured server; false
+  // (with the connection-failure box) when that fails.
+  bool reconnectIfLost();
 
   engine::ui::Button* quickJoinButton = nullptr;
   engine::Label* onlineLabel = nullptr;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "server/protocol.h"
 #include "server/table.h"
 
 namespace server {
@@ -40,12 +41,15 @@ class CLobby : private ITableSink {
   // False when the text is malformed: the caller drops that connection (and
   // then calls disconnect).
   bool receive(int connection, std::string_view text, TimePoint now);
+  // The same for a request already read; false when its fields are mistyped.
+  bool receive(int connection, const stRequest& request, bool wellFormed, TimePoint now);
   void disconnect(int connection, TimePoint now);
 
   void advance(TimePoint now);
   std::optional<TimePoint> nextDeadline() const;
 
   int online() const { return int(players_.size()); }
+  bool seated(int connection) const;
   const CTable* table(int desk) const;
   int tables() const { return int(tables_.size()); }
 
@@ -62,6 +66,12 @@ class CLobby : private ITableSink {
   std::map<int, std::unique_ptr<CTable>> tables_;
   std::set<std::pair<TimePoint, int>> deadlines_;
   std::map<int, TimePoint> deadlineOf_;
+  // Tables a player may join (not playing, a seat free), so a join takes the
+  // lowest without walking every table; and numbers of closed tables below
+  // nextDesk_, so a new table takes the lowest free number.
+  std::set<int> joinable_;
+  std::set<int> freeDesks_;
+  int nextDesk_ = 1;
   std::uint64_t seedState_;
   int nextPlayerNumber_ = 1;
 

@@ -18,6 +18,15 @@ struct stServerOptions {
   double botDelay = 0.5;              // seconds a computer player waits before it plays
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
+
+  // Limits that keep one client from harming the others.
+  double firstFrameTimeout = 10;  // seconds from connecting to the first whole request
+  double frameTimeout = 10;       // seconds a request may take once its first byte came
+  double idleTimeout = 60;        // seconds silent outside a table
+  double unreadTimeout = 30;      // seconds messages may wait unread
+  std::size_t maxPerAddress = 16;
+  std::size_t outputBudgetMiB = 64;  // messages queued for all clients together
+  double tableRequests = 2;          // joins, readies and leaves a client may make per second
 };
 
 enum class OptionsResult { Run, Help, Error };

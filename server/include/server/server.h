@@ -26,8 +26,11 @@ class CServer {
   // The bound address as printed in "listening on ADDRESS:PORT" (IPv6 in brackets).
   std::string address() const;
 
-  // Serves until stop(), or until SIGINT/SIGTERM when `handleSignals`.
-  void run(bool handleSignals = false);
+  // From now on SIGINT and SIGTERM stop the server as stop() does; call it
+  // before telling anyone that the server listens.
+  void stopOnSignals();
+  // Serves until stop().
+  void run();
   // Serves on a thread of its own.
   void start();
   // Closes every connection and ends run(); callable from any thread.

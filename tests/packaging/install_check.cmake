@@ -1,0 +1,42 @@
+# cmake -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... -P install_check.cmake
+file(REMOVE_RECURSE ${PREFIX} ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+foreach(file
+    bin/quartet bin/quartet-server
+    share/quartet/config/strings.plist share/quartet/fonts/arial.ttf
+    share/quartet/bj.png share/quartet/poker_surface.png
+    share/applications/quartet.desktop
+    share/icons/hicolor/48x48/apps/quartet.png share/icons/hicolor/256x256/apps/quartet.png
+    share/man/man6/quartet.6.gz share/man/man6/quartet-server.6.gz
+    share/doc/quartet-server/examples/quartet-server.service)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+# Runs an installed program from WORK_DIR, away from the build folder, with an
+# empty home so that no user configuration is found.
+function(run_installed expected_status expected_output)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+            --unset=SDL_VIDEODRIVER --unset=XDG_CONFIG_HOME HOME=${WORK_DIR}
+            ASAN_OPTIONS=detect_leaks=0 ${ARGN}
+    WORKING_DIRECTORY ${WORK_DIR}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL "${expected_status}" OR NOT "${out}${err}" MATCHES "${expected_output}")
+    message(FATAL_ERROR "${ARGN}: status ${status}, output:\n${out}${err}")
+  endif()
+endfunction()
+
+run_installed(0 "^Usage: quartet " ${PREFIX}/bin/quartet --help)
+run_installed(0 "^usage: quartet-server " ${PREFIX}/bin/quartet-server --help)
+# Past the resource check (configuration and font found in share/quartet),
+# the client stops only for want of a display.
+run_installed(1 "quartet: can not open the game window" ${PREFIX}/bin/quartet)
+file(REMOVE_RECURSE ${PREFIX} ${WORK_DIR})
