@@ -67,8 +67,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   CMessageQueue* queue = CMessageQueue::getInstance();
   if (!configRead) {
     const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(configFile);
-    std::fprintf(stderr, "quartet: can not read the configuration '%s' (not a property list)
-",
+    std::fprintf(stderr, "quartet: can not read the configuration '%s' (not a property list)\n",
                  path.c_str());
     engine::MessageBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
     return false;
