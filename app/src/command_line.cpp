@@ -84,7 +84,15 @@ std::string usageText(const std::string& program) {
          "address, a host name or an IPv6 address; 'port' defaults to 9999.\n"
          "\n"
          "When the server can not be reached, a box says so and one line on standard\n"
-         "error names the host, the port and the cause.\n";
+         "error names the host, the port and the cause.\n"
+         "\n"
+         "At the table: H raises a legal play (again for the next one), Enter plays\n"
+         "the raised cards, Space passes, Esc lowers them, R gets ready and F1 (or\n"
+         "the '?' button) shows the rules: ranks 3 to K, A, 2, then the jokers; the\n"
+         "eight combinations and the bombs; the 5 of diamonds above everything;\n"
+         "5s count 5 points, 10s and Ks 10. The full text is docs/rules.md.\n"
+         "The configuration key 'assist' set to \"0\" turns the turn marker, the\n"
+         "hint, the keys and the rules off.\n";
 }
 
 }  // namespace app

@@ -52,4 +52,30 @@ void BM_BotLead(benchmark::State& state) {
 }
 BENCHMARK(BM_BotLead);
 
+// One decision of the searching player with its default playouts, on a full
+// hand: leading, and following a single an opponent played.
+server::stBotView hardView(bool follow) {
+  server::stBotView view;
+  view.hand = {0,  3,  8,  9,  9,  13, 17, 19, 22, 26, 27, 30, 33, 36,
+               37, 40, 41, 44, 45, 47, 48, 49, 50, 51, 52, 53, 53};
+  view.site = 0;
+  view.cardsLeft = {27, 27, 27, 27};
+  if (follow) {
+    view.toBeat = view.played = {30};
+    view.lastPlayer = 3;
+    view.cardsLeft[3] = 26;
+  }
+  return view;
+}
+
+void BM_HardDecision(benchmark::State& state) {
+  const server::stBotView view = hardView(state.range(0) != 0);
+  server::stBotOptions options;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(server::chooseHardPlay(view, options));
+    ++options.seed;
+  }
+}
+BENCHMARK(BM_HardDecision)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

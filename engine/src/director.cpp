@@ -67,7 +67,7 @@ void Director::setOpenGLView(GLView* view) {
       if (platform) platform->wakeUp();
     });
     scheduler_.setCurrentTime(currentTime());
-    lastDrawTime_ = -kInfinity;
+    lastFrameStart_ = -kInfinity;
     detail::setMessageBoxWindow(platform != nullptr && platform->hasDisplay());
   }
   setNeedsRedraw();
@@ -219,7 +219,7 @@ void Director::processFrame() {
   updateTimers();
   double now = currentTime();
   if (view_ && animating_ && (needsRedraw() || redrawEveryFrame_) &&
-      now - lastDrawTime_ >= animationInterval_ - kFrameSlack) {
+      now - lastFrameStart_ >= animationInterval_ - kFrameSlack) {
     drawScene();
   }
   AutoreleasePool::getInstance()->clear();
@@ -229,13 +229,14 @@ void Director::modalIteration(double maxWait) {
   drainInput();
   double now = currentTime();
   if (view_ && animating_ && needsRedraw() &&
-      now - lastDrawTime_ >= animationInterval_ - kFrameSlack) {
+      now - lastFrameStart_ >= animationInterval_ - kFrameSlack) {
     drawScene();
   }
   Platform* platform = view_ ? view_->getPlatform() : nullptr;
   if (!platform) return;
   double wait = maxWait;
-  if (needsRedraw()) wait = std::min(wait, std::max(0.0, lastDrawTime_ + animationInterval_ - now));
+  if (needsRedraw())
+    wait = std::min(wait, std::max(0.0, lastFrameStart_ + animationInterval_ - now));
   platform->waitEvent(wait);
 }
 
@@ -243,7 +244,7 @@ double Director::nextWakeTime() const {
   double next = scheduler_.nextDueTime();
   if (scheduler_.hasPendingFunctions() || nextScene_) return currentTime();
   if (view_ && animating_ && (needsRedraw() || redrawEveryFrame_)) {
-    next = std::min(next, lastDrawTime_ + animationInterval_);
+    next = std::min(next, lastFrameStart_ + animationInterval_);
   }
   return next;
 }
@@ -264,6 +265,11 @@ void Director::mainLoop() {
 void Director::drawScene() {
   Platform* platform = view_ ? view_->getPlatform() : nullptr;
   if (!platform) return;
+  // Frames are paced from their start, on the grid of the interval while
+  // they keep up, so neither drawing time nor a late wake-up adds to the period.
+  double start = currentTime();
+  double due = lastFrameStart_ + animationInterval_;
+  lastFrameStart_ = start >= due - kFrameSlack && start < due + animationInterval_ ? due : start;
   // Read before drawing: a change made while drawing asks for another frame.
   unsigned long revision = detail::visualRevision.load(std::memory_order_relaxed);
   RenderContext context{platform, view_->sceneToWindow()};
@@ -272,7 +278,6 @@ void Director::drawScene() {
   std::vector<Overlay> overlays = overlays_;
   for (const auto& overlay : overlays) overlay.draw(context);
   platform->endFrame();
-  lastDrawTime_ = currentTime();
   drawnRevision_ = revision;
   ++totalFrames_;
 }
@@ -335,7 +340,7 @@ void Director::reset() {
   setAnimationInterval(1.0f / 60);
   contentScaleFactor_ = 1;
   scheduler_.setCurrentTime(0);
-  lastDrawTime_ = -kInfinity;
+  lastFrameStart_ = -kInfinity;
 }
 
 }  // namespace engine

@@ -57,6 +57,8 @@ bool CMessageQueue::connect() {
   connectError_.clear();
   socket_ = result.socket;
   decoder_.reset();
+  // Room for a full queue, a batch being decoded and the few the scenes hold.
+  if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128);
   receiver_ = std::thread(&CMessageQueue::receiveLoop, this);
   return true;
 }
@@ -77,7 +79,8 @@ void CMessageQueue::disconnect() {
   }
   {
     std::lock_guard lock(mutex_);
-    messages_.clear();
+    for (; count_ > 0; --count_, head_ = (head_ + 1) % ring_.size()) ring_[head_].reset();
+    head_ = 0;
   }
   decoder_.reset();
   lost_.store(false, std::memory_order_release);
@@ -119,9 +122,10 @@ std::shared_ptr<stMsg> CMessageQueue::popMessage() {
   std::shared_ptr<stMsg> front;
   {
     std::lock_guard lock(mutex_);
-    if (messages_.empty()) return front;
-    front = std::move(messages_.front());
-    messages_.pop_front();
+    if (count_ == 0) return front;
+    front = std::move(ring_[head_]);
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
   }
   room_.notify_one();
   return front;
@@ -129,15 +133,16 @@ std::shared_ptr<stMsg> CMessageQueue::popMessage() {
 
 std::size_t CMessageQueue::size() {
   std::lock_guard lock(mutex_);
-  return messages_.size();
+  return count_;
 }
 
 bool CMessageQueue::appendMessages(std::vector<std::shared_ptr<stMsg>>& batch) {
   std::unique_lock lock(mutex_);
   for (auto& message : batch) {
-    room_.wait(lock, [this] { return stopping() || messages_.size() < kQueueCapacity; });
+    room_.wait(lock, [this] { return stopping() || count_ < ring_.size(); });
     if (stopping()) return false;
-    messages_.push_back(std::move(message));
+    ring_[(head_ + count_) % ring_.size()] = std::move(message);
+    ++count_;
   }
   return true;
 }
@@ -172,6 +177,7 @@ void CMessageQueue::receiveLoop() {
   std::string buffer;
   CMessageDecoder decoder;
   std::vector<std::shared_ptr<stMsg>> batch;
+  batch.reserve(kBatch);
   bool failed = false;
   while (!failed) {
     do {
@@ -180,7 +186,7 @@ void CMessageQueue::receiveLoop() {
         failed = true;
         break;
       }
-      auto message = std::make_shared<stMsg>();
+      auto message = pool_->take();
       if (!decoder.decode(buffer, *message)) {
         failed = true;
         break;

@@ -11,6 +11,7 @@
 #include "engine/label_atlas.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
+#include "scenes/desk_assist.h"
 
 using engine::Color3B;
 using engine::Size;
@@ -96,6 +97,8 @@ bool CDeskScene::init() {
   };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       listener, this);
+
+  if (desk::assistEnabled()) CDeskAssist::attachTo(this);
   return true;
 }
 

@@ -49,7 +49,10 @@ void CDeskScene::showPlay(const std::shared_ptr<stMsg>& message) {
     record->passLabel->setVisible(true);
     return;
   }
-  // Shown in the order the server sent, not sorted.
+  // Shown in the order the server sent, not sorted. The seat's earlier play
+  // leaves first: its turn normally cleared it, but a server that sends plays
+  // without turns must not pile them up.
+  removeFromLayer(record->playedCards);
   const CardList codes = parseCardList(message->cards);
   lastCards.clear();
   for (std::size_t k = 0; k < codes.size(); ++k) {

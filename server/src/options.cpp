@@ -51,6 +51,13 @@ std::function<bool(std::string_view)> parseLimitOption(std::string_view name,
 
 }  // namespace
 
+std::optional<double> effectiveReadyTimeout(const stServerOptions& options) {
+  if (options.readyTimeoutOff) return std::nullopt;
+  if (options.readyTimeout) return options.readyTimeout;
+  if (options.bots) return std::nullopt;
+  return kDefaultReadyTimeout;
+}
+
 std::string serverUsage(const char* program) {
   return std::string("usage: ") + program +
          " [options]\n"
@@ -60,8 +67,13 @@ std::string serverUsage(const char* program) {
          "  --bots               computer players fill the other seats of a table a player joins\n"
          "  --seed N             repeatable deals\n"
          "  --turn-timeout S     seconds before a turn is played for the seat (default 35)\n"
-         "  --ready-timeout S    seconds a seated player may stay unready (default 120)\n"
+         "  --ready-timeout S    seconds a seated player may stay unready before being sent\n"
+         "                       back to the lobby, or 'off' (default 120; off with --bots)\n"
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
+         "  --bot-level L        computer players: easy, normal or hard (default hard)\n"
+         "  --bot-playouts N     playouts a hard computer player runs per decision (default " +
+         std::to_string(kDefaultPlayouts) +
+         ")\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
          "  --first-frame-timeout S\n"
          "                       seconds a new connection has to send a request (default 10)\n"
@@ -111,7 +123,8 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       continue;
     }
     if (name != "--host" && name != "--port" && name != "--seed" && name != "--turn-timeout" &&
-        name != "--ready-timeout" && name != "--bot-delay" && name != "--max-clients") {
+        name != "--ready-timeout" && name != "--bot-delay" && name != "--max-clients" &&
+        name != "--bot-level" && name != "--bot-playouts") {
       message = "unknown option " + std::string(arg);
       return OptionsResult::Error;
     }
@@ -125,13 +138,29 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       std::uint64_t seed = 0;
       if (!parseNumber(value, seed)) return fail("not a number: " + std::string(value));
       options.seed = seed;
+    } else if (name == "--bot-level") {
+      const auto level = parseBotLevel(value);
+      if (!level) return fail("not easy, normal or hard: " + std::string(value));
+      options.botLevel = *level;
+    } else if (name == "--bot-playouts") {
+      if (!parseNumber(value, options.botPlayouts) || options.botPlayouts <= 0)
+        return fail("not a count: " + std::string(value));
     } else if (name == "--max-clients") {
       if (!parseNumber(value, options.maxClients) || options.maxClients == 0)
         return fail("not a count: " + std::string(value));
+    } else if (name == "--ready-timeout") {
+      double seconds = 0;
+      if (value == "off") {
+        options.readyTimeout.reset();
+        options.readyTimeoutOff = true;
+      } else if (parseSeconds(value, seconds, false)) {
+        options.readyTimeout = seconds;
+        options.readyTimeoutOff = false;
+      } else {
+        return fail("not a number of seconds: " + std::string(value));
+      }
     } else {
-      double& target = name == "--turn-timeout"    ? options.turnTimeout
-                       : name == "--ready-timeout" ? options.readyTimeout
-                                                   : options.botDelay;
+      double& target = name == "--turn-timeout" ? options.turnTimeout : options.botDelay;
       if (!parseSeconds(value, target, name == "--bot-delay"))
         return fail("not a number of seconds: " + std::string(value));
     }

@@ -117,8 +117,14 @@ struct CServer::stImpl : IOutbox {
     lo.bots = o.bots;
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
     lo.table.turnTimeout = seconds(o.turnTimeout);
-    lo.table.readyTimeout = seconds(o.readyTimeout);
+    if (const auto ready = effectiveReadyTimeout(o)) {
+      lo.table.readyTimeout = seconds(*ready);
+    } else {
+      lo.table.readyTimeout.reset();
+    }
     lo.table.botDelay = seconds(o.botDelay);
+    lo.table.botLevel = o.botLevel;
+    lo.table.botPlayouts = o.botPlayouts;
     lobby = std::make_unique<CLobby>(lo, *this);
     logLine = [](const std::string& line) { std::cerr << line << '\n'; };
   }

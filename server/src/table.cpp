@@ -52,7 +52,7 @@ int cardPoints(const CardList& cards) {
 }
 
 CTable::CTable(int desk, const stTableOptions& options, std::uint64_t seed, ITableSink& sink)
-    : desk_(desk), options_(options), sink_(sink), rng_(seed) {}
+    : desk_(desk), options_(options), sink_(sink), rng_(seed), botSeed_(seed ^ 0x5eedb07ULL) {}
 
 bool CTable::hasFreeSeat() const {
   return std::any_of(seats_.begin(), seats_.end(), [](const stSeat& s) { return !s.occupied; });
@@ -91,13 +91,14 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   free->occupied = true;
   free->connection = connection;
   free->name = name;
-  free->readyDeadline = now + options_.readyTimeout;
+  if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
   sink_.send(connection, formatAddReply(desk_, site, name));
   if (withBots)
     for (int s = 0; s < kSeats; ++s)
       if (!seats_[s].occupied) {
         seats_[s] = stSeat{};
         seats_[s].occupied = seats_[s].bot = seats_[s].ready = true;
+        seats_[s].level = options_.botLevel;
         seats_[s].name = "bot" + std::to_string(s);
       }
   announceSeats();
@@ -105,12 +106,17 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
 }
 
 int CTable::seatBot(const std::string& name, TimePoint now) {
+  return seatBot(name, now, options_.botLevel);
+}
+
+int CTable::seatBot(const std::string& name, TimePoint now, BotLevel level) {
   if (playing_) return -1;
   auto free =
       std::find_if(seats_.begin(), seats_.end(), [](const stSeat& s) { return !s.occupied; });
   if (free == seats_.end()) return -1;
   *free = stSeat{};
   free->occupied = free->bot = free->ready = true;
+  free->level = level;
   free->name = name;
   announceSeats();
   maybeStart(now);
@@ -174,6 +180,7 @@ void CTable::startGame(TimePoint now) {
   sideScore_ = {0, 0};
   roundScore_ = 0;
   toBeat_.clear();
+  played_.clear();
   lastPlayer_ = -1;
   for (int site = 0; site < kSeats; ++site) {
     stSeat& s = seats_[site];
@@ -254,6 +261,7 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
   }
   ++plays_;
   removeCards(s.hand, sent);
+  played_.insert(played_.end(), sent.begin(), sent.end());
   toBeat_ = played;
   lastPlayer_ = site;
   passes_ = 0;
@@ -311,7 +319,7 @@ void CTable::endGame(TimePoint now) {
       s.ready = withHumans;
     } else {
       s.ready = false;
-      s.readyDeadline = now + options_.readyTimeout;
+      if (options_.readyTimeout) s.readyDeadline = now + *options_.readyTimeout;
     }
   }
 }
@@ -324,7 +332,16 @@ void CTable::botMove(TimePoint now) {
   view.partnerPlayed = !toBeat_.empty() && lastPlayer_ == partnerOf(site);
   view.roundScore = roundScore_;
   view.playerLeft = lastPlayer_ >= 0 ? int(seats_[lastPlayer_].hand.size()) : kHandSize;
-  const CardList choice = chooseBotPlay(view);
+  view.site = site;
+  view.lastPlayer = toBeat_.empty() ? -1 : lastPlayer_;
+  view.passes = toBeat_.empty() ? 0 : passes_;
+  for (int s = 0; s < kSeats; ++s) view.cardsLeft[s] = int(seats_[s].hand.size());
+  view.played = played_;
+  view.sideScore = sideScore_;
+  stBotOptions bot;
+  bot.playouts = options_.botPlayouts;
+  bot.seed = botSeed_ + std::uint64_t(games_);
+  const CardList choice = choosePlay(seats_[site].level, view, bot);
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
   if (play(site, formatCardList(automaticPlay(seats_[site].hand, must_)), now) ==

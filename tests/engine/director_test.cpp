@@ -183,6 +183,24 @@ TEST(DirectorTest, RedrawEveryFrameDrawsAtTheAnimationInterval) {
   EXPECT_NEAR(static_cast<double>(app.director()->getTotalFrames() - frames), 60, 1);
 }
 
+// The interval runs from the start of one frame to the start of the next, so
+// the time a frame takes to draw does not lengthen the period.
+TEST(DirectorTest, FramesKeepTheIntervalWhateverTheyTakeToDraw) {
+  for (double drawSeconds : {0.0, 0.008, 0.015}) {
+    SCOPED_TRACE(drawSeconds);
+    engine::HeadlessApp app;
+    app.runLayer(engine::Layer::create());
+    auto& platform = app.platform();
+    app.director()->addOverlay(
+        [&](const engine::RenderContext&) { platform.setTime(platform.now() + drawSeconds); });
+    app.director()->setRedrawEveryFrame(true);
+    app.advance(0.1);
+    unsigned long frames = app.director()->getTotalFrames();
+    app.advance(1);
+    EXPECT_NEAR(static_cast<double>(app.director()->getTotalFrames() - frames), 60, 1);
+  }
+}
+
 TEST(DirectorTest, ResetReleasesTheRunningSceneAndTheFrames) {
   bool gone = false;
   {

@@ -131,6 +131,24 @@ TEST_F(DeskEventsTest, APlayStandsInTheSeatsAreaInTheOrderSent) {
   EXPECT_EQ(seat(1).playedCards.size(), 3u);
 }
 
+// A well-behaved server begins the seat's turn (clearing its play) before its
+// next play; one that does not still leaves only the latest play on the table.
+TEST_F(DeskEventsTest, ANewPlayOfASeatReplacesItsEarlierOneWithoutATurnBetween) {
+  openTable(1, 0);
+  serve({gameMessage(1, "24", -1, "3,17,40,"), gameMessage(2, "20", -1, "8,"),
+         gameMessage(1, "22", -1, "41,42,")});
+  EXPECT_EQ(playedCodes(1), (std::vector<int>{41, 42}));
+  EXPECT_EQ(playedAt(1), (std::vector<Vec2>{Vec2(610, 384), Vec2(628, 384)}));
+  EXPECT_EQ(playedCodes(2), (std::vector<int>{8}));
+  std::size_t onLayer = 0;
+  for (const engine::Node* child : table->getChildren())
+    onLayer += dynamic_cast<const CardSprite*>(child) != nullptr && child->getLocalZOrder() == 0;
+  EXPECT_EQ(onLayer, 3u);
+  // A pass leaves the latest play where it stands.
+  serve(gameMessage(1, "22", -1, ""));
+  EXPECT_EQ(playedCodes(1), (std::vector<int>{41, 42}));
+}
+
 TEST_F(DeskEventsTest, APassShowsItsMarkerAndKeepsThePlayToBeat) {
   openTable(1, 0);
   serve({gameMessage(1, "24", 2, "12,13,"), gameMessage(2, "20", 3, "")});

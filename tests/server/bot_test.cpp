@@ -69,6 +69,30 @@ TEST(Bot, ChoosesSensiblePlays) {
   }
 }
 
+// Four jokers (two black, two red) are no combination, so they are no bomb to
+// keep together; and the special card, which nothing follows, waits for a
+// round worth it instead of taking an empty one or hiding in a pair.
+TEST(Bot, JokersAreNoBombAndTheSpecialCardIsNotWasted) {
+  const CardList jokers{8, 12, 13, 20, 24, 28, 32, 36, 40, 52, 52, 53, 53};
+  const CardList special{8, 12, 19, 21, 25, 30, 34, 38, 41, 44, 46, 47};
+  struct {
+    const char* name;
+    stBotView v;
+    CardList want;
+  } cases[] = {
+      {"takes thirty points with a joker", view(jokers, {48}, 30), {52}},
+      {"stops a seat with one card left with a joker pair", view(jokers, {44, 45}, 0, 1), {52, 52}},
+      {"keeps the special card on an empty round", view(special, {53}, 0), {}},
+      {"spends it on a rich round", view(special, {53}, 25), {19}},
+      {"spends it against a seat about to go out", view(special, {53}, 0, 2), {19}},
+      {"leads a five without the special card", view({16, 19, 44, 45, 48, 49, 50}), {16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(chooseBotPlay(c.v), c.want);
+  }
+}
+
 TEST(Bot, LetsItsPartnerWin) {
   stBotView v = view({9, 13, 48, 53}, {8});
   v.partnerPlayed = true;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace server;
@@ -25,9 +26,12 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_FALSE(o.bots);
   EXPECT_FALSE(o.seed);
   EXPECT_EQ(o.turnTimeout, 35);
+  EXPECT_EQ(o.botLevel, BotLevel::Hard);
+  EXPECT_EQ(o.botPlayouts, kDefaultPlayouts);
 
   ASSERT_EQ(parse({"--bots", "--port", "0", "--seed=42", "--turn-timeout", "1.5", "--host", "::1",
-                   "--ready-timeout=9", "--bot-delay", "0", "--quiet"},
+                   "--ready-timeout=9", "--bot-delay", "0", "--quiet", "--bot-level", "easy",
+                   "--bot-playouts=50"},
                   o, msg),
             OptionsResult::Run)
       << msg;
@@ -39,6 +43,32 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_EQ(o.botDelay, 0);
   EXPECT_EQ(o.host, "::1");
   EXPECT_TRUE(o.quiet);
+  EXPECT_EQ(o.botLevel, BotLevel::Easy);
+  EXPECT_EQ(o.botPlayouts, 50);
+}
+
+TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
+  struct stCase {
+    std::vector<const char*> args;
+    std::optional<double> expected;
+  };
+  const std::vector<stCase> cases = {
+      {{}, 120},
+      {{"--bots"}, std::nullopt},
+      {{"--bots", "--ready-timeout", "30"}, 30},
+      {{"--ready-timeout=30", "--bots"}, 30},
+      {{"--ready-timeout", "off"}, std::nullopt},
+      {{"--bots", "--ready-timeout", "off"}, std::nullopt},
+      {{"--ready-timeout", "off", "--ready-timeout", "9"}, 9},
+  };
+  for (const stCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    stServerOptions o;
+    std::string msg;
+    ASSERT_EQ(parse(c.args, o, msg), OptionsResult::Run) << msg;
+    EXPECT_EQ(effectiveReadyTimeout(o), c.expected);
+  }
+  EXPECT_NE(serverUsage("quartet-server").find("off with --bots"), std::string::npos);
 }
 
 TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
@@ -93,10 +123,14 @@ TEST(ServerOptions, RefusesBadInput) {
       {"--turn-timeout", "0"},
       {"--turn-timeout", "nan"},
       {"--ready-timeout", "-3"},
+      {"--ready-timeout", "Off"},
       {"--bots=1"},
       {"--colour"},
       {"stray"},
       {"--host", ""},
+      {"--bot-level", "expert"},
+      {"--bot-level"},
+      {"--bot-playouts", "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);

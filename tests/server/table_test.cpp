@@ -219,6 +219,21 @@ TEST_F(TableTest, ASeatLeftUnreadyGetsTimeoutAndLosesItsSeat) {
   EXPECT_FALSE(table->nextDeadline());
 }
 
+TEST_F(TableTest, WithoutAReadyTimeoutAnUnreadySeatIsKept) {
+  options.readyTimeout.reset();
+  table = std::make_unique<CTable>(3, options, 1, sink);
+  table->seatPlayer(10, "a", true, t0);
+  sink.clear();
+  EXPECT_FALSE(table->nextDeadline());
+  table->advance(t0 + std::chrono::hours(24));
+  EXPECT_TRUE(sink.sent.empty());
+  EXPECT_TRUE(sink.releasedConnections.empty());
+  EXPECT_TRUE(table->seat(0).occupied);
+  // Ready after all: the game with the computer players starts as usual.
+  table->ready(0, t0 + std::chrono::hours(24));
+  EXPECT_TRUE(table->playing());
+}
+
 TEST_F(TableTest, LeavingDuringAGameEndsItWithRun) {
   startHumans();
   table->leave(2, t0);
@@ -254,7 +269,32 @@ TEST_F(TableTest, BotsFillTheTableAndWaitForTheHuman) {
   EXPECT_EQ(table->botRefusals(), 0);
 }
 
-// Whole games of four computer players, checked by an independent referee.
+// Whole games of computer players, checked by an independent referee: the
+// game ran from deal to over, every card accounted for, 200 points shared.
+namespace {
+
+int refereeGame(const CTable& table, const CRecordingSink& sink) {
+  EXPECT_FALSE(table.playing());
+  EXPECT_EQ(table.gamesPlayed(), 1);
+  EXPECT_EQ(table.botRefusals(), 0);
+  CGameReferee referee;
+  // The other seats' deals first; seat 0's stream then tells the game.
+  for (int site : {1, 2, 3, 0})
+    for (const auto& text : sink.seen.at(site)) referee.feed(site, readMessage(text));
+  EXPECT_TRUE(referee.allKnown());
+  EXPECT_TRUE(referee.ended());
+  // Conservation: what was played plus what is left is the two decks.
+  std::map<CardCode, int> cards = referee.played();
+  for (const CardList& h : referee.hands())
+    for (CardCode c : h) ++cards[c];
+  EXPECT_EQ(cards.size(), 54u);
+  for (auto [code, n] : cards) EXPECT_EQ(n, 2) << code;
+  EXPECT_EQ(referee.p0() + referee.p1(), 200);
+  return referee.turns();
+}
+
+}  // namespace
+
 TEST(TableGames, BotGamesRunFromDealToOver) {
   int turns = 0;
   for (std::uint64_t seed = 1; seed <= 30; ++seed) {
@@ -265,24 +305,24 @@ TEST(TableGames, BotGamesRunFromDealToOver) {
     CTable table(1, options, seed, sink);
     for (int i = 0; i < 4; ++i) table.seatBot("bot" + std::to_string(i), t0);
     table.advance(t0);
-    EXPECT_FALSE(table.playing());
-    EXPECT_EQ(table.gamesPlayed(), 1);
-    EXPECT_EQ(table.botRefusals(), 0);
-
-    CGameReferee referee;
-    // The other seats' deals first; seat 0's stream then tells the game.
-    for (int site : {1, 2, 3, 0})
-      for (const auto& text : sink.seen[site]) referee.feed(site, readMessage(text));
-    ASSERT_TRUE(referee.allKnown());
-    EXPECT_TRUE(referee.ended());
-    turns += referee.turns();
-    // Conservation: what was played plus what is left is the two decks.
-    std::map<CardCode, int> cards = referee.played();
-    for (const CardList& h : referee.hands())
-      for (CardCode c : h) ++cards[c];
-    ASSERT_EQ(cards.size(), 54u);
-    for (auto [code, n] : cards) EXPECT_EQ(n, 2) << code;
-    EXPECT_EQ(referee.p0() + referee.p1(), 200);
+    turns += refereeGame(table, sink);
   }
   EXPECT_GT(turns, 30 * 20);
+}
+
+// Each seat at its own level, the searching one seeing the table as it stands.
+TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
+  const BotLevel levels[] = {BotLevel::Hard, BotLevel::Normal, BotLevel::Easy};
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    CRecordingSink sink;
+    stTableOptions options;
+    options.botDelay = 0s;
+    options.botPlayouts = 16;
+    CTable table(1, options, seed, sink);
+    for (int i = 0; i < 4; ++i)
+      table.seatBot("bot" + std::to_string(i), t0, levels[(std::size_t(i) + seed) % 3]);
+    table.advance(t0);
+    refereeGame(table, sink);
+  }
 }

@@ -1,7 +1,9 @@
 // Draws the performance chart: the receive path beside raw rapidjson, per
 // message, and the cost of classifyPlay and canFollow by play size, from the
-// JSON that Google Benchmark writes.
+// JSON that Google Benchmark writes; or, with --arena, the points per game of
+// each level in quartet-arena matches, from the JSON the arena writes.
 //   quartet_chart --receive net.json --rules cards.json [--machine machine.txt] --out chart.png
+//   quartet_chart --arena a.json [--arena b.json ...] --out chart.png
 #include <cairo.h>
 #include <rapidjson/document.h>
 
@@ -270,6 +272,94 @@ void rulesPanel(cairo_t* cr, Box box, const std::vector<Figure>& figures) {
   }
 }
 
+struct Match {
+  std::string levels[2];
+  double points[2] = {}, pointsCi[2] = {}, winShare[2] = {};
+  int deals = 0;
+};
+
+bool readMatch(const std::string& path, Match& match) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  rapidjson::Document d;
+  d.Parse(text.str().c_str());
+  if (d.HasParseError() || !d.IsObject() || !d.HasMember("levels") || !d.HasMember("points") ||
+      !d.HasMember("pointsCi") || !d.HasMember("winShare") || !d.HasMember("deals")) {
+    std::fprintf(stderr, "chart: %s is not quartet-arena JSON\n", path.c_str());
+    return false;
+  }
+  for (int k = 0; k < 2; ++k) {
+    match.levels[k] = d["levels"][k].GetString();
+    match.points[k] = d["points"][k].GetDouble();
+    match.pointsCi[k] = d["pointsCi"][k].GetDouble();
+    match.winShare[k] = d["winShare"][k].GetDouble();
+  }
+  match.deals = d["deals"].GetInt();
+  return true;
+}
+
+void levelColour(cairo_t* cr, const std::string& level) {
+  if (level == "hard")
+    cairo_set_source_rgb(cr, 0.75, 0.22, 0.17);
+  else if (level == "normal")
+    cairo_set_source_rgb(cr, 0.16, 0.45, 0.72);
+  else
+    cairo_set_source_rgb(cr, 0.45, 0.65, 0.3);
+}
+
+// Two bars a match, with the 95% interval as a whisker; the deal holds 200
+// points, so the line at 100 is an even match.
+void arenaPanel(cairo_t* cr, Box box, const std::vector<Match>& matches) {
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  text(cr, box.x, box.y + 18,
+       "Points per game by level, duplicate deals with sides swapped (95% interval)", 16, true);
+  const Box plot{box.x + 50, box.y + 40, box.w - 70, box.h - 100};
+  const double top = 160;
+  auto yOf = [&](double points) { return plot.y + plot.h - plot.h * points / top; };
+  cairo_set_line_width(cr, 1);
+  for (int v = 0; v <= top; v += 20) {
+    cairo_set_source_rgb(cr, v == 100 ? 0.5 : 0.88, v == 100 ? 0.5 : 0.88, v == 100 ? 0.5 : 0.88);
+    cairo_move_to(cr, plot.x, yOf(v));
+    cairo_line_to(cr, plot.x + plot.w, yOf(v));
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    text(cr, plot.x - 6, yOf(v) + 4, std::to_string(v), 11, false, 1);
+  }
+  const double slot = plot.w / std::max<std::size_t>(1, matches.size());
+  for (std::size_t m = 0; m < matches.size(); ++m) {
+    const Match& match = matches[m];
+    const double x0 = plot.x + slot * m + slot * 0.15, barWidth = slot * 0.3;
+    for (int k = 0; k < 2; ++k) {
+      const double x = x0 + k * barWidth;
+      levelColour(cr, match.levels[k]);
+      cairo_rectangle(cr, x + 4, yOf(match.points[k]), barWidth - 8,
+                      plot.y + plot.h - yOf(match.points[k]));
+      cairo_fill(cr);
+      cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+      cairo_set_line_width(cr, 1.5);
+      const double mid = x + barWidth / 2;
+      const double lo = yOf(match.points[k] - match.pointsCi[k]);
+      const double hi = yOf(match.points[k] + match.pointsCi[k]);
+      cairo_move_to(cr, mid, lo);
+      cairo_line_to(cr, mid, hi);
+      cairo_move_to(cr, mid - 6, lo);
+      cairo_line_to(cr, mid + 6, lo);
+      cairo_move_to(cr, mid - 6, hi);
+      cairo_line_to(cr, mid + 6, hi);
+      cairo_stroke(cr);
+      text(cr, mid, hi - 18, format(match.points[k]), 12, true, 0.5);
+      char share[32];
+      std::snprintf(share, sizeof share, "%.1f%% won", 100 * match.winShare[k]);
+      text(cr, mid, hi - 5, share, 10, false, 0.5);
+      text(cr, mid, plot.y + plot.h + 16, match.levels[k], 12, false, 0.5);
+    }
+    text(cr, x0 + barWidth, plot.y + plot.h + 34,
+         match.levels[0] + " v " + match.levels[1] + ", " + std::to_string(match.deals) + " deals",
+         12, true, 0.5);
+  }
+}
+
 std::string readMachine(const std::string& path) {
   std::ifstream in(path);
   std::string line, cpu, date, load;
@@ -287,8 +377,11 @@ std::string readMachine(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string receive, rules, machine, out = "performance-chart.png";
+  std::vector<std::string> arena;
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--receive"))
+    if (!std::strcmp(argv[i], "--arena"))
+      arena.push_back(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--receive"))
       receive = argv[i + 1];
     else if (!std::strcmp(argv[i], "--rules"))
       rules = argv[i + 1];
@@ -298,22 +391,34 @@ int main(int argc, char** argv) {
       out = argv[i + 1];
     else {
       std::fprintf(stderr,
-                   "usage: %s --receive net.json --rules cards.json [--machine f] --out f.png\n",
-                   argv[0]);
+                   "usage: %s --receive net.json --rules cards.json [--machine f] --out f.png\n"
+                   "       %s --arena match.json [--arena ...] [--machine f] --out f.png\n",
+                   argv[0], argv[0]);
       return 2;
     }
   }
-  const int width = 1400, height = 560;
+  std::vector<Match> matches;
+  for (const std::string& path : arena) {
+    Match match;
+    if (!readMatch(path, match)) return 1;
+    matches.push_back(match);
+  }
+  const int width = arena.empty() ? 1400 : 300 + 260 * int(matches.size()), height = 560;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  receivePanel(cr, {20, 10, 700, height - 50}, readFigures(receive));
-  rulesPanel(cr, {740, 10, 640, height - 50}, readFigures(rules));
+  if (!arena.empty()) {
+    arenaPanel(cr, {20, 10, double(width) - 40, height - 50}, matches);
+  } else {
+    receivePanel(cr, {20, 10, 700, height - 50}, readFigures(receive));
+    rulesPanel(cr, {740, 10, 640, height - 50}, readFigures(rules));
+  }
   std::string about = readMachine(machine);
   if (!about.empty()) {
     cairo_set_source_rgb(cr, 0.35, 0.35, 0.35);
-    text(cr, 20, height - 12, "Measured on " + about + " (scripts/bench)", 11);
+    text(cr, 20, height - 12,
+         "Measured on " + about + (arena.empty() ? " (scripts/bench)" : " (quartet-arena)"), 11);
   }
   cairo_destroy(cr);
   cairo_status_t status = cairo_surface_write_to_png(surface, out.c_str());

@@ -534,6 +534,7 @@ constexpr stButtonStyle kOrange{{1.0, 0.70, 0.22}, {0.88, 0.38, 0.05}};
 constexpr stButtonStyle kBlue{{0.35, 0.62, 0.95}, {0.10, 0.32, 0.70}};
 constexpr stButtonStyle kGreen{{0.38, 0.82, 0.36}, {0.10, 0.52, 0.14}};
 constexpr stButtonStyle kSlate{{0.55, 0.60, 0.70}, {0.28, 0.32, 0.42}};
+constexpr stButtonStyle kViolet{{0.72, 0.52, 0.95}, {0.42, 0.20, 0.70}};
 
 // A glossy pill; the pressed face is darker and sits 2 units lower on a
 // thinner lip, so it reads as pushed in.
@@ -793,6 +794,8 @@ int main(int argc, char** argv) {
     ok = drawButton(dir, "put", 160, 64, "出牌", kOrange, fonts) && ok;
     ok = drawButton(dir, "noput", 160, 64, "不出", kBlue, fonts) && ok;
     ok = drawButton(dir, "ready", 160, 64, "准备", kGreen, fonts) && ok;
+    ok = drawButton(dir, "hint", 120, 64, "提示 H", kViolet, fonts) && ok;
+    ok = drawButton(dir, "rules", 44, 44, "?", kSlate, fonts) && ok;
   }
   // Release the font caches so leak checkers see a clean exit.
   cairo_debug_reset_static_data();

@@ -111,7 +111,7 @@ class Director {
   bool animating_ = true;
   bool ended_ = false;
   bool redrawEveryFrame_ = false;
-  double lastDrawTime_ = -1e9;
+  double lastFrameStart_ = -1e9;
   unsigned long drawnRevision_ = 0;
   unsigned long totalFrames_ = 0;
   bool mouseDown_ = false;

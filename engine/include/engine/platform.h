@@ -36,7 +36,8 @@ struct TextStyle {
   float wrapWidth = 0;
 };
 
-enum class Key { Enter, Escape, Space, Other };
+// The keys the scenes act on; every other key arrives as Other.
+enum class Key { Enter, Escape, Space, H, R, F1, Other };
 
 struct InputEvent {
   enum class Type {

@@ -2,14 +2,19 @@
 // SDL_WaitEventTimeout, so an idle client uses next to no CPU.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "engine/platform.h"
+#include "engine/sdl/renderer_choice.h"
 #include "engine/sdl/sdl_canvas.h"
 
 // Referenced by the link options of engine_sdl, so that linking the library
@@ -26,6 +31,33 @@ Uint32 wakeEventType() {
   return type;
 }
 
+int driverIndex(const char* name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+// SDL's OpenGL renderer; null when it cannot be made or, unless forced, when
+// the GL behind it turns out to be a software rasteriser after all (a GPU
+// machine whose display offers no direct rendering, such as Xvfb).
+SDL_Renderer* createGlRenderer(SDL_Window* window, bool forced) {
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, driverIndex("opengl"), SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer || forced) return renderer;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  if (name != nullptr && isSoftwareRasteriser(reinterpret_cast<const char*>(name))) {
+    SDL_DestroyRenderer(renderer);
+    return nullptr;
+  }
+  return renderer;
+}
+
 class SdlWindowPlatform : public Platform {
  public:
   static std::unique_ptr<Platform> open(const WindowSpec& spec) {
@@ -34,8 +66,18 @@ class SdlWindowPlatform : public Platform {
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
       return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    RendererKind kind =
+        chooseRenderer(rendererSwitch(), probeGraphics(driver != nullptr ? driver : ""));
+    if (kind == RendererKind::kSoftware) {
+      // Otherwise SDL presents the software frame through a GL texture.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     auto handle = std::make_shared<RendererHandle>();
-    Uint32 flags = SDL_WINDOW_SHOWN | (spec.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    // Made once with the flags of its renderer: a GL renderer on a window
+    // without SDL_WINDOW_OPENGL makes SDL destroy and re-create the window.
+    Uint32 flags = SDL_WINDOW_SHOWN | (spec.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                   (kind == RendererKind::kHardwareGl ? SDL_WINDOW_OPENGL : 0);
     handle->window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, static_cast<int>(spec.size.width),
                                       static_cast<int>(spec.size.height), flags);
@@ -43,8 +85,13 @@ class SdlWindowPlatform : public Platform {
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
       return nullptr;
     }
-    handle->renderer = SDL_CreateRenderer(handle->window, -1, SDL_RENDERER_ACCELERATED);
-    if (!handle->renderer) handle->renderer = SDL_CreateRenderer(handle->window, -1, 0);
+    if (kind == RendererKind::kHardwareGl) {
+      handle->renderer = createGlRenderer(handle->window, rendererSwitch() == "gl");
+    }
+    if (!handle->renderer) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      handle->renderer = SDL_CreateRenderer(handle->window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!handle->renderer) {
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
       return nullptr;
@@ -83,6 +130,10 @@ class SdlWindowPlatform : public Platform {
   void endFrame() override {
     if (const char* path = std::getenv("QUARTET_SCREENSHOT")) saveFrame(path);
     canvas_.present();
+    if (!presented_) {
+      presented_ = true;
+      reportFirstFrame();
+    }
   }
 
   double now() override {
@@ -100,7 +151,13 @@ class SdlWindowPlatform : public Platform {
 
   void waitEvent(double timeoutSeconds) override {
     if (timeoutSeconds <= 0) return;
-    double ms = std::ceil(timeoutSeconds * 1000);
+    // Whole milliseconds rounded down, so the wait never passes the deadline;
+    // the last fraction of a millisecond is slept, not spun.
+    double ms = std::floor(timeoutSeconds * 1000);
+    if (ms < 1) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(timeoutSeconds));
+      return;
+    }
     int timeout = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
     SDL_WaitEventTimeout(nullptr, timeout);
   }
@@ -113,6 +170,18 @@ class SdlWindowPlatform : public Platform {
 
  private:
   explicit SdlWindowPlatform(std::shared_ptr<RendererHandle> handle) : canvas_(std::move(handle)) {}
+
+  // QUARTET_FIRST_FRAME_FD names a descriptor (a pipe of a measuring parent)
+  // that gets one byte when the first frame has been presented.
+  static void reportFirstFrame() {
+    const char* text = std::getenv("QUARTET_FIRST_FRAME_FD");
+    if (text == nullptr) return;
+    int fd = std::atoi(text);
+    if (fd <= 2) return;
+    char byte = 1;
+    if (::write(fd, &byte, 1) < 0) std::perror("first frame");
+    ::close(fd);
+  }
 
   // QUARTET_SCREENSHOT names a PNG that receives every drawn frame: a way to
   // see the real window where no screenshot tool is at hand.
@@ -170,6 +239,15 @@ class SdlWindowPlatform : public Platform {
           case SDLK_SPACE:
             out.key = Key::Space;
             break;
+          case SDLK_h:
+            out.key = Key::H;
+            break;
+          case SDLK_r:
+            out.key = Key::R;
+            break;
+          case SDLK_F1:
+            out.key = Key::F1;
+            break;
           default:
             out.key = Key::Other;
         }
@@ -202,6 +280,7 @@ class SdlWindowPlatform : public Platform {
   }
 
   Canvas canvas_;
+  bool presented_ = false;
 };
 
 const bool registered = [] {

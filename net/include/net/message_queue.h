@@ -8,7 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "net/connector.h"
 #include "net/link_texts.h"
+#include "net/record_pool.h"
 #include "protocol/framing.h"
 #include "protocol/limits.h"
 #include "protocol/message.h"
@@ -80,7 +80,10 @@ class CMessageQueue {
   void onSendFailed(bool hadSocket);
   bool stopping() const { return stopping_.load(std::memory_order_acquire); }
 
-  std::deque<std::shared_ptr<stMsg>> messages_;
+  // The bounded queue as a fixed ring: no node is allocated per record.
+  std::vector<std::shared_ptr<stMsg>> ring_ = std::vector<std::shared_ptr<stMsg>>(kQueueCapacity);
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
   std::mutex mutex_;
   std::condition_variable room_;
 
@@ -94,4 +97,6 @@ class CMessageQueue {
   bool sendFailureShown_ = false;
   // Receive-thread state: bytes read from the socket and not yet framed.
   CFrameDecoder decoder_;
+  // Records for the receive thread, reused once the scenes let go of them.
+  std::shared_ptr<CRecordPool> pool_;
 };

@@ -1,22 +1,67 @@
-// The computer player's choice of a play. Every candidate is judged by the
-// shared rules (classifyPlay, canFollow); the bot only decides which legal
-// play it prefers.
+// The computer players' choice of a play, at three levels. Candidates come
+// from the rules library's enumerator of legal plays; a level only decides
+// which of them it prefers.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "cards/card.h"
 
 namespace server {
 
+enum class BotLevel { Easy, Normal, Hard };
+
+std::optional<BotLevel> parseBotLevel(std::string_view name);
+const char* botLevelName(BotLevel level);
+
+// What a seat knows at its turn: its own hand and everything public.
 struct stBotView {
   CardList hand;               // the bot's cards
   CardList toBeat;             // empty when the bot leads
   bool partnerPlayed = false;  // the play to beat is the partner's
   int roundScore = 0;          // points on the table in this round
   int playerLeft = 27;         // cards left to the seat that made the play to beat
+  // The whole table, for the searching player; site -1 when unknown.
+  int site = -1;
+  int lastPlayer = -1;             // the seat that made the play to beat
+  int passes = 0;                  // passes since the play to beat
+  std::array<int, 4> cardsLeft{};  // every seat's count
+  CardList played;                 // every card played so far in this game
+  std::array<int, 2> sideScore{};  // points each side has taken
+};
+
+// Playouts the searching player runs per decision by default: about 3 ms of
+// one core at the median and well under 50 ms at worst
+// (docs/computer-players.md).
+inline constexpr int kDefaultPlayouts = 200;
+
+struct stBotOptions {
+  int playouts = kDefaultPlayouts;
+  std::uint64_t seed = 0;  // the same seed and view give the same play
 };
 
 // The cards to play, in ascending order; empty for a pass (never when leading).
+CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& options = {});
+
+// The normal level: the cheapest play that beats, bombs and the special card
+// kept for rounds worth them, the partner's rounds left alone.
 CardList chooseBotPlay(const stBotView& view);
+// The easy level: beats whatever it can with its lowest cards and leads
+// single cards, ignoring the points and the seats close to going out.
+CardList chooseEasyPlay(const stBotView& view);
+// What one decision of the hard level searched.
+struct stSearchStats {
+  int candidates = 0;
+  int playouts = 0;
+};
+
+// The hard level: samples deals of the unseen cards and plays each candidate
+// out with the quick policy; the best average result for its side wins.
+CardList chooseHardPlay(const stBotView& view, const stBotOptions& options,
+                        stSearchStats* stats = nullptr);
 
 // What a seat plays when its turn runs out: its lowest card when it leads,
 // otherwise nothing.

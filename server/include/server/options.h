@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "server/bot.h"
+
 namespace server {
 
 struct stServerOptions {
@@ -14,8 +16,13 @@ struct stServerOptions {
   bool bots = false;
   std::optional<std::uint64_t> seed;  // random when absent
   double turnTimeout = 35;            // seconds
-  double readyTimeout = 120;          // seconds
-  double botDelay = 0.5;              // seconds a computer player waits before it plays
+  // Seconds a seated player may stay unready; absent: the default below, or
+  // none with bots, where a lone player has nobody to keep waiting.
+  std::optional<double> readyTimeout;
+  bool readyTimeoutOff = false;  // --ready-timeout off
+  double botDelay = 0.5;         // seconds a computer player waits before it plays
+  BotLevel botLevel = BotLevel::Hard;
+  int botPlayouts = kDefaultPlayouts;  // per decision of a hard computer player
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
 
@@ -35,5 +42,9 @@ enum class OptionsResult { Run, Help, Error };
 OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOptions& options,
                                  std::string& message);
 std::string serverUsage(const char* program);
+
+inline constexpr double kDefaultReadyTimeout = 120;
+// The ready time-out in force for these options, or none.
+std::optional<double> effectiveReadyTimeout(const stServerOptions& options);
 
 }  // namespace server

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "cards/card.h"
+#include "server/bot.h"
 
 namespace server {
 
@@ -25,8 +26,11 @@ inline constexpr int kHandSize = 27;
 
 struct stTableOptions {
   Duration turnTimeout = std::chrono::seconds(35);
-  Duration readyTimeout = std::chrono::seconds(120);
+  // None: a seated player may stay unready for as long as it likes.
+  std::optional<Duration> readyTimeout = std::chrono::seconds(120);
   Duration botDelay = std::chrono::milliseconds(500);
+  BotLevel botLevel = BotLevel::Normal;  // of the computer players a table seats
+  int botPlayouts = kDefaultPlayouts;    // per decision of a hard computer player
 };
 
 class ITableSink {
@@ -49,6 +53,7 @@ int cardPoints(const CardList& cards);
 struct stSeat {
   bool occupied = false;
   bool bot = false;
+  BotLevel level = BotLevel::Normal;
   int connection = -1;
   std::string name;
   bool ready = false;
@@ -79,8 +84,10 @@ class CTable {
   // seats with computer players when `withBots`, and tells the table. Returns
   // the seat, or -1 when the table is full or playing.
   int seatPlayer(int connection, const std::string& name, bool withBots, TimePoint now);
-  // Seats a computer player (ready at once); -1 when full.
+  // Seats a computer player (ready at once) of the table's level or of
+  // `level`; -1 when full.
   int seatBot(const std::string& name, TimePoint now);
+  int seatBot(const std::string& name, TimePoint now, BotLevel level);
   // Computer players get ready again, as they do on their own when a human
   // sits with them; a table of four computer players then plays one game.
   void readyBots(TimePoint now);
@@ -104,6 +111,7 @@ class CTable {
   stTableOptions options_;
   ITableSink& sink_;
   std::mt19937_64 rng_;
+  std::uint64_t botSeed_;
   std::array<stSeat, kSeats> seats_;
 
   bool playing_ = false;
@@ -111,6 +119,7 @@ class CTable {
   int turn_ = -1;
   bool must_ = false;
   CardList toBeat_;
+  CardList played_;  // every card played in this game
   int lastPlayer_ = -1;
   int passes_ = 0;
   int passesNeeded_ = 0;

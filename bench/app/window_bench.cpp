@@ -1,0 +1,263 @@
+// The real client in a real window (under xvfb-run when there is no display)
+// against `quartet-server --bots` on 127.0.0.1: time from exec to the first
+// presented frame, resident memory in the lobby and at the table, and CPU
+// while idle and while the computer players play. Drives the window with
+// xdotool as a player would.
+//   window_bench [--runs N] [--seconds S] [--renderer gl|software]
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <dirent.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+pid_t spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int run(const std::vector<std::string>& args) {
+  pid_t pid = spawn(args);
+  if (pid < 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 300; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+long statusKb(pid_t pid, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  }
+  return -1;
+}
+
+// CPU time of every thread of the process, in seconds (scheduler nanoseconds).
+double cpuSeconds(pid_t pid) {
+  std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  double total = 0;
+  if (DIR* tasks = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(tasks)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream in(dir + "/" + entry->d_name + "/schedstat");
+      double ns = 0;
+      if (in >> ns) total += ns * 1e-9;
+    }
+    closedir(tasks);
+  }
+  return total;
+}
+
+int freePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+bool serverListens(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(fd);
+  return ok;
+}
+
+struct Started {
+  pid_t pid = -1;
+  double firstFrame = -1;  // seconds from just before the spawn
+  double cpuAtFirstFrame = -1;
+};
+
+// Starts the client with a pipe on which it reports its first frame.
+Started startClient(const std::string& config) {
+  Started s;
+  int fds[2];
+  if (pipe(fds) != 0) return s;
+  setenv("QUARTET_FIRST_FRAME_FD", std::to_string(fds[1]).c_str(), 1);
+  auto start = Clock::now();
+  s.pid = spawn({"./quartet", "--config", config});
+  close(fds[1]);
+  pollfd p{fds[0], POLLIN, 0};
+  if (s.pid > 0 && poll(&p, 1, 30000) == 1) {
+    char byte;
+    if (read(fds[0], &byte, 1) == 1) {
+      s.firstFrame = seconds(Clock::now() - start);
+      s.cpuAtFirstFrame = cpuSeconds(s.pid);
+    }
+  }
+  close(fds[0]);
+  unsetenv("QUARTET_FIRST_FRAME_FD");
+  return s;
+}
+
+double cpuPercent(pid_t pid, double span) {
+  double cpu = cpuSeconds(pid);
+  auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(span));
+  return (cpuSeconds(pid) - cpu) / seconds(Clock::now() - start) * 100;
+}
+
+std::string windowOf(pid_t pid) {
+  // The window carries the process id; xdotool prints its id.
+  std::string out = "/tmp/quartet-window-bench-" + std::to_string(getpid()) + ".id";
+  std::string command = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) + " > " +
+                        out + " 2>/dev/null";
+  run({"timeout", "10", "sh", "-c", command});
+  std::ifstream in(out);
+  std::string id;
+  std::getline(in, id);
+  std::remove(out.c_str());
+  return id;
+}
+
+void click(const std::string& window, int x, int y) {
+  run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y),
+       "mousedown", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  run({"xdotool", "mouseup", "1"});
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty()      ? 0
+         : v.size() % 2 ? v[v.size() / 2]
+                        : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 11;
+  double span = 10;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--seconds") == 0) span = std::max(1.0, std::atof(argv[i + 1]));
+    if (std::strcmp(argv[i], "--renderer") == 0) setenv("QUARTET_RENDERER", argv[i + 1], 1);
+  }
+  if (!std::getenv("DISPLAY") && !std::getenv("QUARTET_BENCH_NO_XVFB")) {
+    setenv("QUARTET_BENCH_NO_XVFB", "1", 1);
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"),
+                               const_cast<char*>("-screen 0 1280x1024x24")};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::fprintf(stderr, "window_bench: no display and no xvfb-run\n");
+    return 1;
+  }
+  // A real window, whatever the benchmark script selects for the others.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+
+  int port = freePort();
+  pid_t server = spawn({"./quartet-server", "--bots", "--quiet", "--port", std::to_string(port),
+                        "--turn-timeout", "1", "--seed", "7"});
+  for (int i = 0; i < 1000 && !serverListens(port); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::string config = "/tmp/quartet-window-bench-" + std::to_string(getpid()) + ".plist";
+  std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                           "<dict>\n  <key>title</key><string>Quartet bench</string>\n"
+                           "  <key>host</key><string>127.0.0.1</string>\n"
+                           "  <key>port</key><string>"
+                        << port << "</string>\n</dict>\n</plist>\n";
+
+  std::vector<double> firstFrame, firstCpu;
+  Started last;
+  for (int r = 0; r < runs; ++r) {
+    Started s = startClient(config);
+    if (s.firstFrame < 0) {
+      std::fprintf(stderr, "window_bench: no first frame from the client\n");
+      stop(s.pid);
+      stop(server);
+      return 1;
+    }
+    firstFrame.push_back(s.firstFrame * 1000);
+    firstCpu.push_back(s.cpuAtFirstFrame * 1000);
+    if (r + 1 < runs) {
+      stop(s.pid);
+    } else {
+      last = s;
+    }
+  }
+  pid_t client = last.pid;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  long lobbyKb = statusKb(client, "VmRSS:");
+  double lobbyIdle = cpuPercent(client, span);
+
+  std::string window = windowOf(client);
+  click(window, 512, 384);  // quick join
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  long tableKb = statusKb(client, "VmRSS:");
+  double tableIdle = cpuPercent(client, span);
+  click(window, 512, 768 - 170);  // ready: the computer players deal and play
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  double playing = cpuPercent(client, 2 * span);
+  long playingKb = statusKb(client, "VmRSS:");
+  long peakKb = statusKb(client, "VmHWM:");
+  stop(client);
+  stop(server);
+  std::remove(config.c_str());
+
+  const char* forced = std::getenv("QUARTET_RENDERER");
+  std::printf("window: X11 at %s, renderer %s, %d start-ups, %.0f s per CPU phase\n",
+              std::getenv("DISPLAY"), forced ? forced : "chosen by the client", runs, span);
+  std::printf("exec to first frame:     median %6.1f ms  (min %.1f, max %.1f)   target <= 80 ms\n",
+              median(firstFrame), *std::min_element(firstFrame.begin(), firstFrame.end()),
+              *std::max_element(firstFrame.begin(), firstFrame.end()));
+  std::printf("CPU until first frame:   median %6.1f ms\n", median(firstCpu));
+  std::printf("resident in the lobby:   %6.1f MB   target <= 30 MB\n", lobbyKb / 1024.0);
+  std::printf("resident at the table:   %6.1f MB   target <= 35 MB\n", tableKb / 1024.0);
+  std::printf("resident while playing:  %6.1f MB (peak %.1f MB)\n", playingKb / 1024.0,
+              peakKb / 1024.0);
+  std::printf("CPU idle in the lobby:   %6.2f %% of a core   target <= 0.3 %%\n", lobbyIdle);
+  std::printf("CPU idle at the table:   %6.2f %% of a core   target <= 0.3 %%\n", tableIdle);
+  std::printf("CPU while bots play:     %6.2f %% of a core   target <= 1.5 %%\n", playing);
+  return 0;
+}

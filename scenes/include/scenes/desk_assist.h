@@ -1,0 +1,89 @@
+// Help at the table, drawn over it and kept apart from it: a marker behind the
+// name of the seat whose countdown runs, a hint that raises a legal play, the
+// keyboard, and the rules one key away. The configuration key "assist" set to
+// "0" leaves it out, and the table is then exactly as without it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "cards/card.h"
+#include "engine/label.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/ui_button.h"
+
+class CDeskScene;
+class CRulesOverlay;
+
+namespace desk {
+
+// Configuration key; the value "0" switches every addition off.
+inline constexpr const char* kAssistKey = "assist";
+bool assistEnabled();
+
+// Shown near the hand when the hint finds nothing that may follow.
+inline constexpr const char* kNoLegalPlay = "No legal play";
+
+}  // namespace desk
+
+class CDeskAssist : public engine::Node {
+ public:
+  // Above every node of the table, the player's name included.
+  static constexpr int kZOrder = 40;
+  // Behind the player's own name (30) but over the hand (1), which it shares
+  // its place with; at the other seats just above the background (-1), so
+  // that the card counts and clocks beside the names stay on top.
+  static constexpr int kOwnMarkerZOrder = 2;
+  static constexpr int kMarkerZOrder = -1;
+
+  // Adds itself and its marker to `table`.
+  static CDeskAssist* attachTo(CDeskScene* table);
+
+  void onKey(engine::Key key);
+  // Raises the cards of the next legal play, cheapest first, wrapping.
+  void hint();
+  // Lowers every raised card.
+  void lowerAll();
+  void showRules();
+  void hideRules();
+  bool rulesShown() const;
+
+  // Brings the marker, the hint button and the short text in line with the
+  // table; runs with the table's own tick.
+  void sync(float dt = 0);
+
+  // Server seat the marker stands at, or -1 when hidden.
+  int markedSeat() const { return markedSeat_; }
+  engine::LayerColor* marker() const { return marker_; }
+  engine::ui::Button* hintButton() const { return hintButton_; }
+  engine::ui::Button* rulesButton() const { return rulesButton_; }
+  engine::Label* noPlayLabel() const { return noPlayLabel_; }
+  CRulesOverlay* rulesOverlay() const { return rules_; }
+
+ protected:
+  CDeskAssist() = default;
+
+ private:
+  bool initWithTable(CDeskScene* table);
+  bool playOffered() const;
+  void onHintTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+  void onRulesTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+
+  CDeskScene* table_ = nullptr;
+  engine::LayerColor* marker_ = nullptr;
+  engine::ui::Button* hintButton_ = nullptr;
+  engine::ui::Button* rulesButton_ = nullptr;
+  engine::Label* noPlayLabel_ = nullptr;
+  CRulesOverlay* rules_ = nullptr;
+  int markedSeat_ = -1;
+
+  // The plays the hint steps through, for the hand and play to beat they were
+  // found for; a change of either starts again at the cheapest.
+  CardList hintHand_;
+  CardList hintPrevious_;
+  std::vector<CardList> hintPlays_;
+  std::size_t nextHint_ = 0;
+  bool hintValid_ = false;
+};

@@ -1,0 +1,265 @@
+// Each game is refereed by the playout state, which keeps CTable's turns and
+// scores; every play a level chooses is checked against the rules and the
+// hand before it is applied.
+#include "server/arena.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "server/playout.h"
+
+namespace server {
+namespace {
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  return h ^ (h >> 29);
+}
+
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+bool holds(const CardCounts& hand, const CardList& cards) {
+  CardCounts left = hand;
+  for (CardCode c : cards)
+    if (!isValidCard(c) || left[c]-- == 0) return false;
+  return true;
+}
+
+bool follows(const stPlayout& game, const CardList& play) {
+  CardList previous = game.toBeat, next = play;
+  return canFollow(previous, next);
+}
+
+stPlayout deal(std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  CardList deck;
+  for (int d = 0; d < kDecks; ++d)
+    for (CardCode c = kMinCard; c <= kMaxCard; ++c) deck.push_back(c);
+  for (std::size_t i = deck.size() - 1; i > 0; --i) std::swap(deck[i], deck[rng() % (i + 1)]);
+  stPlayout game;
+  for (int s = 0; s < kSeats; ++s) {
+    game.hands[s] =
+        countCards(CardList(deck.begin() + s * kHandSize, deck.begin() + (s + 1) * kHandSize));
+    game.left[s] = kHandSize;
+  }
+  game.turn = int(rng() % kSeats);
+  return game;
+}
+
+// The first level's points; `firstSide` is the side (0 or 1) it plays.
+int playGame(const stArenaOptions& options, stPlayout game, int firstSide, std::uint64_t seed,
+             int& illegal, std::array<std::vector<double>, 2>* times) {
+  CardList played, choice;
+  while (!game.over) {
+    const int site = game.turn;
+    const int who = site % 2 == firstSide ? 0 : 1;
+    stBotView view;
+    appendCards(game.hands[site], view.hand);
+    view.toBeat = game.toBeat;
+    view.partnerPlayed = !game.leading() && game.lastPlayer == (site + 2) % kSeats;
+    view.roundScore = game.roundScore;
+    view.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
+    view.site = site;
+    view.lastPlayer = game.leading() ? -1 : game.lastPlayer;
+    view.passes = game.leading() ? 0 : game.passes;
+    view.cardsLeft = game.left;
+    view.played = played;
+    view.sideScore = game.sideScore;
+    stBotOptions bot;
+    bot.playouts = options.playouts;
+    bot.seed = mix(seed, std::uint64_t(site));
+    const double start = times ? threadMicros() : 0;
+    choice = choosePlay(options.levels[who], view, bot);
+    if (times) (*times)[who].push_back(threadMicros() - start);
+    sortCards(choice);
+    const bool legal =
+        choice.empty() ? !game.leading() : holds(game.hands[site], choice) && follows(game, choice);
+    if (!legal) {
+      ++illegal;
+      choice = game.leading() ? automaticPlay(view.hand, true) : CardList{};
+    }
+    played.insert(played.end(), choice.begin(), choice.end());
+    game.apply(choice);
+  }
+  return game.sideScore[firstSide];
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+stEstimate estimate(const std::vector<double>& samples) {
+  stEstimate e;
+  if (samples.empty()) return e;
+  const double n = double(samples.size());
+  for (double x : samples) e.mean += x / n;
+  if (samples.size() < 2) return e;
+  double var = 0;
+  for (double x : samples) var += (x - e.mean) * (x - e.mean) / (n - 1);
+  e.half = 1.96 * std::sqrt(var / n);
+  return e;
+}
+
+}  // namespace
+
+stArenaDeal playDuplicate(const stArenaOptions& options, int number,
+                          std::array<std::vector<double>, 2>* times) {
+  const std::uint64_t seed = mix(options.seed, std::uint64_t(number));
+  const stPlayout start = deal(seed);
+  stArenaDeal result;
+  for (int side = 0; side < 2; ++side)
+    result.firstPoints[side] = playGame(options, start, side, mix(seed, std::uint64_t(side) + 1),
+                                        result.illegalPlays, times);
+  return result;
+}
+
+stArenaResult runArena(const stArenaOptions& options,
+                       const std::function<void(const stArenaResult&)>& progress,
+                       int progressEvery) {
+  stArenaResult result;
+  result.deals.resize(std::size_t(std::max(0, options.deals)));
+  int jobs =
+      options.jobs > 0 ? options.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+  jobs = std::min(jobs, std::max(1, options.deals));
+  std::atomic<int> next{0};
+  std::mutex merge;
+  stArenaResult sofar;
+  auto work = [&] {
+    std::array<std::vector<double>, 2> times;
+    for (int d = next++; d < options.deals; d = next++) {
+      const stArenaDeal played = playDuplicate(options, d, &times);
+      result.deals[std::size_t(d)] = played;
+      if (!progress) continue;
+      std::lock_guard lock(merge);
+      sofar.deals.push_back(played);
+      if (int(sofar.deals.size()) % std::max(1, progressEvery) == 0) progress(sofar);
+    }
+    std::lock_guard lock(merge);
+    for (int k = 0; k < 2; ++k)
+      result.decisionMicros[k].insert(result.decisionMicros[k].end(), times[k].begin(),
+                                      times[k].end());
+  };
+  std::vector<std::thread> threads;
+  for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  return result;
+}
+
+int stArenaResult::wins(int level) const {
+  int n = 0;
+  for (const stArenaDeal& d : deals)
+    for (int p : d.firstPoints) n += level == 0 ? p > 100 : p < 100;
+  return n;
+}
+
+int stArenaResult::ties() const {
+  return games() - wins(0) - wins(1);
+}
+
+int stArenaResult::illegalPlays() const {
+  int n = 0;
+  for (const stArenaDeal& d : deals) n += d.illegalPlays;
+  return n;
+}
+
+stEstimate stArenaResult::points(int level) const {
+  std::vector<double> perDeal;
+  for (const stArenaDeal& d : deals) {
+    const double first = (d.firstPoints[0] + d.firstPoints[1]) / 2.0;
+    perDeal.push_back(level == 0 ? first : 200 - first);
+  }
+  return estimate(perDeal);
+}
+
+stEstimate stArenaResult::margin() const {
+  std::vector<double> perDeal;
+  for (const stArenaDeal& d : deals) perDeal.push_back(d.firstPoints[0] + d.firstPoints[1] - 200.0);
+  return estimate(perDeal);
+}
+
+stEstimate stArenaResult::winShare(int level) const {
+  std::vector<double> perDeal;
+  for (const stArenaDeal& d : deals) {
+    double won = 0;
+    for (int p : d.firstPoints) won += (level == 0 ? p > 100 : p < 100) ? 0.5 : 0;
+    perDeal.push_back(won);
+  }
+  return estimate(perDeal);
+}
+
+std::string formatArenaReport(const stArenaOptions& options, const stArenaResult& r) {
+  std::string out;
+  char line[256];
+  const char* names[2] = {botLevelName(options.levels[0]), botLevelName(options.levels[1])};
+  const bool searching = options.levels[0] == BotLevel::Hard || options.levels[1] == BotLevel::Hard;
+  std::snprintf(line, sizeof line, "%s against %s: %d duplicate deals (%d games), seed %llu",
+                names[0], names[1], int(r.deals.size()), r.games(),
+                (unsigned long long)options.seed);
+  out += line;
+  if (searching) {
+    std::snprintf(line, sizeof line, ", %d playouts a decision", options.playouts);
+    out += line;
+  }
+  out += "\n";
+  out += "level    games won                 points per game (95% CI)\n";
+  for (int k = 0; k < 2; ++k) {
+    const stEstimate share = r.winShare(k), points = r.points(k);
+    std::snprintf(line, sizeof line, "%-8s %5d  %5.1f%% +- %4.1f%%      %6.1f +- %.1f\n", names[k],
+                  r.wins(k), 100 * share.mean, 100 * share.half, points.mean, points.half);
+    out += line;
+  }
+  const stEstimate m = r.margin();
+  std::snprintf(line, sizeof line, "ties %d; %s minus %s: %+.1f +- %.1f points per game\n",
+                r.ties(), names[0], names[1], m.mean, m.half);
+  out += line;
+  if (r.illegalPlays() > 0) {
+    std::snprintf(line, sizeof line, "ILLEGAL PLAYS: %d\n", r.illegalPlays());
+    out += line;
+  }
+  for (int k = 0; k < 2; ++k) {
+    const auto& t = r.decisionMicros[k];
+    if (t.empty()) continue;
+    std::snprintf(
+        line, sizeof line,
+        "%-8s CPU ms a decision: median %.2f, p90 %.2f, p99 %.2f, max %.2f (%zu decisions)\n",
+        names[k], percentile(t, 0.5) / 1e3, percentile(t, 0.9) / 1e3, percentile(t, 0.99) / 1e3,
+        percentile(t, 1.0) / 1e3, t.size());
+    out += line;
+  }
+  return out;
+}
+
+std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& r) {
+  char text[768];
+  const stEstimate p0 = r.points(0), p1 = r.points(1), m = r.margin();
+  const stEstimate w0 = r.winShare(0), w1 = r.winShare(1);
+  std::snprintf(text, sizeof text,
+                "{\"levels\": [\"%s\", \"%s\"], \"deals\": %d, \"games\": %d, \"seed\": %llu, "
+                "\"playouts\": %d, \"wins\": [%d, %d], \"ties\": %d, "
+                "\"winShare\": [%.4f, %.4f], \"winShareCi\": [%.4f, %.4f], "
+                "\"points\": [%.2f, %.2f], \"pointsCi\": [%.2f, %.2f], "
+                "\"margin\": %.2f, \"marginCi\": %.2f, \"illegalPlays\": %d}\n",
+                botLevelName(options.levels[0]), botLevelName(options.levels[1]),
+                int(r.deals.size()), r.games(), (unsigned long long)options.seed, options.playouts,
+                r.wins(0), r.wins(1), r.ties(), w0.mean, w1.mean, w0.half, w1.half, p0.mean,
+                p1.mean, p0.half, p1.half, m.mean, m.half, r.illegalPlays());
+  return text;
+}
+
+}  // namespace server

@@ -1,0 +1,93 @@
+// quartet-arena: two levels of computer player on the same deals, sides swapped.
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "server/arena.h"
+
+namespace {
+
+void usage(const char* program) {
+  std::printf(
+      "usage: %s [options]\n"
+      "Plays two levels of computer player on the same deals with the sides swapped and\n"
+      "prints games won and points per game for each, with 95%% confidence intervals.\n"
+      "  --levels A,B     the two levels: easy, normal or hard (default hard,normal)\n"
+      "  --deals N        duplicate deals, two games each (default 100)\n"
+      "  --seed N         the deals (default 1)\n"
+      "  --jobs N         threads; 0 uses every core (default 1)\n"
+      "  --playouts N     playouts a hard player runs per decision (default %d)\n"
+      "  --json FILE      also write the figures as JSON\n",
+      program, server::kDefaultPlayouts);
+}
+
+template <typename T>
+bool number(std::string_view text, T& out) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  server::stArenaOptions options;
+  std::string json;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      usage(argv[0]);
+      return 0;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s: %s needs a value\n", argv[0], argv[i]);
+      return 2;
+    }
+    const std::string_view value = argv[++i];
+    bool ok = true;
+    if (arg == "--levels") {
+      const auto comma = value.find(',');
+      auto a = server::parseBotLevel(value.substr(0, comma));
+      auto b = comma == std::string_view::npos ? std::nullopt
+                                               : server::parseBotLevel(value.substr(comma + 1));
+      ok = a && b;
+      if (ok) options.levels = {*a, *b};
+    } else if (arg == "--deals") {
+      ok = number(value, options.deals) && options.deals > 0;
+    } else if (arg == "--seed") {
+      ok = number(value, options.seed);
+    } else if (arg == "--jobs") {
+      ok = number(value, options.jobs) && options.jobs >= 0;
+    } else if (arg == "--playouts") {
+      ok = number(value, options.playouts) && options.playouts > 0;
+    } else if (arg == "--json") {
+      json = value;
+    } else {
+      std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i - 1]);
+      return 2;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "%s: %s: not valid: %s\n", argv[0], argv[i - 1], argv[i]);
+      return 2;
+    }
+  }
+  auto progress = [&](const server::stArenaResult& sofar) {
+    const server::stEstimate m = sofar.margin();
+    std::fprintf(stderr, "%d deals: %s wins %.1f%%, %+.1f +- %.1f points per game\n",
+                 int(sofar.deals.size()), server::botLevelName(options.levels[0]),
+                 100 * sofar.winShare(0).mean, m.mean, m.half);
+  };
+  const server::stArenaResult result = server::runArena(options, progress);
+  std::cout << server::formatArenaReport(options, result);
+  if (!json.empty()) {
+    std::ofstream out(json);
+    out << server::formatArenaJson(options, result);
+    if (!out) {
+      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], json.c_str());
+      return 1;
+    }
+  }
+  return result.illegalPlays() == 0 ? 0 : 1;
+}

@@ -1,0 +1,220 @@
+// The help at the table on the headless engine: the turn marker following the
+// countdown, the hint stepping through the legal plays, the keys (injected like
+// touches) with every request read back by the server peer, the rules overlay,
+// and the table unchanged when the configuration switches all of it off.
+#include <gtest/gtest.h>
+
+#include "cards/legal_plays.h"
+#include "desk_fixture.h"
+#include "engine/configuration.h"
+#include "engine/file_utils.h"
+#include "protocol/requests.h"
+#include "scenes/desk_assist.h"
+#include "scenes/rules_overlay.h"
+
+namespace desk_test {
+namespace {
+
+using engine::Key;
+
+class DeskAssistTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    DeskTest::SetUp();
+    openTable(5, 2);
+    assist = engine::findNodes<CDeskAssist>(table).at(0);
+  }
+  void TearDown() override {
+    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    DeskTest::TearDown();
+  }
+  // Lets the assist's own tick catch up with the table's.
+  void settle() { app.advance(0.11); }
+
+  CardList raised() const { return table->collectSelected(); }
+  // The marker stands behind the name label of `seat`.
+  void expectMarkerAt(int seat) {
+    SCOPED_TRACE(seat);
+    ASSERT_TRUE(assist->marker()->isVisible());
+    EXPECT_EQ(assist->markedSeat(), seat);
+    const engine::Rect box = assist->marker()->getBoundingBox();
+    EXPECT_TRUE(box.containsPoint(table->siteMap.at(seat)->nameLabel->getPosition()));
+    // Over the hand at the player's own seat; elsewhere under the counts.
+    EXPECT_EQ(assist->marker()->getLocalZOrder(),
+              seat == table->site ? CDeskAssist::kOwnMarkerZOrder : CDeskAssist::kMarkerZOrder);
+  }
+
+  CDeskAssist* assist = nullptr;
+};
+
+TEST_F(DeskAssistTest, TheMarkerFollowsTheCountdown) {
+  serve(changeMessage({"east", "north", "me", "west"}, {1, 1, 0, 1}));
+  EXPECT_FALSE(assist->marker()->isVisible()) << "no countdown before the game";
+  readyAndDeal("8,9,12,13,40,");
+  serve(gameMessage(-1, "", 1, "", 0, 1));
+  settle();
+  expectMarkerAt(1);
+
+  // Seat 1 plays and the turn moves to the player, as the clock does.
+  serve(gameMessage(1, "26", 2, "10,"));
+  settle();
+  expectMarkerAt(2);
+  EXPECT_TRUE(seat(2).clockLabel->isVisible());
+
+  // The player's clock runs out: the countdown stops, and the marker goes.
+  countdowns(31);
+  ASSERT_EQ(table->timerSite, -1);
+  settle();
+  EXPECT_FALSE(assist->marker()->isVisible());
+  EXPECT_EQ(assist->markedSeat(), -1);
+  ASSERT_TRUE(sent().has_value());
+
+  serve(gameMessage(2, "5", 3, ""));
+  settle();
+  expectMarkerAt(3);
+
+  // The end of the game removes it.
+  serve(overMessage({10, -10, 10, -10}));
+  settle();
+  EXPECT_FALSE(assist->marker()->isVisible());
+}
+
+TEST_F(DeskAssistTest, TheHintStepsThroughTheLegalPlaysAndEnterPlaysIt) {
+  const std::string hand = "8,9,12,13,14,40,41,";
+  readyAndDeal(hand);
+  settle();
+  EXPECT_FALSE(assist->hintButton()->isVisible()) << "offered only with the play button";
+  app.pressKey(Key::H);
+  EXPECT_TRUE(raised().empty());
+  app.pressKey(Key::Enter);
+  EXPECT_TRUE(nothingSent());
+
+  serve(gameMessage(1, "26", 2, "10,"));
+  settle();
+  ASSERT_TRUE(table->putButton->isVisible());
+  EXPECT_TRUE(assist->hintButton()->isVisible());
+
+  const CardList handCodes = parseCardList(hand);
+  const std::vector<CardList> plays = legalPlays(handCodes, CardList{10});
+  ASSERT_GE(plays.size(), 3u);
+  // Each press raises the next play, and after the last the first again; the
+  // button does what the key does.
+  for (std::size_t n = 0; n <= plays.size(); ++n) {
+    SCOPED_TRACE(n);
+    if (n % 2 == 0) {
+      app.pressKey(Key::H);
+    } else {
+      press(assist->hintButton());
+    }
+    EXPECT_EQ(raised(), plays[n % plays.size()]);
+  }
+  // Escape lowers them all, and the selection by touch is as before.
+  app.pressKey(Key::Escape);
+  EXPECT_TRUE(raised().empty());
+  for (const CardSprite* card : table->handCards) EXPECT_EQ(card->getPositionY(), 45);
+
+  app.pressKey(Key::H);
+  app.pressKey(Key::H);
+  const CardList chosen = plays[1];
+  app.pressKey(Key::Enter);
+  EXPECT_EQ(sent(), playRequest(5, 2, chosen));
+  EXPECT_FALSE(table->putButton->isVisible());
+  EXPECT_EQ(table->handCards.size(), handCodes.size() - chosen.size());
+  settle();
+  EXPECT_FALSE(assist->hintButton()->isVisible());
+  app.pressKey(Key::Enter);
+  app.pressKey(Key::Space);
+  EXPECT_TRUE(nothingSent());
+}
+
+TEST_F(DeskAssistTest, WithNoLegalPlayTheHintSaysSoAndSpacePasses) {
+  readyAndDeal("8,9,12,");
+  // The special card alone: nothing follows it.
+  serve(gameMessage(1, "26", 2, "19,"));
+  settle();
+  app.pressKey(Key::H);
+  EXPECT_TRUE(assist->noPlayLabel()->isVisible());
+  EXPECT_EQ(assist->noPlayLabel()->getString(), desk::kNoLegalPlay);
+  EXPECT_TRUE(raised().empty());
+  EXPECT_TRUE(nothingSent()) << "the pass is left to the player";
+  EXPECT_TRUE(app.boxes().empty());
+
+  app.pressKey(Key::Space);
+  EXPECT_EQ(sent(), passRequest(5, 2));
+  settle();
+  EXPECT_FALSE(assist->noPlayLabel()->isVisible());
+}
+
+TEST_F(DeskAssistTest, SpaceIsIgnoredWhenTheLeadMayNotBePassed) {
+  readyAndDeal("8,9,12,");
+  serve(gameMessage(1, "26", 2, "", 0, 1));
+  settle();
+  app.pressKey(Key::Space);
+  EXPECT_TRUE(nothingSent());
+  app.pressKey(Key::H);
+  EXPECT_EQ(raised(), legalPlays(CardList{8, 9, 12}, CardList{}).at(0));
+  app.pressKey(Key::Enter);
+  EXPECT_EQ(sent(), playRequest(5, 2, legalPlays(CardList{8, 9, 12}, CardList{}).at(0)));
+}
+
+TEST_F(DeskAssistTest, RGetsReadyOnlyWhenReadyIsOffered) {
+  app.pressKey(Key::R);
+  EXPECT_EQ(sent(), readyRequest(5, 2));
+  EXPECT_FALSE(table->readyButton->isVisible());
+  app.pressKey(Key::R);
+  EXPECT_TRUE(nothingSent());
+}
+
+TEST_F(DeskAssistTest, TheRulesOpenOnF1AndTheButtonAndCloseOnAnyKeyOrClick) {
+  readyAndDeal("8,9,12,");
+  serve(gameMessage(1, "26", 2, "10,"));
+  settle();
+  ASSERT_NE(assist->rulesOverlay(), nullptr);
+  EXPECT_FALSE(assist->rulesShown());
+
+  app.pressKey(Key::F1);
+  ASSERT_TRUE(assist->rulesShown());
+  // The key that closes the rules does nothing else.
+  app.pressKey(Key::Space);
+  EXPECT_FALSE(assist->rulesShown());
+  EXPECT_TRUE(nothingSent());
+
+  press(assist->rulesButton());
+  ASSERT_TRUE(assist->rulesShown());
+  // Nor does the click: the pass button beneath stays unpressed.
+  press(table->noputButton);
+  EXPECT_FALSE(assist->rulesShown());
+  EXPECT_TRUE(nothingSent());
+  EXPECT_TRUE(table->noputButton->isVisible());
+
+  app.pressKey(Key::F1);
+  app.pressKey(Key::Other);
+  EXPECT_FALSE(assist->rulesShown());
+}
+
+TEST(RulesText, TheDocumentSplitsIntoTwoPlainColumns) {
+  const auto [english, chinese] = desk::rulesColumns(
+      "# Title\n\nintro\n\n## English\n\n### Ranks\n- **Single**: `7`\n\n\n## 中文\n### 大小\n- "
+      "单张\n");
+  EXPECT_EQ(english, "Ranks\n• Single: 7");
+  EXPECT_EQ(chinese, "大小\n• 单张");
+  const auto [whole, none] = desk::rulesColumns("## Only\ntext\n");
+  EXPECT_EQ(whole, "Only\ntext");
+  EXPECT_EQ(none, "");
+}
+
+TEST(RulesText, TheShippedRulesHaveBothLanguages) {
+  const std::string markdown =
+      engine::FileUtils::getInstance()->getStringFromFile(desk::kRulesFile);
+  const auto [english, chinese] = desk::rulesColumns(markdown);
+  for (const char* needle : {"5♦", "joker", "Pair run", "10 and K", "bomb"}) {
+    EXPECT_NE(english.find(needle), std::string::npos) << needle;
+  }
+  for (const char* needle : {"方块 5", "大王", "连对", "炸弹"}) {
+    EXPECT_NE(chinese.find(needle), std::string::npos) << needle;
+  }
+}
+
+}  // namespace
+}  // namespace desk_test
