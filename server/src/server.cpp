@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "protocol/framing.h"
-#include "server/lobby.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
+#include "server/lobby.h"
 
 namespace server {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "cards/play.h"
 #include "game_referee.h"
-#include "recording_sink.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
+#include "recording_sink.h"
 #include "server_messages.h"
 
 using namespace server;

@@ -19,8 +19,8 @@
 #include "engine/file_utils.h"
 #include "engine/headless.h"
 #include "net/message_queue.h"
-#include "protocol/server_messages.h"
 #include "protocol/framing.h"
+#include "protocol/server_messages.h"
 #include "scenes/desk_scene.h"
 
 namespace {
