@@ -66,18 +66,7 @@ int playGame(const stArenaOptions& options, stPlayout game, int firstSide, std::
   while (!game.over) {
     const int site = game.turn;
     const int who = site % 2 == firstSide ? 0 : 1;
-    stBotView view;
-    appendCards(game.hands[site], view.hand);
-    view.toBeat = game.toBeat;
-    view.partnerPlayed = !game.leading() && game.lastPlayer == (site + 2) % kSeats;
-    view.roundScore = game.roundScore;
-    view.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
-    view.site = site;
-    view.lastPlayer = game.leading() ? -1 : game.lastPlayer;
-    view.passes = game.leading() ? 0 : game.passes;
-    view.cardsLeft = game.left;
-    view.played = played;
-    view.sideScore = game.sideScore;
+    const stBotView view = botViewOf(game, played);
     stBotOptions bot;
     bot.playouts = options.playouts;
     bot.seed = mix(seed, std::uint64_t(site));

@@ -243,4 +243,21 @@ void quickPlay(const stPlayout& g, CardList& out) {
     }
 }
 
+stBotView botViewOf(const stPlayout& game, const CardList& played) {
+  stBotView v;
+  const int site = game.turn;
+  appendCards(game.hands[site], v.hand);
+  v.toBeat = game.toBeat;
+  v.partnerPlayed = !game.leading() && game.lastPlayer == (site + 2) % kSeats;
+  v.roundScore = game.roundScore;
+  v.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
+  v.site = site;
+  v.lastPlayer = game.leading() ? -1 : game.lastPlayer;
+  v.passes = game.leading() ? 0 : game.passes;
+  v.cardsLeft = game.left;
+  v.played = played;
+  v.sideScore = game.sideScore;
+  return v;
+}
+
 }  // namespace server

@@ -41,23 +41,6 @@ std::string fault(const stPlayout& game, const CardList& play) {
   return canFollow(previous, next) ? "" : "does not follow " + formatCardList(game.toBeat);
 }
 
-stBotView viewOf(const stPlayout& game, const CardList& played) {
-  stBotView v;
-  const int site = game.turn;
-  appendCards(game.hands[site], v.hand);
-  v.toBeat = game.toBeat;
-  v.partnerPlayed = !game.leading() && game.lastPlayer == (site + 2) % kSeats;
-  v.roundScore = game.roundScore;
-  v.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
-  v.site = site;
-  v.lastPlayer = game.leading() ? -1 : game.lastPlayer;
-  v.passes = game.leading() ? 0 : game.passes;
-  v.cardsLeft = game.left;
-  v.played = played;
-  v.sideScore = game.sideScore;
-  return v;
-}
-
 }  // namespace
 
 // The quick policy runs inside every search: thousands of whole games of it,
@@ -134,7 +117,7 @@ TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
       stBotOptions options;
       options.playouts = 4;
       options.seed = d;
-      const CardList choice = choosePlay(level, viewOf(game, played), options);
+      const CardList choice = choosePlay(level, botViewOf(game, played), options);
       const std::string why = fault(game, choice);
       ASSERT_TRUE(why.empty()) << "deal " << d << ": " << formatCardList(choice) << ": " << why;
       (game.leading() ? leads : follows) += 1;
@@ -160,7 +143,7 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
       game.apply(play);
     }
     if (game.over) continue;
-    const stBotView view = viewOf(game, played);
+    const stBotView view = botViewOf(game, played);
     for (int budget : {1, 20, 80}) {
       SCOPED_TRACE(budget);
       stBotOptions options;

@@ -46,4 +46,8 @@ void appendCards(const CardCounts& counts, CardList& out);
 // going out, and lead the weakest whole rank. Writes the play (empty: pass).
 void quickPlay(const stPlayout& game, CardList& out);
 
+// What the seat whose turn it is sees of `game`; `played` is every card
+// played so far.
+stBotView botViewOf(const stPlayout& game, const CardList& played);
+
 }  // namespace server
