@@ -318,10 +318,25 @@ TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
   EXPECT_EQ(peer.readFrame(), kQuery);
   peer.closeConnection();
   peer.closeListener();
+  // The receive thread says the link is gone in its own time: wait for its
+  // last box, so that none of its boxes is taken for the press's below.
+  std::vector<engine::HeadlessApp::Box> boxesSoFar;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto saidDisconnected = [&] {
+    for (const auto& box : boxesSoFar)
+      if (box.text == kDisconnectedText) return true;
+    return false;
+  };
+  while (!saidDisconnected() && std::chrono::steady_clock::now() < deadline) {
+    for (auto& box : app.takeBoxes()) boxesSoFar.push_back(std::move(box));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(saidDisconnected());
   // Ten periodic queries: the first ones may still be taken by the socket.
   tickUntil(hallTickCount + 1000);
+  for (auto& box : app.takeBoxes()) boxesSoFar.push_back(std::move(box));
   std::size_t sendBoxes = 0;
-  for (const auto& box : app.takeBoxes()) sendBoxes += box.text == kSendFailed;
+  for (const auto& box : boxesSoFar) sendBoxes += box.text == kSendFailed;
   EXPECT_EQ(sendBoxes, 1u);
 
   // Nothing listens: the start-up failure box, and the button stays offered.
