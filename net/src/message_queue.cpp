@@ -77,11 +77,9 @@ void CMessageQueue::disconnect() {
     ::close(socket_);
     socket_ = -1;
   }
-  {
-    std::lock_guard lock(mutex_);
-    for (; count_ > 0; --count_, head_ = (head_ + 1) % ring_.size()) ring_[head_].reset();
-    head_ = 0;
-  }
+  for (auto& slot : ring_) slot.reset();
+  head_.store(0, std::memory_order_relaxed);
+  tail_.store(0, std::memory_order_relaxed);
   decoder_.reset();
   lost_.store(false, std::memory_order_release);
   sendFailureShown_ = false;
@@ -119,31 +117,43 @@ void CMessageQueue::onSendFailed(bool hadSocket) {
 }
 
 std::shared_ptr<stMsg> CMessageQueue::popMessage() {
-  std::shared_ptr<stMsg> front;
-  {
-    std::lock_guard lock(mutex_);
-    if (count_ == 0) return front;
-    front = std::move(ring_[head_]);
-    head_ = (head_ + 1) % ring_.size();
-    --count_;
+  std::size_t head = head_.load(std::memory_order_relaxed);
+  if (head == tail_.load(std::memory_order_acquire)) return nullptr;
+  std::shared_ptr<stMsg> front = std::move(ring_[head % ring_.size()]);
+  // Sequentially consistent with the writer's flag: either it sees the room
+  // or the flag is seen here and it is woken.
+  head_.store(head + 1, std::memory_order_seq_cst);
+  if (writerWaits_.load(std::memory_order_seq_cst)) {
+    { std::lock_guard lock(mutex_); }
+    room_.notify_one();
   }
-  room_.notify_one();
   return front;
 }
 
-std::size_t CMessageQueue::size() {
-  std::lock_guard lock(mutex_);
-  return count_;
+std::size_t CMessageQueue::size() const {
+  std::size_t head = head_.load(std::memory_order_acquire);
+  return tail_.load(std::memory_order_acquire) - head;
 }
 
 bool CMessageQueue::appendMessages(std::vector<std::shared_ptr<stMsg>>& batch) {
-  std::unique_lock lock(mutex_);
+  if (stopping()) return false;
+  std::size_t tail = tail_.load(std::memory_order_relaxed);
   for (auto& message : batch) {
-    room_.wait(lock, [this] { return stopping() || count_ < ring_.size(); });
-    if (stopping()) return false;
-    ring_[(head_ + count_) % ring_.size()] = std::move(message);
-    ++count_;
+    if (tail - head_.load(std::memory_order_acquire) == ring_.size()) {
+      // Full: what is in goes out to the reader, then wait for room.
+      tail_.store(tail, std::memory_order_release);
+      std::unique_lock lock(mutex_);
+      writerWaits_.store(true, std::memory_order_seq_cst);
+      room_.wait(lock, [&] {
+        return stopping() || tail - head_.load(std::memory_order_seq_cst) < ring_.size();
+      });
+      writerWaits_.store(false, std::memory_order_relaxed);
+      if (stopping()) return false;
+    }
+    ring_[tail % ring_.size()] = std::move(message);
+    ++tail;
   }
+  tail_.store(tail, std::memory_order_release);
   return true;
 }
 
@@ -171,8 +181,8 @@ bool CMessageQueue::receiveFrame(std::string& buffer) {
 }
 
 void CMessageQueue::receiveLoop() {
-  // Frames that have already arrived are decoded together and appended under
-  // one lock, so that a busy link takes the list mutex once per batch.
+  // Frames that have already arrived are decoded together and published to
+  // the reader at once.
   constexpr std::size_t kBatch = 64;
   std::string buffer;
   CMessageDecoder decoder;

@@ -5,12 +5,14 @@ template <typename T>
 class CRecordPoolAllocator {
  public:
   using value_type = T;
-  explicit CRecordPoolAllocator(CRecordPool* pool) : pool_(pool) {}
+  CRecordPoolAllocator(CRecordPool* pool, stMsg* record) : pool_(pool), record_(record) {}
   template <typename U>
-  CRecordPoolAllocator(const CRecordPoolAllocator<U>& other) : pool_(other.pool_) {}
+  CRecordPoolAllocator(const CRecordPoolAllocator<U>& other)
+      : pool_(other.pool_), record_(other.record_) {}
 
   T* allocate(std::size_t n) { return static_cast<T*>(pool_->allocateBlock(n * sizeof(T))); }
-  void deallocate(T* block, std::size_t n) { pool_->freeBlock(block, n * sizeof(T)); }
+  // The block goes last, after the record is disposed of: both go back together.
+  void deallocate(T* block, std::size_t n) { pool_->giveBack(record_, block, n * sizeof(T)); }
 
   template <typename U>
   bool operator==(const CRecordPoolAllocator<U>& other) const {
@@ -21,12 +23,13 @@ class CRecordPoolAllocator {
   template <typename U>
   friend class CRecordPoolAllocator;
   CRecordPool* pool_;
+  stMsg* record_;
 };
 
-// The deleter: the record goes back instead of being destroyed.
+// The deleter leaves the record as it is: it goes back with its block, under
+// one lock.
 struct CRecordPoolReturn {
-  CRecordPool* pool;
-  void operator()(stMsg* record) const { pool->giveBack(record); }
+  void operator()(stMsg*) const {}
 };
 
 std::shared_ptr<CRecordPool> CRecordPool::create(std::size_t capacity) {
@@ -75,19 +78,16 @@ std::shared_ptr<stMsg> CRecordPool::take() {
     static const stMsg initial;
     *record = initial;
   }
-  ++handedOut_;
-  return std::shared_ptr<stMsg>(record, CRecordPoolReturn{this}, CRecordPoolAllocator<stMsg>(this));
-}
-
-void CRecordPool::giveBack(stMsg* record) {
-  {
-    std::lock_guard lock(mutex_);
-    if (records_.size() < capacity_) {
-      records_.push_back(record);
-      return;
-    }
+  std::shared_ptr<stMsg> shared;
+  try {
+    shared = std::shared_ptr<stMsg>(record, CRecordPoolReturn{},
+                                    CRecordPoolAllocator<stMsg>(this, record));
+  } catch (...) {
+    delete record;
+    throw;
   }
-  delete record;
+  ++handedOut_;
+  return shared;
 }
 
 void* CRecordPool::allocateBlock(std::size_t bytes) {
@@ -105,10 +105,14 @@ void* CRecordPool::allocateBlock(std::size_t bytes) {
   return ::operator new(bytes);
 }
 
-void CRecordPool::freeBlock(void* block, std::size_t bytes) {
+void CRecordPool::giveBack(stMsg* record, void* block, std::size_t bytes) {
   bool last;
   {
     std::lock_guard lock(mutex_);
+    if (records_.size() < capacity_) {
+      records_.push_back(record);
+      record = nullptr;
+    }
     if (blockSize_ == 0) blockSize_ = bytes;
     if (bytes == blockSize_ && blocks_.size() < capacity_) {
       blocks_.push_back(block);
@@ -117,6 +121,7 @@ void CRecordPool::freeBlock(void* block, std::size_t bytes) {
     ++returned_;
     last = orphaned_ && returned_ == handedOut_;
   }
+  delete record;
   ::operator delete(block);
   if (last) delete this;
 }

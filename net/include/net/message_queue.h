@@ -56,10 +56,11 @@ class CMessageQueue {
   // not ended on an error and no send has failed). Main thread only.
   bool connected() const { return socket_ >= 0 && !lost_.load(std::memory_order_acquire); }
 
-  // The oldest record not yet taken, or null; never waits.
+  // The oldest record not yet taken, or null; never waits. One thread takes
+  // (the main thread).
   std::shared_ptr<stMsg> popMessage();
   // How many records wait in the queue.
-  std::size_t size();
+  std::size_t size() const;
 
   // Receive-thread side: reads one frame's text into `buffer`, showing the
   // box of the failure when it cannot.
@@ -80,10 +81,13 @@ class CMessageQueue {
   void onSendFailed(bool hadSocket);
   bool stopping() const { return stopping_.load(std::memory_order_acquire); }
 
-  // The bounded queue as a fixed ring: no node is allocated per record.
+  // The bounded queue as a fixed ring of one writer and one reader: no node
+  // per record and no lock per record. The counters only grow; a slot is the
+  // counter modulo the capacity. The mutex serves only a writer waiting for room.
   std::vector<std::shared_ptr<stMsg>> ring_ = std::vector<std::shared_ptr<stMsg>>(kQueueCapacity);
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
+  std::atomic<std::size_t> head_{0};  // next to take; written by the reader
+  std::atomic<std::size_t> tail_{0};  // next to fill; written by the writer
+  std::atomic<bool> writerWaits_{false};
   std::mutex mutex_;
   std::condition_variable room_;
 

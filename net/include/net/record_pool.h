@@ -35,9 +35,9 @@ class CRecordPool {
   explicit CRecordPool(std::size_t capacity);
   ~CRecordPool();
   void orphan();
-  void giveBack(stMsg* record);
   void* allocateBlock(std::size_t bytes);
-  void freeBlock(void* block, std::size_t bytes);
+  // A record and its bookkeeping block, when the last holder lets go.
+  void giveBack(stMsg* record, void* block, std::size_t bytes);
 
   const std::size_t capacity_;
   // Taker's side, unlocked: refilled from the shared lists a batch at a time,
