@@ -24,8 +24,12 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kExactHeap = false;
+// What a sanitizer may keep resident of freed memory (the 16 MB quarantine
+// above, and its shadow) on top of the client's own.
+constexpr double kSanitizerHeldBytes = 32.0 * 1024 * 1024;
 #else
 constexpr bool kExactHeap = true;
+constexpr double kSanitizerHeldBytes = 0;
 #endif
 
 // Bytes the allocator has handed out and not had back, across all threads:
@@ -127,7 +131,7 @@ class FloodTest : public HostileTest {
     }
     // Resident memory moves in pages and sanitizers hold freed memory back:
     // a looser check, still well under 8 bytes a message for a million.
-    EXPECT_LT(residentGrowthKb * 1024.0, 4 * measured + 8 * 1024 * 1024)
+    EXPECT_LT(residentGrowthKb * 1024.0, 4 * measured + 8 * 1024 * 1024 + kSanitizerHeldBytes)
         << "resident kB after warm-up";
     EXPECT_TRUE(boxes().empty());
     EXPECT_TRUE(stillRunning());
