@@ -67,10 +67,12 @@ BENCHMARK(BM_RapidjsonDocumentParse)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_DecodeMessage(benchmark::State& state) {
   const auto& texts = gameTexts();
   CMessageDecoder decoder;
+  std::string buffer;  // decoding parses in place, as in the receive thread's frame buffer
   for (auto _ : state) {
     for (const auto& text : texts) {
       auto message = std::make_shared<stMsg>();
-      benchmark::DoNotOptimize(decoder.decode(text, *message));
+      buffer = text;
+      benchmark::DoNotOptimize(decoder.decode(buffer, *message));
     }
   }
   report(state);
@@ -98,8 +100,23 @@ double cpuSeconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// CPU time of one pass of rapidjson's Document::Parse over the texts.
+double rapidjsonPassCpu() {
+  double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+  for (const auto& text : gameTexts()) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    benchmark::DoNotOptimize(document.HasParseError());
+  }
+  return cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+}
+
 // The peer stands for the server, which is another process in real use: its
-// writer thread's CPU time is taken out of the client's figure.
+// writer thread's CPU time is taken out of the client's figure. After every
+// pass over the link, untimed, rapidjson parses the same texts once: the
+// machine's speed drifts between benchmarks run one after the other (on a
+// shared machine by a third), and the comparison is only fair between
+// measurements taken side by side.
 void BM_ReceivePathLoopback(benchmark::State& state) {
   std::string stream;
   for (const auto& text : gameTexts()) stream += encodeFrame(text);
@@ -110,13 +127,15 @@ void BM_ReceivePathLoopback(benchmark::State& state) {
     state.SkipWithError("no loopback connection");
     return;
   }
-  double writerCpu = 0;
-  double processCpu = -cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  double clientCpu = 0;
+  double rapidjsonCpu = 0;
   for (auto _ : state) {
+    double writerCpu = 0;
+    double processCpu = -cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     std::thread writer([&] {
       double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
       peer.sendRaw(stream);
-      writerCpu += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
+      writerCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
     });
     int popped = 0;
     while (popped < kFrames) {
@@ -129,16 +148,23 @@ void BM_ReceivePathLoopback(benchmark::State& state) {
       }
     }
     writer.join();
+    processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    clientCpu += processCpu - writerCpu;
+    state.PauseTiming();
+    rapidjsonCpu += rapidjsonPassCpu();
+    state.ResumeTiming();
   }
-  processCpu += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   queue->disconnect();
   report(state);
   double frames = static_cast<double>(state.iterations()) * kFrames;
-  state.counters["client_cpu_frames_per_second"] = frames / (processCpu - writerCpu);
+  state.counters["client_cpu_frames_per_second"] = frames / clientCpu;
+  state.counters["rapidjson_beside_frames_per_second"] = frames / rapidjsonCpu;
+  state.counters["path_against_rapidjson_percent"] = rapidjsonCpu / clientCpu * 100;
 }
-// Rates by wall time; the counter gives frames per CPU-second of the client's
+// Rates by wall time; the counters give frames per CPU-second of the client's
 // threads (receive thread and main side), which the other programs on a
-// shared machine disturb less.
+// shared machine disturb less, rapidjson's rate measured beside it, and the
+// one against the other.
 BENCHMARK(BM_ReceivePathLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -80,6 +80,8 @@ void CMessageQueue::disconnect() {
   for (auto& slot : ring_) slot.reset();
   head_.store(0, std::memory_order_relaxed);
   tail_.store(0, std::memory_order_relaxed);
+  tailSeen_ = 0;
+  headSeen_ = 0;
   decoder_.reset();
   lost_.store(false, std::memory_order_release);
   sendFailureShown_ = false;
@@ -118,8 +120,16 @@ void CMessageQueue::onSendFailed(bool hadSocket) {
 
 std::shared_ptr<stMsg> CMessageQueue::popMessage() {
   std::size_t head = head_.load(std::memory_order_relaxed);
-  if (head == tail_.load(std::memory_order_acquire)) return nullptr;
+  if (head == tailSeen_) {
+    tailSeen_ = tail_.load(std::memory_order_acquire);
+    if (head == tailSeen_) return nullptr;
+  }
   std::shared_ptr<stMsg> front = std::move(ring_[head % ring_.size()]);
+  // The next record was filled on the other core: start bringing it over.
+  if (head + 1 != tailSeen_) {
+    const char* next = reinterpret_cast<const char*>(ring_[(head + 1) % ring_.size()].get());
+    for (std::size_t offset = 0; offset < 256; offset += 64) __builtin_prefetch(next + offset);
+  }
   // Sequentially consistent with the writer's flag: either it sees the room
   // or the flag is seen here and it is woken.
   head_.store(head + 1, std::memory_order_seq_cst);
@@ -139,7 +149,8 @@ bool CMessageQueue::appendMessages(std::vector<std::shared_ptr<stMsg>>& batch) {
   if (stopping()) return false;
   std::size_t tail = tail_.load(std::memory_order_relaxed);
   for (auto& message : batch) {
-    if (tail - head_.load(std::memory_order_acquire) == ring_.size()) {
+    if (tail - headSeen_ == ring_.size()) headSeen_ = head_.load(std::memory_order_acquire);
+    if (tail - headSeen_ == ring_.size()) {
       // Full: what is in goes out to the reader, then wait for room.
       tail_.store(tail, std::memory_order_release);
       std::unique_lock lock(mutex_);
@@ -149,6 +160,7 @@ bool CMessageQueue::appendMessages(std::vector<std::shared_ptr<stMsg>>& batch) {
       });
       writerWaits_.store(false, std::memory_order_relaxed);
       if (stopping()) return false;
+      headSeen_ = head_.load(std::memory_order_acquire);
     }
     ring_[tail % ring_.size()] = std::move(message);
     ++tail;

@@ -1,18 +1,26 @@
 #include "net/record_pool.h"
 
-// Allocates the shared pointer's control block from the pool.
+#include <new>
+
+// A record and room for its shared-pointer control block.
+struct CRecordPool::Slot {
+  alignas(std::max_align_t) unsigned char block[64];
+  stMsg record;
+};
+
+// Allocates the shared pointer's control block in the record's slot.
 template <typename T>
 class CRecordPoolAllocator {
  public:
   using value_type = T;
-  CRecordPoolAllocator(CRecordPool* pool, stMsg* record) : pool_(pool), record_(record) {}
+  CRecordPoolAllocator(CRecordPool* pool, CRecordPool::Slot* slot) : pool_(pool), slot_(slot) {}
   template <typename U>
   CRecordPoolAllocator(const CRecordPoolAllocator<U>& other)
-      : pool_(other.pool_), record_(other.record_) {}
+      : pool_(other.pool_), slot_(other.slot_) {}
 
-  T* allocate(std::size_t n) { return static_cast<T*>(pool_->allocateBlock(n * sizeof(T))); }
+  T* allocate(std::size_t n) { return static_cast<T*>(pool_->allocateBlock(slot_, n * sizeof(T))); }
   // The block goes last, after the record is disposed of: both go back together.
-  void deallocate(T* block, std::size_t n) { pool_->giveBack(record_, block, n * sizeof(T)); }
+  void deallocate(T* block, std::size_t) { pool_->giveBack(slot_, block); }
 
   template <typename U>
   bool operator==(const CRecordPoolAllocator<U>& other) const {
@@ -23,14 +31,48 @@ class CRecordPoolAllocator {
   template <typename U>
   friend class CRecordPoolAllocator;
   CRecordPool* pool_;
-  stMsg* record_;
+  CRecordPool::Slot* slot_;
 };
 
-// The deleter leaves the record as it is: it goes back with its block, under
-// one lock.
-struct CRecordPoolReturn {
+namespace {
+
+// The deleter leaves the record as it is: it goes back with its block.
+struct KeepRecord {
   void operator()(stMsg*) const {}
 };
+
+// Back to the initial values, writing only what differs: the record's memory
+// was last read on the other core, and a write would have to take it back.
+void resetRecord(stMsg& record) {
+  static const stMsg initial;
+  auto text = [](std::string& field) {
+    if (!field.empty()) field.clear();
+  };
+  auto integer = [](std::int32_t& field, std::int32_t value) {
+    if (field != value) field = value;
+  };
+  text(record.opt);
+  text(record.online);
+  text(record.name);
+  integer(record.desk, initial.desk);
+  integer(record.site, initial.site);
+  text(record.cards);
+  integer(record.per, initial.per);
+  text(record.surplus);
+  integer(record.now, initial.now);
+  integer(record.score, initial.score);
+  integer(record.must, initial.must);
+  text(record.p0);
+  text(record.p1);
+  text(record.version);
+  for (std::size_t i = 0; i < record.info.size(); ++i) {
+    text(record.info[i].name);
+    integer(record.info[i].ready, initial.info[i].ready);
+    integer(record.info[i].result, initial.info[i].result);
+  }
+}
+
+}  // namespace
 
 std::shared_ptr<CRecordPool> CRecordPool::create(std::size_t capacity) {
   return std::shared_ptr<CRecordPool>(new CRecordPool(capacity),
@@ -38,100 +80,80 @@ std::shared_ptr<CRecordPool> CRecordPool::create(std::size_t capacity) {
 }
 
 CRecordPool::CRecordPool(std::size_t capacity) : capacity_(capacity) {
-  records_.reserve(capacity);
-  blocks_.reserve(capacity);
-  spareRecords_.reserve(capacity);
-  spareBlocks_.reserve(capacity);
+  spare_.reserve(capacity);
+  returned_.reserve(capacity);
 }
 
 CRecordPool::~CRecordPool() {
-  for (stMsg* record : records_) delete record;
-  for (stMsg* record : spareRecords_) delete record;
-  for (void* block : blocks_) ::operator delete(block);
-  for (void* block : spareBlocks_) ::operator delete(block);
+  for (Slot* slot : spare_) delete slot;
+  for (Slot* slot : returned_) delete slot;
 }
 
-// The owner lets go: the pool ends now, or with the last block to come back.
-// The taking thread has stopped taking by then.
+// The owner lets go: the pool ends now, or with the last record to come
+// back. The taking thread has stopped taking by then.
 void CRecordPool::orphan() {
   bool last;
   {
     std::lock_guard lock(mutex_);
     orphaned_ = true;
-    last = returned_ == handedOut_;
+    last = givenBack_ == handedOut_;
   }
   if (last) delete this;
 }
 
 std::shared_ptr<stMsg> CRecordPool::take() {
-  if (spareRecords_.empty()) {
+  if (spare_.empty()) {
     std::lock_guard lock(mutex_);
-    spareRecords_.swap(records_);
+    spare_.swap(returned_);
   }
-  stMsg* record = nullptr;
-  if (spareRecords_.empty()) {
-    record = new stMsg();
+  Slot* slot = nullptr;
+  if (spare_.empty()) {
+    slot = new Slot();
   } else {
-    record = spareRecords_.back();
-    spareRecords_.pop_back();
-    // Copy-assignment keeps the strings' buffers.
-    static const stMsg initial;
-    *record = initial;
+    slot = spare_.back();
+    spare_.pop_back();
+    resetRecord(slot->record);
+    // The next slot was last touched on the other core: fetch it while this
+    // record is filled, rather than wait for it then.
+    if (!spare_.empty()) {
+      const char* next = reinterpret_cast<const char*>(spare_.back());
+      for (std::size_t offset = 0; offset < sizeof(Slot); offset += 64)
+        __builtin_prefetch(next + offset, 1);
+    }
   }
   std::shared_ptr<stMsg> shared;
   try {
-    shared = std::shared_ptr<stMsg>(record, CRecordPoolReturn{},
-                                    CRecordPoolAllocator<stMsg>(this, record));
+    shared = std::shared_ptr<stMsg>(&slot->record, KeepRecord{},
+                                    CRecordPoolAllocator<stMsg>(this, slot));
   } catch (...) {
-    delete record;
+    delete slot;
     throw;
   }
   ++handedOut_;
   return shared;
 }
 
-void* CRecordPool::allocateBlock(std::size_t bytes) {
-  if (spareBlocks_.empty()) {
-    std::lock_guard lock(mutex_);
-    spareBlocks_.swap(blocks_);
-    spareBlockSize_ = blockSize_;
-  }
-  // Every block has the one size of the control block.
-  if (!spareBlocks_.empty() && bytes == spareBlockSize_) {
-    void* block = spareBlocks_.back();
-    spareBlocks_.pop_back();
-    return block;
-  }
-  return ::operator new(bytes);
+void* CRecordPool::allocateBlock(Slot* slot, std::size_t bytes) {
+  return bytes <= sizeof slot->block ? slot->block : ::operator new(bytes);
 }
 
-void CRecordPool::giveBack(stMsg* record, void* block, std::size_t bytes) {
+void CRecordPool::giveBack(Slot* slot, void* block) {
+  if (block != slot->block) ::operator delete(block);
   bool last;
   {
     std::lock_guard lock(mutex_);
-    if (records_.size() < capacity_) {
-      records_.push_back(record);
-      record = nullptr;
+    if (returned_.size() < capacity_) {
+      returned_.push_back(slot);
+      slot = nullptr;
     }
-    if (blockSize_ == 0) blockSize_ = bytes;
-    if (bytes == blockSize_ && blocks_.size() < capacity_) {
-      blocks_.push_back(block);
-      block = nullptr;
-    }
-    ++returned_;
-    last = orphaned_ && returned_ == handedOut_;
+    ++givenBack_;
+    last = orphaned_ && givenBack_ == handedOut_;
   }
-  delete record;
-  ::operator delete(block);
+  delete slot;
   if (last) delete this;
 }
 
 std::size_t CRecordPool::idleRecords() {
   std::lock_guard lock(mutex_);
-  return records_.size() + spareRecords_.size();
-}
-
-std::size_t CRecordPool::idleBlocks() {
-  std::lock_guard lock(mutex_);
-  return blocks_.size() + spareBlocks_.size();
+  return spare_.size() + returned_.size();
 }

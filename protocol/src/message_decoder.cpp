@@ -1,10 +1,10 @@
-// Message decoding with rapidjson's default parse. The default parser
-// recurses once per nesting level and would overflow the stack on a text of a
-// few hundred thousand "["; a handler that refuses to open level 65 ends the
-// parse before that.
+// Message decoding with rapidjson's reader and default flags, straight into
+// the record: no document is built, and each value is copied once, from the
+// reader's string into its field. The default parser recurses once per
+// nesting level and would overflow the stack on a text of a few hundred
+// thousand "["; the handler refuses to open level 65, which ends the parse.
 #include "protocol/message_decoder.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 
 #include <array>
@@ -19,131 +19,254 @@ namespace {
 namespace key = protocol::key;
 namespace kind = protocol::kind;
 
-using JsonValue = rapidjson::Value;
+// One bit per field of the record that a key of the root object fills.
+enum Field : unsigned {
+  kOpt,
+  kOnline,
+  kName,
+  kDesk,
+  kSite,
+  kCards,
+  kPer,
+  kSurplus,
+  kNow,
+  kScore,
+  kMust,
+  kP0,
+  kP1,
+  kVersion,
+  kInfo,
+  kNoField,
+};
 
-bool sameKey(const JsonValue& name, std::string_view key) {
-  if (name.GetStringLength() != key.size()) return false;
-  const char* bytes = name.GetString();
+constexpr std::uint32_t bit(Field field) {
+  return 1u << field;
+}
+
+struct RootKey {
+  std::string_view name;
+  Field field;
+  std::string stMsg::*text;
+  std::int32_t stMsg::*integer;
+};
+
+constexpr std::array<RootKey, 15> kRootKeys{{
+    {key::kOpt, kOpt, &stMsg::opt, nullptr},
+    {key::kOnline, kOnline, &stMsg::online, nullptr},
+    {key::kName, kName, &stMsg::name, nullptr},
+    {key::kDesk, kDesk, nullptr, &stMsg::desk},
+    {key::kSite, kSite, nullptr, &stMsg::site},
+    {key::kCards, kCards, &stMsg::cards, nullptr},
+    {key::kPer, kPer, nullptr, &stMsg::per},
+    {key::kSurplus, kSurplus, &stMsg::surplus, nullptr},
+    {key::kNow, kNow, nullptr, &stMsg::now},
+    {key::kScore, kScore, nullptr, &stMsg::score},
+    {key::kMust, kMust, nullptr, &stMsg::must},
+    {key::kP0, kP0, &stMsg::p0, nullptr},
+    {key::kP1, kP1, &stMsg::p1, nullptr},
+    {key::kVersion, kVersion, &stMsg::version, nullptr},
+    {key::kInfo, kInfo, nullptr, nullptr},
+}};
+
+// The fields each kind fills; what other keys filled goes back to its
+// initial value once the kind is known, since "opt" may come last.
+struct KindFields {
+  std::string_view kind;
+  std::uint32_t fields;
+  std::int32_t stSeatInfo::*seatInteger;  // the integer an "info" entry fills
+};
+
+constexpr std::array<KindFields, 8> kKindFields{{
+    {kind::kQuery, bit(kOnline) | bit(kVersion), nullptr},
+    {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName), nullptr},
+    {kind::kChange, bit(kInfo), &stSeatInfo::ready},
+    {kind::kStart, bit(kCards), nullptr},
+    {kind::kOver, bit(kInfo), &stSeatInfo::result},
+    {kind::kGame, bit(kPer) | bit(kSurplus) | bit(kNow) | bit(kCards) | bit(kScore) | bit(kMust),
+     nullptr},
+    {kind::kScore, bit(kP0) | bit(kP1), nullptr},
+    {kind::kRun, bit(kSite) | bit(kName), nullptr},
+}};
+
+// Byte for byte, inline: keys are a few bytes long, shorter than a call.
+bool sameKey(std::string_view name, std::string_view key) {
+  if (name.size() != key.size()) return false;
   for (std::size_t i = 0; i < key.size(); ++i) {
-    if (bytes[i] != key[i]) return false;
+    if (name[i] != key[i]) return false;
   }
   return true;
 }
 
-// The values of the first members named by `keys`, compared byte for byte, in
-// one pass over the object (rather than a FindMember per key).
-template <std::size_t N>
-std::array<const JsonValue*, N> findMembers(const JsonValue& object,
-                                            const std::array<std::string_view, N>& keys) {
-  std::array<const JsonValue*, N> values{};
-  std::size_t missing = N;
-  for (auto member = object.MemberBegin(); member != object.MemberEnd() && missing > 0; ++member) {
-    for (std::size_t k = 0; k < N; ++k) {
-      if (values[k] == nullptr && sameKey(member->name, keys[k])) {
-        values[k] = &member->value;
-        --missing;
+// The keys of an "info" entry.
+enum SeatField : unsigned { kSeatName, kSeatReady, kSeatResult, kNoSeatField };
+
+SeatField seatField(std::string_view name) {
+  if (sameKey(name, key::kName)) return kSeatName;
+  if (sameKey(name, key::kReady)) return kSeatReady;
+  if (sameKey(name, key::kResult)) return kSeatResult;
+  return kNoSeatField;
+}
+
+// Up to the first NUL, as the record's texts are read.
+std::string_view textOf(const char* text, rapidjson::SizeType length) {
+  std::size_t size = 0;
+  while (size < length && text[size] != '\0') ++size;
+  return {text, size};
+}
+
+// The reader's events for one text. Depth counts the open objects and arrays:
+// the root object's members are at 1, the "info" array's elements at 2, and
+// an entry's members at 3. Only the first occurrence of a key counts, whatever
+// its value.
+class RecordHandler {
+ public:
+  explicit RecordHandler(stMsg& message) : message_(message) {}
+
+  bool Null() { return scalar(); }
+  bool Bool(bool) { return scalar(); }
+  bool Int(int) { return scalar(); }
+  bool Uint(unsigned) { return scalar(); }
+  bool Int64(std::int64_t) { return scalar(); }
+  bool Uint64(std::uint64_t) { return scalar(); }
+  bool Double(double) { return scalar(); }
+  bool RawNumber(const char*, rapidjson::SizeType, bool) { return scalar(); }
+
+  // The reader hands over its copy, NUL-terminated at `length`.
+  bool String(const char* text, rapidjson::SizeType length, bool) {
+    if (depth_ == 1 && pending_ != kNoField) {
+      const RootKey& entry = kRootKeys[pending_];
+      if (entry.text) {
+        (message_.*entry.text).assign(textOf(text, length));
+      } else if (entry.integer) {
+        message_.*entry.integer = parseInteger(text);
+      }
+      filled_ |= bit(pending_);
+    } else if (depth_ == 3 && seat_ >= 0 && seatPending_ != kNoSeatField) {
+      stSeatInfo& seat = message_.info[static_cast<std::size_t>(seat_)];
+      if (seatPending_ == kSeatName) {
+        seat.name.assign(textOf(text, length));
+      } else {
+        (seatPending_ == kSeatReady ? seat.ready : seat.result) = parseInteger(text);
+      }
+      seatsFilled_ = true;
+    }
+    return scalar();
+  }
+
+  bool Key(const char* text, rapidjson::SizeType length, bool) {
+    std::string_view name(text, length);
+    if (depth_ == 1 && rootIsObject_) {
+      pending_ = kNoField;
+      for (const RootKey& entry : kRootKeys) {
+        if (sameKey(name, entry.name)) {
+          if (!(seen_ & bit(entry.field))) pending_ = entry.field;
+          seen_ |= bit(entry.field);
+          break;
+        }
+      }
+    } else if (depth_ == 3 && seat_ >= 0) {
+      SeatField field = seatField(name);
+      seatPending_ = kNoSeatField;
+      if (field != kNoSeatField && !(seatSeen_ & (1u << field))) {
+        seatPending_ = field;
+        seatSeen_ |= 1u << field;
+      }
+    }
+    return true;
+  }
+
+  bool StartObject() {
+    if (!open()) return false;
+    if (depth_ == 1) {
+      rootIsObject_ = true;
+    } else if (depth_ == 3 && inInfo_) {
+      seat_ = element_ < 4 ? element_ : -1;
+      seatSeen_ = 0;
+      seatPending_ = kNoSeatField;
+    }
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) { return close(); }
+
+  bool StartArray() {
+    bool infoOpens = depth_ == 1 && pending_ == kInfo;
+    if (!open()) return false;
+    if (infoOpens) {
+      inInfo_ = true;
+      element_ = 0;
+    }
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType) {
+    if (depth_ == 2) inInfo_ = false;
+    return close();
+  }
+
+  // Once the text is parsed: fields that keys of other kinds filled go back
+  // to their initial values.
+  void keepTheKindsFields() {
+    std::uint32_t fields = 0;
+    std::int32_t stSeatInfo::*seatInteger = nullptr;
+    for (const KindFields& entry : kKindFields) {
+      if (message_.opt == entry.kind) {
+        fields = entry.fields;
+        seatInteger = entry.seatInteger;
         break;
       }
     }
+    static const stMsg initial;
+    for (const RootKey& entry : kRootKeys) {
+      if (entry.field == kOpt || !(filled_ & bit(entry.field)) || (fields & bit(entry.field)))
+        continue;
+      if (entry.text) message_.*entry.text = initial.*entry.text;
+      if (entry.integer) message_.*entry.integer = initial.*entry.integer;
+    }
+    if (!seatsFilled_) return;
+    for (stSeatInfo& seat : message_.info) {
+      if (!(fields & bit(kInfo))) seat.name.clear();
+      if (seatInteger != &stSeatInfo::ready) seat.ready = 0;
+      if (seatInteger != &stSeatInfo::result) seat.result = 0;
+    }
   }
-  return values;
-}
 
-void setText(const JsonValue* value, std::string& field) {
-  if (value && value->IsString()) field.assign(value->GetString());  // up to the first NUL
-}
+ private:
+  // A value that is not a container: it ends a member, or is an element.
+  bool scalar() {
+    if (depth_ == 1) pending_ = kNoField;
+    if (depth_ == 3) seatPending_ = kNoSeatField;
+    if (depth_ == 2 && inInfo_) ++element_;
+    return true;
+  }
+  bool open() {
+    if (++depth_ > kMaxJsonDepth) return false;
+    // A container is no string: the member it is the value of stays unread.
+    if (depth_ == 2) pending_ = kNoField;
+    if (depth_ == 4) seatPending_ = kNoSeatField;
+    return true;
+  }
+  bool close() {
+    if (depth_ == 3 && inInfo_) {
+      seat_ = -1;
+      ++element_;
+    }
+    if (depth_ == 2) pending_ = kNoField;
+    --depth_;
+    return true;
+  }
 
-void setInteger(const JsonValue* value, std::int32_t& field) {
-  if (value && value->IsString()) field = parseInteger(value->GetString());
-}
-
-void readSeats(const JsonValue& root, std::string_view integerKey,
-               std::int32_t stSeatInfo::*integer, stMsg& message) {
-  const JsonValue* info = findMembers<1>(root, {key::kInfo})[0];
-  if (!info || !info->IsArray()) return;
-  rapidjson::SizeType count = info->Size() < 4 ? info->Size() : 4;
-  for (rapidjson::SizeType i = 0; i < count; ++i) {
-    const JsonValue& seat = (*info)[i];
-    if (!seat.IsObject()) continue;
-    auto values = findMembers<2>(seat, {key::kName, integerKey});
-    setText(values[0], message.info[i].name);
-    setInteger(values[1], message.info[i].*integer);
-  }
-}
-
-// Passes the parser's events on to the document, refusing to open a level
-// beyond kMaxJsonDepth, which ends the parse with an error.
-template <typename Handler>
-struct DepthLimit {
-  Handler& next;
-  int depth = 0;
-
-  bool Null() { return next.Null(); }
-  bool Bool(bool b) { return next.Bool(b); }
-  bool Int(int i) { return next.Int(i); }
-  bool Uint(unsigned u) { return next.Uint(u); }
-  bool Int64(std::int64_t i) { return next.Int64(i); }
-  bool Uint64(std::uint64_t u) { return next.Uint64(u); }
-  bool Double(double d) { return next.Double(d); }
-  bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-    return next.RawNumber(text, length, copy);
-  }
-  bool String(const char* text, rapidjson::SizeType length, bool copy) {
-    return next.String(text, length, copy);
-  }
-  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
-    return next.Key(text, length, copy);
-  }
-  bool StartObject() { return ++depth <= kMaxJsonDepth && next.StartObject(); }
-  bool EndObject(rapidjson::SizeType members) {
-    --depth;
-    return next.EndObject(members);
-  }
-  bool StartArray() { return ++depth <= kMaxJsonDepth && next.StartArray(); }
-  bool EndArray(rapidjson::SizeType elements) {
-    --depth;
-    return next.EndArray(elements);
-  }
+  stMsg& message_;
+  int depth_ = 0;
+  bool rootIsObject_ = false;
+  std::uint32_t seen_ = 0;
+  std::uint32_t filled_ = 0;
+  Field pending_ = kNoField;
+  bool inInfo_ = false;
+  int element_ = 0;
+  int seat_ = -1;
+  std::uint32_t seatSeen_ = 0;
+  SeatField seatPending_ = kNoSeatField;
+  bool seatsFilled_ = false;
 };
-
-void fillMessage(const JsonValue& root, stMsg& message) {
-  if (!root.IsObject()) return;
-  setText(findMembers<1>(root, {key::kOpt})[0], message.opt);
-  const std::string& opt = message.opt;
-  if (opt == kind::kQuery) {
-    auto values = findMembers<2>(root, {key::kOnline, key::kVersion});
-    setText(values[0], message.online);
-    setText(values[1], message.version);
-  } else if (opt == kind::kAdd) {
-    auto values = findMembers<3>(root, {key::kDesk, key::kSite, key::kName});
-    setInteger(values[0], message.desk);
-    setInteger(values[1], message.site);
-    setText(values[2], message.name);
-  } else if (opt == kind::kChange) {
-    readSeats(root, key::kReady, &stSeatInfo::ready, message);
-  } else if (opt == kind::kStart) {
-    setText(findMembers<1>(root, {key::kCards})[0], message.cards);
-  } else if (opt == kind::kOver) {
-    readSeats(root, key::kResult, &stSeatInfo::result, message);
-  } else if (opt == kind::kGame) {
-    auto values = findMembers<6>(
-        root, {key::kPer, key::kSurplus, key::kNow, key::kCards, key::kScore, key::kMust});
-    setInteger(values[0], message.per);
-    setText(values[1], message.surplus);
-    setInteger(values[2], message.now);
-    setText(values[3], message.cards);
-    setInteger(values[4], message.score);
-    setInteger(values[5], message.must);
-  } else if (opt == kind::kScore) {
-    auto values = findMembers<2>(root, {key::kP0, key::kP1});
-    setText(values[0], message.p0);
-    setText(values[1], message.p1);
-  } else if (opt == kind::kRun) {
-    auto values = findMembers<2>(root, {key::kSite, key::kName});
-    setInteger(values[0], message.site);
-    setText(values[1], message.name);
-  }
-}
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -168,40 +291,28 @@ std::int32_t parseInteger(const char* text) {
   return static_cast<std::int32_t>(value);
 }
 
-// Parsing memory reused for every text: values, both parse stacks and the
-// strings all come from one pool over a fixed buffer, emptied per text.
+// The reader and its stack, kept from one text to the next.
 struct CMessageDecoder::Memory {
-  std::array<char, 64 * 1024> buffer;
-  rapidjson::MemoryPoolAllocator<> pool{buffer.data(), buffer.size()};
+  rapidjson::Reader reader;
 };
 
-CMessageDecoder::CMessageDecoder() : memory_(std::make_unique_for_overwrite<Memory>()) {}
+CMessageDecoder::CMessageDecoder() : memory_(std::make_unique<Memory>()) {}
 CMessageDecoder::~CMessageDecoder() = default;
 
-bool CMessageDecoder::decode(const std::string& text, stMsg& message) {
-  using Pool = rapidjson::MemoryPoolAllocator<>;
-  using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, Pool>;
-  Pool& pool = memory_->pool;
-  pool.Clear();
-  Document document(&pool, 1024, &pool);
-  rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, Pool> reader(&pool);
-  rapidjson::StringStream stream(text.c_str());  // ends at the first NUL
-  bool parsed = false;
-  auto generator = [&](Document& handler) {
-    DepthLimit<Document> limited{handler};
-    parsed = !reader.Parse<rapidjson::kParseDefaultFlags>(stream, limited).IsError();
-    return parsed;
-  };
-  document.Populate(generator);
+bool CMessageDecoder::decode(std::string& text, stMsg& message) {
+  RecordHandler handler(message);
+  rapidjson::InsituStringStream stream(text.data());  // ends at the first NUL
+  bool parsed = !memory_->reader.Parse<rapidjson::kParseInsituFlag>(stream, handler).IsError();
   if (!parsed) return false;
-  fillMessage(document, message);
+  handler.keepTheKindsFields();
   return true;
 }
 
-std::optional<stMsg> decodeMessage(const std::string& text) {
+std::optional<stMsg> decodeMessage(std::string_view text) {
   CMessageDecoder decoder;
   stMsg message;
-  if (!decoder.decode(text, message)) return std::nullopt;
+  std::string copy(text);
+  if (!decoder.decode(copy, message)) return std::nullopt;
   return message;
 }
 

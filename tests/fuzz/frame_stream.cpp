@@ -180,7 +180,8 @@ void checkDecoding(const std::string& frame) {
   // text: nothing of one text may reach the next.
   static CMessageDecoder kept;
   stMsg viaKept;
-  FUZZ_CHECK(kept.decode(frame, viaKept) == want.has_value());
+  std::string inPlace = frame;
+  FUZZ_CHECK(kept.decode(inPlace, viaKept) == want.has_value());
   if (!got) return;
   checkSameRecord(*got, *want);
   checkSameRecord(viaKept, *want);

@@ -17,26 +17,48 @@ TEST(RecordPoolTest, ARecordComesBackAtItsInitialValuesKeepingItsBuffers) {
   {
     auto record = pool->take();
     first = record.get();
+    // Every field away from its initial value.
     record->opt = "game";
+    record->online = "12";
+    record->name = "somebody";
+    record->desk = 3;
+    record->site = 2;
     record->cards = std::string(200, '7');
     buffer = record->cards.data();
     record->per = 2;
+    record->surplus = "20";
+    record->now = 1;
     record->score = 40;
-    record->info[3].name = "somebody";
-    record->info[3].ready = 1;
+    record->must = 1;
+    record->p0 = "100";
+    record->p1 = "-5";
+    record->version = "26";
+    for (stSeatInfo& seat : record->info) seat = {"seat", 1, 20};
   }
   EXPECT_EQ(pool->idleRecords(), 1u);
-  EXPECT_EQ(pool->idleBlocks(), 1u);
   auto again = pool->take();
   EXPECT_EQ(again.get(), first);
   EXPECT_EQ(again->cards.data(), buffer) << "the buffer was freed and made anew";
   const stMsg initial;
   EXPECT_EQ(again->opt, initial.opt);
+  EXPECT_EQ(again->online, initial.online);
+  EXPECT_EQ(again->name, initial.name);
+  EXPECT_EQ(again->desk, initial.desk);
+  EXPECT_EQ(again->site, initial.site);
   EXPECT_EQ(again->cards, initial.cards);
-  EXPECT_EQ(again->per, -1);
-  EXPECT_EQ(again->score, 0);
-  EXPECT_EQ(again->info[3].name, "");
-  EXPECT_EQ(again->info[3].ready, 0);
+  EXPECT_EQ(again->per, initial.per);
+  EXPECT_EQ(again->surplus, initial.surplus);
+  EXPECT_EQ(again->now, initial.now);
+  EXPECT_EQ(again->score, initial.score);
+  EXPECT_EQ(again->must, initial.must);
+  EXPECT_EQ(again->p0, initial.p0);
+  EXPECT_EQ(again->p1, initial.p1);
+  EXPECT_EQ(again->version, initial.version);
+  for (const stSeatInfo& seat : again->info) {
+    EXPECT_EQ(seat.name, "");
+    EXPECT_EQ(seat.ready, 0);
+    EXPECT_EQ(seat.result, 0);
+  }
   EXPECT_EQ(pool->idleRecords(), 0u);
 }
 
@@ -48,7 +70,6 @@ TEST(RecordPoolTest, KeepsAtMostItsCapacityAndOutlivesItsOwner) {
   for (int i = 0; i < 5; ++i) held.push_back(pool->take());
   held.erase(held.begin(), held.begin() + 4);
   EXPECT_EQ(pool->idleRecords(), 3u);
-  EXPECT_EQ(pool->idleBlocks(), 3u);
   pool.reset();
   held[0]->name = "still here";
   std::thread([last = std::move(held[0])]() mutable { last.reset(); }).join();

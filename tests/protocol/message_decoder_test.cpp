@@ -219,6 +219,26 @@ TEST(DecodeMessage, ReadsWhatIsAbsentOrMistypedAsInitial) {
          m.opt = "change";
          m.info[2] = {"c", 1, 0};
        }},
+      {"a mistyped first occurrence hides later ones",
+       R"({"opt":"run","site":null,"site":"2","name":["x"],"name":"y","info":"x",)"
+       R"("info":[{"name":"a"}]})",
+       [](stMsg& m) { m.opt = "run"; }},
+      {"keys inside nested values are not the message's",
+       R"({"opt":"add","x":{"desk":"3","name":"n"},"y":[{"site":"1"}],"z":[[{"opt":"run"}]]})",
+       [](stMsg& m) { m.opt = "add"; }},
+      {"duplicate keys in an info entry",
+       R"({"opt":"over","info":[{"name":"a","name":"b","result":{},"result":"4"}]})",
+       [](stMsg& m) {
+         m.opt = "over";
+         m.info[0] = {"a", 0, 0};
+       }},
+      {"opt after the other keys",
+       R"({"site":"2","name":"n","cards":"1,","info":[{"name":"a","ready":"1"}],"opt":"run"})",
+       [](stMsg& m) {
+         m.opt = "run";
+         m.site = 2;
+         m.name = "n";
+       }},
       {"query without a version", R"({"opt":"query","online":"4"})",
        [](stMsg& m) {
          m.opt = "query";

@@ -84,10 +84,15 @@ class CMessageQueue {
   // The bounded queue as a fixed ring of one writer and one reader: no node
   // per record and no lock per record. The counters only grow; a slot is the
   // counter modulo the capacity. The mutex serves only a writer waiting for room.
+  // Each side reads the other's counter only when its last view of it says
+  // empty (reader) or full (writer), and the counters live on separate cache
+  // lines, so that a record costs no transfer of either between the cores.
   std::vector<std::shared_ptr<stMsg>> ring_ = std::vector<std::shared_ptr<stMsg>>(kQueueCapacity);
-  std::atomic<std::size_t> head_{0};  // next to take; written by the reader
-  std::atomic<std::size_t> tail_{0};  // next to fill; written by the writer
-  std::atomic<bool> writerWaits_{false};
+  alignas(64) std::atomic<std::size_t> head_{0};  // next to take; written by the reader
+  std::size_t tailSeen_ = 0;                      // the reader's last view of tail_
+  alignas(64) std::atomic<std::size_t> tail_{0};  // next to fill; written by the writer
+  std::size_t headSeen_ = 0;                      // the writer's last view of head_
+  alignas(64) std::atomic<bool> writerWaits_{false};
   std::mutex mutex_;
   std::condition_variable room_;
 

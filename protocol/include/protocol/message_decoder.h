@@ -7,13 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "protocol/message.h"
 
 // Parses the text up to its first NUL byte as one JSON document with
-// rapidjson's default flags and fills `message` by its kind; false when the
-// text is not valid JSON or is nested deeper than kMaxJsonDepth. Keeps its
-// parsing memory from one text to the next; one decoder per thread.
+// rapidjson's default flags and fills `message`, given at its initial values,
+// by its kind; false when the text is not valid JSON or is nested deeper than
+// kMaxJsonDepth (the record is then unspecified). Keeps its parsing memory
+// from one text to the next; one decoder per thread.
 class CMessageDecoder {
  public:
   CMessageDecoder();
@@ -21,7 +23,7 @@ class CMessageDecoder {
   CMessageDecoder(const CMessageDecoder&) = delete;
   CMessageDecoder& operator=(const CMessageDecoder&) = delete;
 
-  bool decode(const std::string& text, stMsg& message);
+  bool decode(std::string& text, stMsg& message);
 
  private:
   struct Memory;
@@ -29,7 +31,7 @@ class CMessageDecoder {
 };
 
 // The same with a decoder of its own: a fresh record, or nullopt.
-std::optional<stMsg> decodeMessage(const std::string& text);
+std::optional<stMsg> decodeMessage(std::string_view text);
 
 // Converts as atoi does (leading white space, a sign, decimal digits up to the
 // first other character, 0 without digits), clamped to the 32-bit range.
