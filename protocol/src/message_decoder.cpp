@@ -88,8 +88,8 @@ constexpr std::array<KindFields, 8> kKindFields{{
     {kind::kRun, bit(kSite) | bit(kName), nullptr},
 }};
 
-// Byte for byte, inline: keys are a few bytes long, shorter than a call.
-bool sameKey(std::string_view name, std::string_view key) {
+// Byte for byte, inline: keys and kinds are a few bytes long, shorter than a call.
+bool sameBytes(std::string_view name, std::string_view key) {
   if (name.size() != key.size()) return false;
   for (std::size_t i = 0; i < key.size(); ++i) {
     if (name[i] != key[i]) return false;
@@ -101,9 +101,9 @@ bool sameKey(std::string_view name, std::string_view key) {
 enum SeatField : unsigned { kSeatName, kSeatReady, kSeatResult, kNoSeatField };
 
 SeatField seatField(std::string_view name) {
-  if (sameKey(name, key::kName)) return kSeatName;
-  if (sameKey(name, key::kReady)) return kSeatReady;
-  if (sameKey(name, key::kResult)) return kSeatResult;
+  if (sameBytes(name, key::kName)) return kSeatName;
+  if (sameBytes(name, key::kReady)) return kSeatReady;
+  if (sameBytes(name, key::kResult)) return kSeatResult;
   return kNoSeatField;
 }
 
@@ -158,7 +158,7 @@ class RecordHandler {
     if (depth_ == 1 && rootIsObject_) {
       pending_ = kNoField;
       for (const RootKey& entry : kRootKeys) {
-        if (sameKey(name, entry.name)) {
+        if (sameBytes(name, entry.name)) {
           if (!(seen_ & bit(entry.field))) pending_ = entry.field;
           seen_ |= bit(entry.field);
           break;
@@ -208,7 +208,7 @@ class RecordHandler {
     std::uint32_t fields = 0;
     std::int32_t stSeatInfo::*seatInteger = nullptr;
     for (const KindFields& entry : kKindFields) {
-      if (message_.opt == entry.kind) {
+      if (sameBytes(message_.opt, entry.kind)) {
         fields = entry.fields;
         seatInteger = entry.seatInteger;
         break;
