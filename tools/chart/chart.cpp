@@ -24,6 +24,9 @@ struct Figure {
   double nanoseconds = 0;
   double itemsPerSecond = 0;
   double clientCpuPerSecond = 0;  // the counter "client_cpu_frames_per_second", when given
+  // The counter "rapidjson_beside_frames_per_second": rapidjson's rate measured
+  // between the passes of the whole path, when given.
+  double rapidjsonBesidePerSecond = 0;
 };
 
 double toNanoseconds(double value, const std::string& unit) {
@@ -60,6 +63,9 @@ std::vector<Figure> readFigures(const std::string& path) {
     }
     if (run.HasMember("client_cpu_frames_per_second")) {
       figure.clientCpuPerSecond = run["client_cpu_frames_per_second"].GetDouble();
+    }
+    if (run.HasMember("rapidjson_beside_frames_per_second")) {
+      figure.rapidjsonBesidePerSecond = run["rapidjson_beside_frames_per_second"].GetDouble();
     }
     if (std::find(order.begin(), order.end(), figure.name) == order.end())
       order.push_back(figure.name);
@@ -145,6 +151,10 @@ void receivePanel(cairo_t* cr, Box box, const std::vector<Figure>& figures) {
       std::string name = shortName(figure.name);
       name = name.substr(0, name.find(" (")) + " (client CPU)";
       bars.emplace_back(name, 1e9 / figure.clientCpuPerSecond);
+    }
+    if (figure.rapidjsonBesidePerSecond > 0) {
+      bars.emplace_back("RapidjsonDocumentParse (beside it)",
+                        1e9 / figure.rapidjsonBesidePerSecond);
     }
   }
   if (bars.empty()) {
