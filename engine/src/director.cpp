@@ -16,6 +16,9 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Frames may come this much early, so that a clock that rounds does not skip one.
 constexpr double kFrameSlack = 1e-4;
+// Above whole milliseconds, so that a wait converted to them is not cut short
+// by the rounding of the conversion.
+constexpr double kWholeMillisecondMargin = 1e-7;
 
 double steadyNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -240,12 +243,14 @@ void Director::modalIteration(double maxWait) {
   platform->waitEvent(wait);
 }
 
+bool Director::frameWanted() const {
+  return view_ && animating_ && (needsRedraw() || redrawEveryFrame_);
+}
+
 double Director::nextWakeTime() const {
   double next = scheduler_.nextDueTime();
   if (scheduler_.hasPendingFunctions() || nextScene_) return currentTime();
-  if (view_ && animating_ && (needsRedraw() || redrawEveryFrame_)) {
-    next = std::min(next, lastFrameStart_ + animationInterval_);
-  }
+  if (frameWanted()) next = std::min(next, lastFrameStart_ + animationInterval_);
   return next;
 }
 
@@ -254,6 +259,12 @@ void Director::mainLoop() {
   if (ended_) return;
   double wait = nextWakeTime() - currentTime();
   if (wait <= 0) return;
+  // With no frame to draw the wait is for a timer: it ends on the whole
+  // millisecond at or after the deadline, as the window's wait counts whole
+  // milliseconds, rather than just before it and again for the fraction. A
+  // timer runs at most a millisecond late and keeps its grid; a frame keeps
+  // its deadline.
+  if (!frameWanted()) wait = std::ceil(wait * 1000) / 1000 + kWholeMillisecondMargin;
   Platform* platform = view_ ? view_->getPlatform() : nullptr;
   if (platform) {
     platform->waitEvent(std::min(wait, 3600.0));

@@ -201,6 +201,31 @@ TEST(DirectorTest, FramesKeepTheIntervalWhateverTheyTakeToDraw) {
   }
 }
 
+// A window's wait counts whole milliseconds. Waiting for a timer, the loop
+// wakes once, on the millisecond at or after it, not just before it and again
+// for the fraction; frames keep their own deadlines.
+TEST(DirectorTest, AnIdleLoopWakesOncePerTimer) {
+  engine::HeadlessApp app;
+  bool destroyed = false;
+  auto* probe = ProbeLayer::create(&destroyed);
+  app.runLayer(probe);
+  auto& platform = app.platform();
+  platform.setWaitsPassTime();
+  // Off the millisecond grid, as a real clock is.
+  platform.setTime(platform.now() + 0.0004);
+  const double start = platform.now();
+  int ticks = probe->ticks;
+  while (platform.now() < start + 1.05) app.director()->mainLoop();
+  EXPECT_EQ(probe->ticks - ticks, 10);
+  EXPECT_LE(platform.waits(), 11u);
+
+  app.director()->setRedrawEveryFrame(true);
+  unsigned long frames = app.director()->getTotalFrames();
+  const double redrawStart = platform.now();
+  while (platform.now() < redrawStart + 1) app.director()->mainLoop();
+  EXPECT_NEAR(static_cast<double>(app.director()->getTotalFrames() - frames), 60, 1);
+}
+
 TEST(DirectorTest, ResetReleasesTheRunningSceneAndTheFrames) {
   bool gone = false;
   {

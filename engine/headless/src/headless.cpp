@@ -97,9 +97,15 @@ bool HeadlessPlatform::pollEvent(InputEvent& event) {
 }
 
 void HeadlessPlatform::waitEvent(double timeoutSeconds) {
+  std::unique_lock lock(mutex_);
+  if (waitsPassTime_) {
+    ++waits_;
+    double ms = std::floor(timeoutSeconds * 1000);
+    now_ += ms >= 1 ? ms / 1000 : std::max(0.0, timeoutSeconds);
+    return;
+  }
   // Virtual time does not pass here; only input from another thread (or a
   // box handed over) is waited for, and never for long.
-  std::unique_lock lock(mutex_);
   double wait = std::min(timeoutSeconds, 0.05);
   if (wait <= 0) return;
   queued_.wait_for(lock, std::chrono::duration<double>(wait), [this] { return !events_.empty(); });

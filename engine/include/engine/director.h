@@ -96,6 +96,8 @@ class Director {
  private:
   Director();
   ~Director();
+  // Whether a frame is to be drawn at the next interval.
+  bool frameWanted() const;
   void swapPendingScene();
   void drainInput();
   void updateTimers();

@@ -45,6 +45,11 @@ class HeadlessPlatform : public Platform {
   // Waits (in real time, briefly) for input queued from another thread;
   // virtual time does not move.
   void waitEvent(double timeoutSeconds) override;
+  // From here on waitEvent passes virtual time instead, as a window's wait
+  // does: whole milliseconds rounded down, or the whole of a wait under one.
+  // For tests of the loop's own waiting; waits() counts them.
+  void setWaitsPassTime() { waitsPassTime_ = true; }
+  unsigned long waits() const { return waits_; }
   void wakeUp() override;
 
   // Thread-safe: queues input that the next loop iteration takes.
@@ -63,6 +68,8 @@ class HeadlessPlatform : public Platform {
   double now_ = 0;
   bool interactive_ = false;
   unsigned long presentedFrames_ = 0;
+  bool waitsPassTime_ = false;
+  unsigned long waits_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable queued_;
   std::deque<InputEvent> events_;
