@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
   options.turnTimeout = 1e5;
   options.readyTimeout = 1e5;
   options.maxClients = std::size_t(clients) + 16;
+  // Every client comes from 127.0.0.1, and the idle ones never read.
+  options.maxPerAddress = options.maxClients;
+  options.unreadTimeout = 1e5;
   server::CServer srv(options);
   std::string error;
   if (!srv.listen(error)) {
@@ -128,7 +131,10 @@ int main(int argc, char** argv) {
     }
     c->send(R"({"opt":"add"})");
     auto add = c->receiveKind("add");
-    if (!add) return 1;
+    if (!add) {
+      std::fprintf(stderr, "connection %d got no seat\n", i);
+      return 1;
+    }
     const int desk = std::atoi(field(*add, "desk").c_str());
     if (desk <= int(tables.size())) {
       tables[desk - 1].desk = desk;
