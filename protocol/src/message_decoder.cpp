@@ -68,6 +68,28 @@ constexpr std::array<RootKey, 15> kRootKeys{{
     {key::kInfo, kInfo, nullptr, nullptr},
 }};
 
+// Where a root key stands in kRootKeyBySlot: its length and its first and last
+// bytes, which tell the protocol's keys apart, so that a key is found with one
+// comparison rather than one per key.
+constexpr std::size_t slotOf(std::string_view name) {
+  return (name.size() + static_cast<unsigned char>(name.front()) +
+          3u * static_cast<unsigned char>(name.back())) %
+         64;
+}
+
+constexpr std::array<Field, 64> kRootKeyBySlot = [] {
+  std::array<Field, 64> table{};
+  table.fill(kNoField);
+  for (std::size_t i = 0; i < kRootKeys.size(); ++i) {
+    const RootKey& entry = kRootKeys[i];
+    // Two keys in one slot, or a key out of its field's place, stop the build here.
+    if (table[slotOf(entry.name)] != kNoField) throw "two root keys share a slot";
+    if (entry.field != i) throw "kRootKeys is not in the order of Field";
+    table[slotOf(entry.name)] = entry.field;
+  }
+  return table;
+}();
+
 // The fields each kind fills; what other keys filled goes back to its
 // initial value once the kind is known, since "opt" may come last.
 struct KindFields {
@@ -157,12 +179,10 @@ class RecordHandler {
     std::string_view name(text, length);
     if (depth_ == 1 && rootIsObject_) {
       pending_ = kNoField;
-      for (const RootKey& entry : kRootKeys) {
-        if (sameBytes(name, entry.name)) {
-          if (!(seen_ & bit(entry.field))) pending_ = entry.field;
-          seen_ |= bit(entry.field);
-          break;
-        }
+      Field field = name.empty() ? kNoField : kRootKeyBySlot[slotOf(name)];
+      if (field != kNoField && sameBytes(name, kRootKeys[field].name)) {
+        if (!(seen_ & bit(field))) pending_ = field;
+        seen_ |= bit(field);
       }
     } else if (depth_ == 3 && seat_ >= 0) {
       SeatField field = seatField(name);
