@@ -169,10 +169,10 @@ bool CMessageQueue::appendMessages(std::vector<std::shared_ptr<stMsg>>& batch) {
   return true;
 }
 
-bool CMessageQueue::receiveFrame(std::string& buffer) {
+bool CMessageQueue::receiveFrame(std::span<char>& text) {
   char chunk[64 * 1024];
   for (;;) {
-    switch (decoder_.next(buffer)) {
+    switch (decoder_.next(text)) {
       case CFrameDecoder::Result::kFrame:
         return true;
       case CFrameDecoder::Result::kEmpty:
@@ -196,20 +196,19 @@ void CMessageQueue::receiveLoop() {
   // Frames that have already arrived are decoded together and published to
   // the reader at once.
   constexpr std::size_t kBatch = 64;
-  std::string buffer;
+  std::span<char> text;
   CMessageDecoder decoder;
   std::vector<std::shared_ptr<stMsg>> batch;
   batch.reserve(kBatch);
   bool failed = false;
   while (!failed) {
     do {
-      buffer.clear();
-      if (!receiveFrame(buffer)) {
+      if (!receiveFrame(text)) {
         failed = true;
         break;
       }
       auto message = pool_->take();
-      if (!decoder.decode(buffer, *message)) {
+      if (!decoder.decode(text, *message)) {
         failed = true;
         break;
       }

@@ -58,6 +58,13 @@ bool CFrameDecoder::feed(const char* data, std::size_t size) {
 }
 
 CFrameDecoder::Result CFrameDecoder::next(std::string& text) {
+  std::span<char> inPlace;
+  Result result = next(inPlace);
+  if (result == Result::kFrame) text.assign(inPlace.data(), inPlace.size());
+  return result;
+}
+
+CFrameDecoder::Result CFrameDecoder::next(std::span<char>& text) {
   if (failed()) return failure_;
   std::size_t available = buffered();
   if (available < 4) return Result::kNeedMore;
@@ -65,12 +72,10 @@ CFrameDecoder::Result CFrameDecoder::next(std::string& text) {
   if (size == 0) return failure_ = Result::kEmpty;
   if (size > maxLength_) return failure_ = Result::kTooLarge;
   if (available - 4 < size) return Result::kNeedMore;
-  text.assign(buffer_, offset_ + 4, size);
+  // What has been taken is dropped by the next feed(), not here: the text
+  // stays where it is until then.
+  text = std::span<char>(buffer_.data() + offset_ + 4, size);
   offset_ += 4 + size;
-  if (offset_ == buffer_.size()) {
-    buffer_.clear();
-    offset_ = 0;
-  }
   return Result::kFrame;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <climits>
+#include <span>
 #include <string_view>
 
 #include "protocol/keys.h"
@@ -288,11 +289,46 @@ class RecordHandler {
   bool seatsFilled_ = false;
 };
 
+// A text parsed where it lies, up to its end or its first NUL byte, with no
+// terminator after it: rapidjson's in-place parsing unescapes each string over
+// itself and ends it with a NUL written at or before its closing quote.
+class InPlaceText {
+ public:
+  using Ch = char;
+  explicit InPlaceText(std::span<char> text)
+      : src_(text.data()), dst_(nullptr), head_(text.data()), end_(text.data() + text.size()) {}
+  Ch Peek() const { return src_ != end_ ? *src_ : '\0'; }
+  Ch Take() { return src_ != end_ ? *src_++ : '\0'; }
+  std::size_t Tell() const { return static_cast<std::size_t>(src_ - head_); }
+  Ch* PutBegin() { return dst_ = src_; }
+  void Put(Ch c) { *dst_++ = c; }
+  std::size_t PutEnd(Ch* begin) const { return static_cast<std::size_t>(dst_ - begin); }
+  void Flush() {}
+  Ch* Push(std::size_t count) {
+    Ch* begin = dst_;
+    dst_ += count;
+    return begin;
+  }
+  void Pop(std::size_t count) { dst_ -= count; }
+
+ private:
+  char* src_;
+  char* dst_;
+  char* head_;
+  char* end_;
+};
+
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 }  // namespace
+
+// The stream is a few pointers: the reader may copy it into registers.
+template <>
+struct rapidjson::StreamTraits<InPlaceText> {
+  enum { copyOptimization = 1 };
+};
 
 std::int32_t parseInteger(const char* text) {
   const char* p = text;
@@ -319,9 +355,9 @@ struct CMessageDecoder::Memory {
 CMessageDecoder::CMessageDecoder() : memory_(std::make_unique<Memory>()) {}
 CMessageDecoder::~CMessageDecoder() = default;
 
-bool CMessageDecoder::decode(std::string& text, stMsg& message) {
+bool CMessageDecoder::decode(std::span<char> text, stMsg& message) {
   RecordHandler handler(message);
-  rapidjson::InsituStringStream stream(text.data());  // ends at the first NUL
+  InPlaceText stream(text);
   bool parsed = !memory_->reader.Parse<rapidjson::kParseInsituFlag>(stream, handler).IsError();
   if (!parsed) return false;
   handler.keepTheKindsFields();

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,9 +180,12 @@ void checkDecoding(const std::string& frame) {
   // The receive thread keeps one decoder, and its parse memory, for every
   // text: nothing of one text may reach the next.
   static CMessageDecoder kept;
+  // ...and it parses each text in place, with the next frame's bytes after it.
   stMsg viaKept;
-  std::string inPlace = frame;
-  FUZZ_CHECK(kept.decode(inPlace, viaKept) == want.has_value());
+  std::string inPlace = frame + "]\"x";
+  FUZZ_CHECK(kept.decode(std::span<char>(inPlace.data(), frame.size()), viaKept) ==
+             want.has_value());
+  FUZZ_CHECK(inPlace.substr(frame.size()) == "]\"x");
   if (!got) return;
   checkSameRecord(*got, *want);
   checkSameRecord(viaKept, *want);

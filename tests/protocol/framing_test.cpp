@@ -2,6 +2,8 @@
 // its refusals, and sends that the socket takes only in part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,25 @@ TEST(FrameDecoder, ResetForgetsAPartialFrameAndAFailure) {
   decoder.feed(encodeFrame("fresh"));
   EXPECT_EQ(decoder.next(text), Result::kFrame);
   EXPECT_EQ(text, "fresh");
+}
+
+// The receive thread parses each text where it lies: what it overwrites of
+// one text must not reach the next, and feeding more keeps the order.
+TEST(FrameDecoder, HandsOutTextsInPlaceUntilTheNextFeed) {
+  CFrameDecoder decoder;
+  decoder.feed(encodeFrame("first") + encodeFrame("second") + lengthBytes(5) + "th");
+  std::span<char> text;
+  ASSERT_EQ(decoder.next(text), Result::kFrame);
+  EXPECT_EQ(std::string(text.data(), text.size()), "first");
+  std::fill(text.begin(), text.end(), '#');
+  ASSERT_EQ(decoder.next(text), Result::kFrame);
+  EXPECT_EQ(std::string(text.data(), text.size()), "second");
+  std::fill(text.begin(), text.end(), '#');
+  EXPECT_EQ(decoder.next(text), Result::kNeedMore);
+  decoder.feed(std::string("ird"));
+  ASSERT_EQ(decoder.next(text), Result::kFrame);
+  EXPECT_EQ(std::string(text.data(), text.size()), "third");
+  EXPECT_EQ(decoder.buffered(), 0u);
 }
 
 // A socket that takes at most `limit` bytes per call, and fails after `budget` calls.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,23 @@ TEST(DecodeMessage, RefusesTextsThatAreNotOneJsonValue) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(decodeMessage(text).has_value());
   }
+}
+
+// A frame's text lies in the receive buffer with the next frame's bytes, not
+// a terminator, right after it.
+TEST(DecodeMessage, ParsesATextInPlaceUpToItsEnd) {
+  std::string buffer = R"({"opt":"run","site":"2","name":"a\u4e2d"})";
+  const std::size_t size = buffer.size();
+  buffer += R"(,{"x":1})";
+  CMessageDecoder decoder;
+  stMsg message;
+  ASSERT_TRUE(decoder.decode(std::span<char>(buffer.data(), size), message));
+  EXPECT_EQ(message.opt, "run");
+  EXPECT_EQ(message.site, 2);
+  EXPECT_EQ(message.name, "a\xE4\xB8\xAD");
+  EXPECT_EQ(buffer.substr(size), R"(,{"x":1})") << "bytes after the text were touched";
+  stMsg cut;
+  EXPECT_FALSE(decoder.decode(std::span<char>(buffer.data(), size - 1), cut));
 }
 
 TEST(DecodeMessage, RefusesNestingBeyondTheLimitWithoutRecursing) {

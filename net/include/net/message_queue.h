@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,9 +63,10 @@ class CMessageQueue {
   // How many records wait in the queue.
   std::size_t size() const;
 
-  // Receive-thread side: reads one frame's text into `buffer`, showing the
-  // box of the failure when it cannot.
-  bool receiveFrame(std::string& buffer);
+  // Receive-thread side: reads until a frame's text is in and gives it where
+  // it lies in the link's buffer (valid until the next call), showing the box
+  // of the failure when it cannot.
+  bool receiveFrame(std::span<char>& text);
   // The receive thread's body.
   void receiveLoop();
 

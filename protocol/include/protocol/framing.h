@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ class CFrameDecoder {
   // Takes the next complete frame's text into `text` (replacing its content).
   // After kEmpty or kTooLarge every further call returns the same.
   Result next(std::string& text);
+  // The same without a copy: `text` views the frame's text where it lies in
+  // the decoder's buffer, free to be overwritten, until the next call of
+  // feed(), next() or reset(). No terminator follows it.
+  Result next(std::span<char>& text);
 
   // True when next() would not return kNeedMore.
   bool ready() const;

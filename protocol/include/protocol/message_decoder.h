@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "protocol/message.h"
 
-// Parses the text up to its first NUL byte as one JSON document with
-// rapidjson's default flags and fills `message`, given at its initial values,
-// by its kind; false when the text is not valid JSON or is nested deeper than
-// kMaxJsonDepth (the record is then unspecified). Keeps its parsing memory
-// from one text to the next; one decoder per thread.
+// Parses the text up to its end or its first NUL byte as one JSON document,
+// by rapidjson's default grammar (no comments, no trailing commas), and fills
+// `message`, given at its initial values, by its kind; false when the text is
+// not valid JSON or is nested deeper than kMaxJsonDepth (the record is then
+// unspecified). Parses in place: the text's bytes are overwritten. Keeps its
+// parsing memory from one text to the next; one decoder per thread.
 class CMessageDecoder {
  public:
   CMessageDecoder();
@@ -23,7 +25,7 @@ class CMessageDecoder {
   CMessageDecoder(const CMessageDecoder&) = delete;
   CMessageDecoder& operator=(const CMessageDecoder&) = delete;
 
-  bool decode(std::string& text, stMsg& message);
+  bool decode(std::span<char> text, stMsg& message);
 
  private:
   struct Memory;
