@@ -58,7 +58,7 @@ bool CMessageQueue::connect() {
   socket_ = result.socket;
   decoder_.reset();
   // Room for a full queue, a batch being decoded and the few the scenes hold.
-  if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128);
+  if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128, resetDecoded);
   receiver_ = std::thread(&CMessageQueue::receiveLoop, this);
   return true;
 }
@@ -209,6 +209,8 @@ void CMessageQueue::receiveLoop() {
       }
       auto message = pool_->take();
       if (!decoder.decode(text, *message)) {
+        // Filled in part, by no kind: it goes back to the pool whole at its start.
+        *message = stMsg();
         failed = true;
         break;
       }

@@ -74,12 +74,12 @@ void resetRecord(stMsg& record) {
 
 }  // namespace
 
-std::shared_ptr<CRecordPool> CRecordPool::create(std::size_t capacity) {
-  return std::shared_ptr<CRecordPool>(new CRecordPool(capacity),
+std::shared_ptr<CRecordPool> CRecordPool::create(std::size_t capacity, Reset reset) {
+  return std::shared_ptr<CRecordPool>(new CRecordPool(capacity, reset ? reset : resetRecord),
                                       [](CRecordPool* pool) { pool->orphan(); });
 }
 
-CRecordPool::CRecordPool(std::size_t capacity) : capacity_(capacity) {
+CRecordPool::CRecordPool(std::size_t capacity, Reset reset) : capacity_(capacity), reset_(reset) {
   spare_.reserve(capacity);
   returned_.reserve(capacity);
 }
@@ -112,7 +112,7 @@ std::shared_ptr<stMsg> CRecordPool::take() {
   } else {
     slot = spare_.back();
     spare_.pop_back();
-    resetRecord(slot->record);
+    reset_(slot->record);
     // The next slot was last touched on the other core: fetch it while this
     // record is filled, rather than wait for it then.
     if (!spare_.empty()) {

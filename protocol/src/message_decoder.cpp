@@ -120,6 +120,14 @@ bool sameBytes(std::string_view name, std::string_view key) {
   return true;
 }
 
+// The entry of a kind, or null for a text that names none.
+const KindFields* kindOf(std::string_view opt) {
+  for (const KindFields& entry : kKindFields) {
+    if (sameBytes(opt, entry.kind)) return &entry;
+  }
+  return nullptr;
+}
+
 // The keys of an "info" entry.
 enum SeatField : unsigned { kSeatName, kSeatReady, kSeatResult, kNoSeatField };
 
@@ -226,15 +234,9 @@ class RecordHandler {
   // Once the text is parsed: fields that keys of other kinds filled go back
   // to their initial values.
   void keepTheKindsFields() {
-    std::uint32_t fields = 0;
-    std::int32_t stSeatInfo::*seatInteger = nullptr;
-    for (const KindFields& entry : kKindFields) {
-      if (sameBytes(message_.opt, entry.kind)) {
-        fields = entry.fields;
-        seatInteger = entry.seatInteger;
-        break;
-      }
-    }
+    const KindFields* kind = kindOf(message_.opt);
+    const std::uint32_t fields = kind ? kind->fields : 0;
+    std::int32_t stSeatInfo::*seatInteger = kind ? kind->seatInteger : nullptr;
     static const stMsg initial;
     for (const RootKey& entry : kRootKeys) {
       if (entry.field == kOpt || !(filled_ & bit(entry.field)) || (fields & bit(entry.field)))
@@ -362,6 +364,27 @@ bool CMessageDecoder::decode(std::span<char> text, stMsg& message) {
   if (!parsed) return false;
   handler.keepTheKindsFields();
   return true;
+}
+
+void resetDecoded(stMsg& message) {
+  static const stMsg initial;
+  const KindFields* kind = kindOf(message.opt);
+  if (!message.opt.empty()) message.opt.clear();
+  if (!kind) return;
+  // Only what differs is written: the record was last read on another core.
+  for (const RootKey& entry : kRootKeys) {
+    if (!(kind->fields & bit(entry.field))) continue;
+    if (entry.text && !(message.*entry.text).empty()) (message.*entry.text).clear();
+    if (entry.integer && message.*entry.integer != initial.*entry.integer)
+      message.*entry.integer = initial.*entry.integer;
+  }
+  if (!(kind->fields & bit(kInfo))) return;
+  for (std::size_t i = 0; i < message.info.size(); ++i) {
+    stSeatInfo& seat = message.info[i];
+    if (!seat.name.empty()) seat.name.clear();
+    if (seat.ready != initial.info[i].ready) seat.ready = initial.info[i].ready;
+    if (seat.result != initial.info[i].result) seat.result = initial.info[i].result;
+  }
 }
 
 std::optional<stMsg> decodeMessage(std::string_view text) {

@@ -274,6 +274,39 @@ TEST(DecodeMessage, RefusesTextsThatAreNotOneJsonValue) {
   }
 }
 
+// The receive thread reuses records: a record decoded from one kind and then
+// reset by its kind must decode the next text as a fresh record would.
+TEST(ResetDecoded, LeavesNothingOfOneKindForTheNext) {
+  const std::vector<std::string> texts{
+      R"({"opt":"query","online":"12","version":"27"})",
+      R"({"opt":"add","desk":"3","site":"2","name":"abc"})",
+      R"({"opt":"change","info":[{"name":"a","ready":"1"},{"name":"b","ready":"1"},)"
+      R"({"name":"c","ready":"1"},{"name":"d","ready":"1"}]})",
+      R"({"opt":"start","cards":"1,2,53,4,5,6,7,8,9,10,11,12,"})",
+      R"({"opt":"over","info":[{"name":"a","result":"20"},{"name":"b","result":"-20"},)"
+      R"({"name":"c","result":"20"},{"name":"d","result":"-20"}]})",
+      R"({"opt":"game","per":"1","surplus":"12","now":"2","cards":"12,13,","score":"10","must":"1"})",
+      R"({"opt":"score","p0":"100","p1":"-5"})",
+      R"({"opt":"run","site":"1","name":"bob"})",
+      R"({"opt":"timeout","cards":"1,","site":"3"})",
+  };
+  CMessageDecoder decoder;
+  stMsg reused;
+  for (std::size_t from = 0; from < texts.size(); ++from) {
+    for (std::size_t to = 0; to < texts.size(); ++to) {
+      SCOPED_TRACE(texts[from] + " then " + texts[to]);
+      std::string first = texts[from];
+      ASSERT_TRUE(decoder.decode(first, reused));
+      resetDecoded(reused);
+      std::string second = texts[to];
+      ASSERT_TRUE(decoder.decode(second, reused));
+      expectRecord(reused, *decodeMessage(texts[to]));
+      resetDecoded(reused);
+    }
+  }
+  expectRecord(reused, stMsg());
+}
+
 // A frame's text lies in the receive buffer with the next frame's bytes, not
 // a terminator, right after it.
 TEST(DecodeMessage, ParsesATextInPlaceUpToItsEnd) {

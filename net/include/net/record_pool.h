@@ -13,10 +13,14 @@
 
 class CRecordPool {
  public:
+  // Brings a record that came back to its initial values.
+  using Reset = void (*)(stMsg&);
+
   // Keeps at most `capacity` idle records; what comes back beyond that is
   // freed. The pool itself lives on until its owner and every record it
-  // handed out have let go.
-  static std::shared_ptr<CRecordPool> create(std::size_t capacity);
+  // handed out have let go. `reset` may know more of what the records hold
+  // than the pool (by default every field is looked at).
+  static std::shared_ptr<CRecordPool> create(std::size_t capacity, Reset reset = nullptr);
   CRecordPool(const CRecordPool&) = delete;
   CRecordPool& operator=(const CRecordPool&) = delete;
 
@@ -31,7 +35,7 @@ class CRecordPool {
   template <typename T>
   friend class CRecordPoolAllocator;
 
-  explicit CRecordPool(std::size_t capacity);
+  CRecordPool(std::size_t capacity, Reset reset);
   ~CRecordPool();
   void orphan();
   void* allocateBlock(Slot* slot, std::size_t bytes);
@@ -39,6 +43,7 @@ class CRecordPool {
   void giveBack(Slot* slot, void* block);
 
   const std::size_t capacity_;
+  const Reset reset_;
   // Taker's side, unlocked: refilled from the returned slots all at once, so
   // the lock and its cache line move between the cores once per batch.
   std::vector<Slot*> spare_;

@@ -32,6 +32,11 @@ class CMessageDecoder {
   std::unique_ptr<Memory> memory_;
 };
 
+// Back to the initial values, for a record that decode() filled: only its
+// `opt` and the fields of its kind can differ from them, and only those are
+// read. Any other record needs a whole reset.
+void resetDecoded(stMsg& message);
+
 // The same with a decoder of its own: a fresh record, or nullopt.
 std::optional<stMsg> decodeMessage(std::string_view text);
 
