@@ -49,15 +49,17 @@ void report(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(textBytes()));
 }
 
-void BM_RapidjsonDocumentParse(benchmark::State& state) {
-  const auto& texts = gameTexts();
-  for (auto _ : state) {
-    for (const auto& text : texts) {
-      rapidjson::Document document;
-      document.Parse(text.c_str());
-      benchmark::DoNotOptimize(document.HasParseError());
-    }
+// The reference: every text parsed into a fresh rapidjson::Document.
+void parseAllWithRapidjson() {
+  for (const auto& text : gameTexts()) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    benchmark::DoNotOptimize(document.HasParseError());
   }
+}
+
+void BM_RapidjsonDocumentParse(benchmark::State& state) {
+  for (auto _ : state) parseAllWithRapidjson();
   report(state);
 }
 // By CPU time, and by wall time to set beside the loopback path's wall rate.
@@ -103,11 +105,7 @@ double cpuSeconds(clockid_t clock) {
 // CPU time of one pass of rapidjson's Document::Parse over the texts.
 double rapidjsonPassCpu() {
   double start = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-  for (const auto& text : gameTexts()) {
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    benchmark::DoNotOptimize(document.HasParseError());
-  }
+  parseAllWithRapidjson();
   return cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
 }
 

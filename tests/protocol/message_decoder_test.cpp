@@ -44,6 +44,17 @@ void expectRecord(const stMsg& got, const stMsg& want) {
   }
 }
 
+void expectDecodings(const std::vector<DecodeCase>& cases) {
+  for (const DecodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto got = decodeMessage(c.text);
+    ASSERT_TRUE(got.has_value());
+    stMsg want;
+    c.expect(want);
+    expectRecord(*got, want);
+  }
+}
+
 TEST(StMsg, StartsAtItsInitialValues) {
   stMsg fresh;
   EXPECT_TRUE(fresh.opt.empty() && fresh.online.empty() && fresh.name.empty());
@@ -180,14 +191,7 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.name = "\xE7\x8E\xA9\xE5\xAE\xB6";
        }},
   };
-  for (const DecodeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto got = decodeMessage(c.text);
-    ASSERT_TRUE(got.has_value());
-    stMsg want;
-    c.expect(want);
-    expectRecord(*got, want);
-  }
+  expectDecodings(cases);
 }
 
 TEST(DecodeMessage, ReadsWhatIsAbsentOrMistypedAsInitial) {
@@ -246,14 +250,7 @@ TEST(DecodeMessage, ReadsWhatIsAbsentOrMistypedAsInitial) {
          m.online = "4";
        }},
   };
-  for (const DecodeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto got = decodeMessage(c.text);
-    ASSERT_TRUE(got.has_value());
-    stMsg want;
-    c.expect(want);
-    expectRecord(*got, want);
-  }
+  expectDecodings(cases);
 }
 
 TEST(DecodeMessage, RefusesTextsThatAreNotOneJsonValue) {
