@@ -6,6 +6,17 @@ option(QUARTET_BUILD_BENCH "Build the benchmarks" ON)
 set(QUARTET_SANITIZE "" CACHE STRING "Sanitizers to build with: 'address;undefined' or 'thread'")
 option(QUARTET_FUZZ "Build the libFuzzer targets (clang); scripts/fuzz sets it" OFF)
 
+# A compiler cache and a fast linker when present; the build works without them.
+find_program(QUARTET_CCACHE ccache)
+if(QUARTET_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${QUARTET_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QUARTET_CCACHE})
+endif()
+find_program(QUARTET_MOLD mold)
+if(QUARTET_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 add_library(quartet_warnings INTERFACE)
 target_compile_options(quartet_warnings INTERFACE
   -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wsuggest-override
@@ -58,10 +69,11 @@ function(quartet_test name)
   if(ARG_THREADS)
     set_property(GLOBAL APPEND PROPERTY QUARTET_THREADED_TESTS ${name})
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock quartet_warnings Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main quartet_warnings Threads::Threads)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${QUARTET_RESOURCE_DIR}
     DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
