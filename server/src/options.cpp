@@ -44,6 +44,7 @@ std::function<bool(std::string_view)> parseLimitOption(std::string_view name,
   if (name == "--idle-timeout") return seconds(options.idleTimeout);
   if (name == "--unread-timeout") return seconds(options.unreadTimeout);
   if (name == "--table-requests") return seconds(options.tableRequests);
+  if (name == "--drain-timeout") return seconds(options.drainTimeout);
   if (name == "--max-per-address") return count(options.maxPerAddress);
   if (name == "--output-budget") return count(options.outputBudgetMiB);
   return {};
@@ -85,6 +86,9 @@ std::string serverUsage(const char* program) {
          "                       client with the most unread is dropped first (default 64)\n"
          "  --table-requests N   joins, readies and leaves one client may make a second; more\n"
          "                       wait their turn (default 2)\n"
+         "  --drain-timeout S    on SIGTERM, seconds that running games may take to finish\n"
+         "                       before the server stops (default 600); a second SIGTERM\n"
+         "                       or a SIGINT stops it at once\n"
          "  --quiet              no log of connections and games\n"
          "  --help               this text\n";
 }

@@ -8,6 +8,8 @@
 // connections time out, and the output of all clients together has a budget.
 #include "server/server.h"
 
+#include <netinet/tcp.h>
+
 #include <algorithm>
 #include <array>
 #include <asio.hpp>
@@ -19,8 +21,10 @@
 #include <thread>
 
 #include "protocol/framing.h"
+#include "protocol/limits.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
+#include "drain.h"
 #include "server/lobby.h"
 
 namespace server {
@@ -83,6 +87,19 @@ struct stSession {
 
 using SessionPtr = std::shared_ptr<stSession>;
 
+// A client whose machine or route has gone is found by the kernel's probes
+// even while its seat waits for nothing from it.
+void enableKeepAlive(tcp::socket& socket) {
+  asio::error_code ignored;
+  socket.set_option(asio::socket_base::keep_alive(true), ignored);
+  const int fd = socket.native_handle();
+  const int idle = kKeepAliveIdleSeconds, interval = kKeepAliveIntervalSeconds,
+            probes = kKeepAliveProbes;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
 // Keeps a grown buffer from pinning memory once a burst is over: only what
 // a few messages need stays with an idle client.
 void release(std::string& buffer) {
@@ -100,6 +117,7 @@ struct CServer::stImpl : IOutbox {
   asio::steady_timer sweepTimer{io};
   asio::steady_timer acceptRetry{io};
   std::optional<asio::signal_set> signals;
+  CDrain drain{io, options.drainTimeout};
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
   std::map<std::string, std::size_t> perAddress;
@@ -330,6 +348,7 @@ struct CServer::stImpl : IOutbox {
       } else {
         socket.set_option(tcp::no_delay(true), ignored);
         socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
+        enableKeepAlive(socket);
         auto s = std::make_shared<stSession>(std::move(socket), io);
         s->id = nextId++;
         s->peer = address + ":" + std::to_string(remote.port());
@@ -374,6 +393,7 @@ struct CServer::stImpl : IOutbox {
   }
 
   void rearm() {
+    if (drain.active()) drain.check(*lobby, Clock::now());
     const std::optional<TimePoint> next = lobby->nextDeadline();
     if (next == armedAt) return;
     armedAt = next;
@@ -387,6 +407,27 @@ struct CServer::stImpl : IOutbox {
       armedAt.reset();
       lobby->advance(Clock::now());
       rearm();
+    });
+  }
+
+  void onSignal(int number) {
+    if (number != SIGTERM || drain.active()) {
+      shutdown();
+      return;
+    }
+    log("draining: no new connections; running games may take " +
+        std::to_string(int(options.drainTimeout)) + " s to finish");
+    asio::error_code ignored;
+    acceptor.close(ignored);
+    acceptRetry.cancel();
+    drain.begin(*lobby, Clock::now(), [this] { shutdown(); });
+    rearm();
+    waitForSignal();
+  }
+
+  void waitForSignal() {
+    signals->async_wait([this](const asio::error_code& ec, int number) {
+      if (!ec) onSignal(number);
     });
   }
 
@@ -457,9 +498,7 @@ void CServer::stopOnSignals() {
   stImpl& m = *impl_;
   if (m.signals) return;
   m.signals.emplace(m.io, SIGINT, SIGTERM);
-  m.signals->async_wait([&m](const asio::error_code& ec, int) {
-    if (!ec) m.shutdown();
-  });
+  m.waitForSignal();
 }
 
 void CServer::run() {

@@ -25,6 +25,8 @@ struct stServerOptions {
   int botPlayouts = kDefaultPlayouts;  // per decision of a hard computer player
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
+  // Seconds that running games may take to finish after SIGTERM.
+  double drainTimeout = 600;
 
   // Limits that keep one client from harming the others.
   double firstFrameTimeout = 10;  // seconds from connecting to the first whole request
