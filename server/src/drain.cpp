@@ -7,7 +7,8 @@ namespace server {
 void CDrain::begin(CLobby& lobby, TimePoint now, std::function<void()> stop) {
   active_ = true;
   stop_ = std::move(stop);
-  timer_.expires_after(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(timeout_)));
+  timer_.expires_after(
+      std::chrono::duration_cast<Duration>(std::chrono::duration<double>(timeout_)));
   timer_.async_wait([this](const asio::error_code& ec) {
     if (!ec) finish();
   });

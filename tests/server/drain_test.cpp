@@ -30,8 +30,8 @@ void seatFourAndStart(std::uint16_t port, Table& table) {
     ASSERT_TRUE(player->receiveKind("add"));
   }
   for (int site = 0; site < 4; ++site)
-    table[site]->send(R"({"opt":"change","type":"ready","desk":1,"site":)" +
-                      std::to_string(site) + "}");
+    table[site]->send(R"({"opt":"change","type":"ready","desk":1,"site":)" + std::to_string(site) +
+                      "}");
   for (auto& player : table) ASSERT_TRUE(player->receiveKind("start"));
 }
 

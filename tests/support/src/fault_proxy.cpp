@@ -173,7 +173,8 @@ struct FaultProxy::State {
         return true;
       }
       std::size_t size = front.bytes.size();
-      if (shape.bytesPerSecond > 0) size = std::min(size, std::max<std::size_t>(1, shape.bytesPerSecond / 100));
+      if (shape.bytesPerSecond > 0)
+        size = std::min(size, std::max<std::size_t>(1, shape.bytesPerSecond / 100));
       const ssize_t sent = ::send(lane.to, front.bytes.data(), size, MSG_NOSIGNAL);
       if (sent < 0) return errno == EAGAIN || errno == EINTR;
       front.bytes.erase(0, std::size_t(sent));
