@@ -20,11 +20,13 @@
 #include <random>
 #include <thread>
 
+#include "drain.h"
+#include "metrics.h"
+#include "metrics_server.h"
 #include "protocol/framing.h"
 #include "protocol/limits.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
-#include "drain.h"
 #include "server/lobby.h"
 
 namespace server {
@@ -118,6 +120,8 @@ struct CServer::stImpl : IOutbox {
   asio::steady_timer acceptRetry{io};
   std::optional<asio::signal_set> signals;
   CDrain drain{io, options.drainTimeout};
+  CMetrics metrics;
+  std::optional<CMetricsServer> metricsServer;
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
   std::map<std::string, std::size_t> perAddress;
@@ -154,6 +158,14 @@ struct CServer::stImpl : IOutbox {
       s->socket.close(ignored);
     }
     sessions.clear();
+  }
+
+  void observe(int, int site, const std::string& text) override { metrics.observe(site, text); }
+  void botDecided(Duration took) override {
+    metrics.botDecision(std::chrono::duration<double>(took).count());
+  }
+  std::string metricsText() const {
+    return metrics.format({lobby->online(), lobby->tables(), lobby->playingTables()});
   }
 
   void log(const std::string& line) override {
@@ -210,7 +222,8 @@ struct CServer::stImpl : IOutbox {
     s->writing = true;
     s->sending.swap(s->pending);
     asio::async_write(s->socket, asio::buffer(s->sending),
-                      [this, s](const asio::error_code& ec, std::size_t) {
+                      [this, s](const asio::error_code& ec, std::size_t written) {
+                        metrics.sent(written);
                         s->writing = false;
                         if (!s->closed) totalQueued -= s->sending.size();
                         release(s->sending);
@@ -233,6 +246,7 @@ struct CServer::stImpl : IOutbox {
     if (!s->closed) forget(*s);
     s->closed = true;
     sessions.erase(it);
+    metrics.closed(reason);
     if (auto a = perAddress.find(s->address); a != perAddress.end() && --a->second == 0)
       perAddress.erase(a);
     asio::error_code ignored;
@@ -318,6 +332,7 @@ struct CServer::stImpl : IOutbox {
                                   close(s, ec == asio::error::eof ? "peer closed" : ec.message());
                                   return;
                                 }
+                                metrics.received(n);
                                 if (!s->decoder.feed(s->readBuffer.data(), n)) {
                                   close(s, "bad frame length");
                                   return;
@@ -344,8 +359,10 @@ struct CServer::stImpl : IOutbox {
       auto from = perAddress.find(address);
       if (sessions.size() >= options.maxClients ||
           (from != perAddress.end() && from->second >= options.maxPerAddress)) {
+        metrics.refused(sessions.size() >= options.maxClients ? "max_clients" : "max_per_address");
         socket.close(ignored);
       } else {
+        metrics.accepted();
         socket.set_option(tcp::no_delay(true), ignored);
         socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
         enableKeepAlive(socket);
@@ -438,6 +455,7 @@ struct CServer::stImpl : IOutbox {
     sweepTimer.cancel();
     acceptRetry.cancel();
     if (signals) signals->cancel(ignored);
+    if (metricsServer) metricsServer->close();
     for (auto& [id, s] : sessions) {
       s->closed = true;
       s->wake.cancel();
@@ -481,9 +499,20 @@ bool CServer::listen(std::string& error) {
   m.boundPort = local.port();
   m.boundAddress = local.address().is_v6() ? "[" + local.address().to_string() + "]"
                                            : local.address().to_string();
+  if (m.options.metricsPort) {
+    m.metricsServer.emplace(m.io, [&m] { return m.metricsText(); });
+    if (!m.metricsServer->listen(m.options.metricsHost, *m.options.metricsPort, error)) {
+      m.acceptor.close(ec);
+      return false;
+    }
+  }
   m.accept();
   m.sweep();
   return true;
+}
+
+std::string CServer::metricsAddress() const {
+  return impl_->metricsServer ? impl_->metricsServer->address() : std::string();
 }
 
 std::uint16_t CServer::port() const {

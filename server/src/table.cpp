@@ -341,7 +341,9 @@ void CTable::botMove(TimePoint now) {
   stBotOptions bot;
   bot.playouts = options_.botPlayouts;
   bot.seed = botSeed_ + std::uint64_t(games_);
+  const TimePoint began = Clock::now();
   const CardList choice = choosePlay(seats_[site].level, view, bot);
+  sink_.botDecided(Clock::now() - began);
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
   if (play(site, formatCardList(automaticPlay(seats_[site].hand, must_)), now) ==

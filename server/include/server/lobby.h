@@ -24,6 +24,7 @@ class IOutbox {
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
   }
+  virtual void botDecided(Duration took) { (void)took; }
 };
 
 struct stLobbyOptions {
@@ -97,6 +98,7 @@ class CLobby : private ITableSink {
   void released(int connection) override;
   void log(const std::string& line) override;
   void observe(int desk, int site, const std::string& text) override;
+  void botDecided(Duration took) override { outbox_.botDecided(took); }
 };
 
 }  // namespace server

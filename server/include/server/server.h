@@ -25,6 +25,8 @@ class CServer {
   std::uint16_t port() const;
   // The bound address as printed in "listening on ADDRESS:PORT" (IPv6 in brackets).
   std::string address() const;
+  // "ADDRESS:PORT" of the metrics port, or empty when it is off.
+  std::string metricsAddress() const;
 
   // From now on SIGTERM drains the server: it accepts no one, lets running
   // games finish (within the drain time-out) and then stops as stop() does;

@@ -45,6 +45,8 @@ class ITableSink {
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
   }
+  // The time a computer player took to choose a play.
+  virtual void botDecided(Duration took) { (void)took; }
 };
 
 // Points of the cards in a round: each 5 counts 5, each 10 and each K 10.
