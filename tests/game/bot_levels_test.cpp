@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/playout.h"
 #include "game/points.h"
+#include "test_support/sanitizer_scale.h"
 
 using namespace game;
 
@@ -34,7 +35,7 @@ std::string fault(const stGame& game, const CardList& play) {
 TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
   std::mt19937_64 rng(7);
   CardList play;
-  for (int g = 0; g < 2000; ++g) {
+  for (int g = 0; g < test_support::sanitizerScaled(2000); ++g) {
     stGame game = stGame::deal(rng);
     int turns = 0;
     while (!game.over) {
