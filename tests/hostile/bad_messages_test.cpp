@@ -332,8 +332,8 @@ TEST_P(BadMessagesTest, ShowsOnlyItsBoxesAndLosesNothingAround) {
     ASSERT_EQ(running->getChildren().size(), 1u);
     auto* opened = dynamic_cast<CDeskScene*>(running->getChildren()[0]);
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->desk, 3);
-    EXPECT_EQ(opened->site, 1);
+    EXPECT_EQ(opened->model().desk(), 3);
+    EXPECT_EQ(opened->model().site(), 1);
   } else {
     send({R"({"opt":"timeout"})"});
     ASSERT_TRUE(waitQueued(1));
