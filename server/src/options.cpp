@@ -90,7 +90,7 @@ std::string serverUsage(const char* program) {
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
          "  --bot-level L        computer players: easy, normal or hard (default hard)\n"
          "  --bot-playouts N     playouts a hard computer player runs per decision (default " +
-         std::to_string(kDefaultPlayouts) +
+         std::to_string(game::kDefaultPlayouts) +
          ")\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
          "  --first-frame-timeout S\n"
@@ -166,7 +166,7 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       if (!parseMetricsAddress(value, options))
         return fail("not [ADDR:]PORT: " + std::string(value));
     } else if (name == "--bot-level") {
-      const auto level = parseBotLevel(value);
+      const auto level = game::parseBotLevel(value);
       if (!level) return fail("not easy, normal or hard: " + std::string(value));
       options.botLevel = *level;
     } else if (name == "--bot-playouts") {

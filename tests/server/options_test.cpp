@@ -7,6 +7,8 @@
 #include <vector>
 
 using namespace server;
+using game::BotLevel;
+using game::kDefaultPlayouts;
 
 namespace {
 
