@@ -18,6 +18,7 @@
 
 #include "app/sprite_frames.h"
 #include "engine/configuration.h"
+#include "net/engine_services.h"
 #include "net/link_texts.h"
 #include "net/message_queue.h"
 #include "protocol/requests.h"
@@ -64,6 +65,7 @@ class BadNetworkTest : public testing::Test {
     auto* config = engine::Configuration::getInstance();
     config->setValue("host", engine::Value("127.0.0.1"));
     config->setValue("port", engine::Value(std::to_string(relay.port())));
+    installEngineLinkServices();
     hallTickCount = 1;
     CMessageQueue::getInstance()->setLiveness(liveness);
     ASSERT_TRUE(CMessageQueue::getInstance()->connect());

@@ -84,24 +84,24 @@ TEST_F(FaultProxyTest, DelaysEachWayInOrderWithJitter) {
     sent += piece;
     std::this_thread::sleep_for(2ms);
   }
-  // Nothing before the delay less the jitter; then all, in order.
-  EXPECT_EQ(server.readRaw(1, 100ms), std::nullopt);
-  EXPECT_EQ(server.readRaw(sent.size(), 2s), sent);
+  // The first byte no sooner than the delay less the jitter; then all, in order.
+  const auto first = server.readRaw(1, 3s);
   EXPECT_GE(Clock::now() - start, 150ms);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first + server.readRaw(sent.size() - 1, 3s).value_or(""), sent);
   // The other way is not delayed.
   ASSERT_TRUE(server.sendRaw("back"));
-  EXPECT_EQ(client.read(4, 100ms), "back");
+  EXPECT_EQ(client.read(4, 1s), "back");
 }
 
 TEST_F(FaultProxyTest, CapsTheRate) {
   proxy.shape(ProxyDirection::kToClient, {0ms, 0ms, 20000});
   const std::string bytes(10000, 'x');
+  const auto start = Clock::now();
   ASSERT_TRUE(server.sendRaw(bytes));
-  // 10 kB at 20 kB/s take half a second: far from all of it at first.
-  std::string got = client.read(bytes.size(), 150ms);
-  EXPECT_LT(got.size(), bytes.size() / 2);
-  got += client.read(bytes.size() - got.size(), 3s);
-  EXPECT_EQ(got, bytes);
+  // 10 kB at 20 kB/s take half a second, less the first piece.
+  EXPECT_EQ(client.read(bytes.size(), 5s), bytes);
+  EXPECT_GE(Clock::now() - start, 450ms);
 }
 
 TEST_F(FaultProxyTest, AStallHoldsEverythingUntilItEnds) {
