@@ -62,6 +62,7 @@ bool CMessageQueue::connect() {
   decoder_.reset();
   lastHeard_ = std::chrono::steady_clock::now();
   queried_ = silent_ = false;
+  connectedLiveness_ = liveness_;
   // Room for a full queue, a batch being decoded and the few the scenes hold.
   if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128, resetDecoded);
   receiver_ = std::thread(&CMessageQueue::receiveLoop, this);
@@ -211,16 +212,16 @@ bool CMessageQueue::awaitBytes() {
   using std::chrono::steady_clock;
   for (;;) {
     const steady_clock::duration silence = steady_clock::now() - lastHeard_;
-    if (silence >= liveness_.loseAfter) {
+    if (silence >= connectedLiveness_.loseAfter) {
       silent_ = true;
       return false;
     }
-    if (!queried_ && silence >= liveness_.queryAfter) {
+    if (!queried_ && silence >= connectedLiveness_.queryAfter) {
       queried_ = true;
       sendLivenessQuery();
     }
     const steady_clock::duration until =
-        (queried_ ? liveness_.loseAfter : liveness_.queryAfter) - silence;
+        (queried_ ? connectedLiveness_.loseAfter : connectedLiveness_.queryAfter) - silence;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until).count();
     pollfd waiting{socket_, POLLIN, 0};
     const int ready = ::poll(&waiting, 1, static_cast<int>(wait));

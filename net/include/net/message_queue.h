@@ -112,6 +112,7 @@ class CMessageQueue {
   std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
   std::string connectError_;
   stLiveness liveness_;
+  stLiveness connectedLiveness_;  // the receive thread's copy, set by connect()
   // Held for each whole frame written, by either thread.
   std::mutex sendMutex_;
   std::thread receiver_;
