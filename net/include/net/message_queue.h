@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "net/connector.h"
-#include "net/liveness.h"
 #include "net/link_texts.h"
+#include "net/liveness.h"
 #include "net/record_pool.h"
 #include "protocol/framing.h"
 #include "protocol/limits.h"
