@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "server/bot.h"
+
 namespace app {
 
 namespace {
@@ -19,6 +21,27 @@ bool parseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
     return false;
   }
   timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
+  return true;
+}
+
+// --local and --bot-level LEVEL; false when `args[i]` is neither.
+bool parseLocalOption(const std::vector<std::string>& args, size_t& i, stCommandLine& result) {
+  const std::string& arg = args[i];
+  if (arg == "--local") {
+    result.local = true;
+    return true;
+  }
+  if (arg != "--bot-level" && arg.rfind("--bot-level=", 0) != 0) return false;
+  std::string value;
+  if (arg.size() > 11) {
+    value = arg.substr(12);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  if (!server::parseBotLevel(value)) {
+    result.error = "option --bot-level needs a level of the computer players: easy, normal or hard";
+  }
+  result.botLevel = value;
   return true;
 }
 
@@ -56,10 +79,15 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
         return result;
       }
       result.connectTimeout = timeout;
+    } else if (parseLocalOption(args, i, result)) {
+      if (!result.error.empty()) return result;
     } else {
       result.error = "unknown argument '" + arg + "'";
       return result;
     }
+  }
+  if (!result.botLevel.empty() && !result.local) {
+    result.error = "option --bot-level is for a local game: add --local";
   }
   return result;
 }
@@ -67,10 +95,18 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText(const std::string& program) {
   return "Usage: " + program +
          " [--config FILE] [--timeout SECONDS] [--help]\n"
+         "       " + program + " --local [--bot-level LEVEL] [--config FILE]\n"
          "\n"
          "Desktop client of the Quartet card game: opens the lobby on the server\n"
-         "named in the configuration.\n"
+         "named in the configuration, or with --local a game against the computer.\n"
          "\n"
+         "      --local        play against three computer players on a table server\n"
+         "                     inside the program (on 127.0.0.1, a port the system\n"
+         "                     picks); nothing else needs to run\n"
+         "      --bot-level LEVEL\n"
+         "                     how well the computer players of --local play: easy,\n"
+         "                     normal or hard (default: the configuration key\n"
+         "                     'bot-level', else hard)\n"
          "  -c, --config FILE  read the settings from FILE (a property list with the\n"
          "                     keys 'title' and 'host', and optionally 'port')\n"
          "  -t, --timeout SECONDS\n"
@@ -83,8 +119,10 @@ std::string usageText(const std::string& program) {
          "file exists, else from the bundled config/strings.plist. 'host' is an IPv4\n"
          "address, a host name or an IPv6 address; 'port' defaults to 9999.\n"
          "\n"
-         "When the server can not be reached, a box says so and one line on standard\n"
-         "error names the host, the port and the cause.\n"
+         "When the server can not be reached, a box says so, one line on standard\n"
+         "error names the host, the port and the cause, and another that\n"
+         "'quartet --local' plays against the computer. The desktop menu's entry\n"
+         "plays locally; its action \"Play on the Server\" opens the configured server.\n"
          "\n"
          "At the table: H raises a legal play (again for the next one), Enter plays\n"
          "the raised cards, Space passes, Esc lowers them, R gets ready and F1 (or\n"

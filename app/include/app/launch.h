@@ -2,6 +2,7 @@
 // missing resources are answered before the engine starts.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,8 @@ struct stLaunchOptions {
   std::string program = "quartet";
   // Says why no window can be opened, or gives the empty text when one can.
   std::function<std::string()> checkDisplay;
+  // The port of a local game's server; 0 lets the system pick a free one.
+  std::uint16_t localPort = 0;
 };
 
 // Exit status: 0 after a normal run or --help, 1 when start-up fails

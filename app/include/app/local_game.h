@@ -1,0 +1,47 @@
+// A game against the computer: the in-process table server started at the
+// level asked for, and the configuration pointed at it, so that the link
+// connects there as to any server.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "app/local_server.h"
+
+namespace app {
+
+// The configuration key naming the computer players' level in a local game.
+inline constexpr const char* kBotLevelKey = "bot-level";
+inline constexpr std::string_view kLocalFailedText = "无法启动本地游戏！";
+inline constexpr std::string_view kLocalFailedTitle = "错误";
+
+class CLocalGame {
+ public:
+  // `levelName` comes from the command line; when empty, the configuration's
+  // key names the level, else kLocalBotLevel applies. Lines for the user go
+  // to `err`. `port` 0 lets the system pick.
+  CLocalGame(std::string levelName, std::ostream& err, std::uint16_t port = 0);
+
+  // Starts the server and names it in the configuration (read by then); on
+  // failure says why, a line on `err` and the box, and returns false.
+  bool start();
+  // Ends the server and its thread; every connection and the listener close.
+  void stop();
+  // The port the server listens on, once started.
+  std::uint16_t port() const { return server_ ? server_->port() : 0; }
+  server::BotLevel level() const { return level_; }
+
+ private:
+  server::BotLevel chooseLevel() const;
+
+  std::string levelName_;
+  std::ostream& err_;
+  std::uint16_t port_;
+  server::BotLevel level_ = kLocalBotLevel;
+  std::optional<CLocalServer> server_;
+};
+
+}  // namespace app

@@ -1,0 +1,54 @@
+// Starting the local game and telling the user when it fails.
+#include "app/local_game.h"
+
+#include "engine/configuration.h"
+#include "engine/message_box.h"
+
+namespace app {
+
+CLocalGame::CLocalGame(std::string levelName, std::ostream& err, std::uint16_t port)
+    : levelName_(std::move(levelName)), err_(err), port_(port) {}
+
+server::BotLevel CLocalGame::chooseLevel() const {
+  if (const auto level = server::parseBotLevel(levelName_)) return *level;
+  const engine::Value& configured =
+      engine::Configuration::getInstance()->getValue(kBotLevelKey, engine::Value::Null);
+  if (configured.isNull()) return kLocalBotLevel;
+  const std::string name = configured.asString();
+  if (const auto level = server::parseBotLevel(name)) return *level;
+  err_ << "quartet: the configuration's '" << kBotLevelKey << "' is '" << name
+       << "', not a level of the computer players; they play at "
+       << server::botLevelName(kLocalBotLevel) << "\n";
+  return kLocalBotLevel;
+}
+
+bool CLocalGame::start() {
+  level_ = chooseLevel();
+  // The link's own box tells the player that the connection ended; this
+  // line says why.
+  auto onStopped = [this](const std::string& reason) {
+    err_ << "quartet: the local game's server stopped (" << reason
+         << "); start the program again to play on\n"
+         << std::flush;
+  };
+  stLocalServerOptions options;
+  options.botLevel = level_;
+  options.port = port_;
+  server_.emplace(std::move(options), onStopped);
+  std::string error;
+  if (!server_->start(error)) {
+    err_ << "quartet: can not start the local game: " << error << "\n";
+    engine::MessageBox(std::string(kLocalFailedText), std::string(kLocalFailedTitle));
+    return false;
+  }
+  auto* configuration = engine::Configuration::getInstance();
+  configuration->setValue("host", engine::Value("127.0.0.1"));
+  configuration->setValue("port", engine::Value(std::to_string(server_->port())));
+  return true;
+}
+
+void CLocalGame::stop() {
+  if (server_) server_->stop();
+}
+
+}  // namespace app
