@@ -74,7 +74,7 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   AppDelegate delegate(configFile);
   std::optional<CLocalGame> local;
   if (line.local) {
-    local.emplace(line.botLevel, err, options.localPort);
+    local.emplace(line.botLevel, err, options.localServer);
     delegate.playLocally([&local] { return local->start(); });
   }
   const int status = engine::Application::getInstance()->run();

@@ -6,8 +6,8 @@
 
 namespace app {
 
-CLocalGame::CLocalGame(std::string levelName, std::ostream& err, std::uint16_t port)
-    : levelName_(std::move(levelName)), err_(err), port_(port) {}
+CLocalGame::CLocalGame(std::string levelName, std::ostream& err, stLocalServerOptions server)
+    : levelName_(std::move(levelName)), err_(err), options_(std::move(server)) {}
 
 server::BotLevel CLocalGame::chooseLevel() const {
   if (const auto level = server::parseBotLevel(levelName_)) return *level;
@@ -23,7 +23,7 @@ server::BotLevel CLocalGame::chooseLevel() const {
 }
 
 bool CLocalGame::start() {
-  level_ = chooseLevel();
+  options_.botLevel = chooseLevel();
   // The link's own box tells the player that the connection ended; this
   // line says why.
   auto onStopped = [this](const std::string& reason) {
@@ -31,10 +31,7 @@ bool CLocalGame::start() {
          << "); start the program again to play on\n"
          << std::flush;
   };
-  stLocalServerOptions options;
-  options.botLevel = level_;
-  options.port = port_;
-  server_.emplace(std::move(options), onStopped);
+  server_.emplace(options_, onStopped);
   std::string error;
   if (!server_->start(error)) {
     err_ << "quartet: can not start the local game: " << error << "\n";

@@ -2,11 +2,12 @@
 // missing resources are answered before the engine starts.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/local_server.h"
 
 namespace app {
 
@@ -14,8 +15,9 @@ struct stLaunchOptions {
   std::string program = "quartet";
   // Says why no window can be opened, or gives the empty text when one can.
   std::function<std::string()> checkDisplay;
-  // The port of a local game's server; 0 lets the system pick a free one.
-  std::uint16_t localPort = 0;
+  // The server of a local game, but for its level (the command line's or
+  // the configuration's).
+  stLocalServerOptions localServer;
 };
 
 // Exit status: 0 after a normal run or --help, 1 when start-up fails

@@ -22,8 +22,9 @@ class CLocalGame {
  public:
   // `levelName` comes from the command line; when empty, the configuration's
   // key names the level, else kLocalBotLevel applies. Lines for the user go
-  // to `err`. `port` 0 lets the system pick.
-  CLocalGame(std::string levelName, std::ostream& err, std::uint16_t port = 0);
+  // to `err`. `server` holds the rest of the server's options (its level
+  // is replaced by the one chosen).
+  CLocalGame(std::string levelName, std::ostream& err, stLocalServerOptions server = {});
 
   // Starts the server and names it in the configuration (read by then); on
   // failure says why, a line on `err` and the box, and returns false.
@@ -32,15 +33,14 @@ class CLocalGame {
   void stop();
   // The port the server listens on, once started.
   std::uint16_t port() const { return server_ ? server_->port() : 0; }
-  server::BotLevel level() const { return level_; }
+  server::BotLevel level() const { return options_.botLevel; }
 
  private:
   server::BotLevel chooseLevel() const;
 
   std::string levelName_;
   std::ostream& err_;
-  std::uint16_t port_;
-  server::BotLevel level_ = kLocalBotLevel;
+  stLocalServerOptions options_;
   std::optional<CLocalServer> server_;
 };
 

@@ -23,6 +23,9 @@ inline constexpr server::BotLevel kLocalBotLevel = server::BotLevel::Hard;
 struct stLocalServerOptions {
   server::BotLevel botLevel = kLocalBotLevel;
   std::uint16_t port = 0;  // 0: the system picks a free one
+  // Seconds a computer player waits before it plays, so that a player sees
+  // each play.
+  double botDelay = server::stServerOptions{}.botDelay;
   // Serves until the server is stopped; the default runs it.
   std::function<void(server::CServer&)> serve;
 };
