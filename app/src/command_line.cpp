@@ -95,7 +95,9 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText(const std::string& program) {
   return "Usage: " + program +
          " [--config FILE] [--timeout SECONDS] [--help]\n"
-         "       " + program + " --local [--bot-level LEVEL] [--config FILE]\n"
+         "       " +
+         program +
+         " --local [--bot-level LEVEL] [--config FILE]\n"
          "\n"
          "Desktop client of the Quartet card game: opens the lobby on the server\n"
          "named in the configuration, or with --local a game against the computer.\n"

@@ -20,13 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-#include <mutex>
-#include <filesystem>
 
 extern char** environ;
 
@@ -292,9 +292,10 @@ bool measure(const std::vector<std::string>& command, int runs, double span, Fig
 
 void print(const char* title, const Figures& f) {
   std::printf("%s\n", title);
-  std::printf("  exec to first frame:     median %6.1f ms  (min %.1f, max %.1f)   target <= 80 ms\n",
-              median(f.firstFrame), *std::min_element(f.firstFrame.begin(), f.firstFrame.end()),
-              *std::max_element(f.firstFrame.begin(), f.firstFrame.end()));
+  std::printf(
+      "  exec to first frame:     median %6.1f ms  (min %.1f, max %.1f)   target <= 80 ms\n",
+      median(f.firstFrame), *std::min_element(f.firstFrame.begin(), f.firstFrame.end()),
+      *std::max_element(f.firstFrame.begin(), f.firstFrame.end()));
   std::printf("  CPU until first frame:   median %6.1f ms\n", median(f.firstCpu));
   std::printf("  resident in the lobby:   %6.1f MB   target <= 30 MB\n", f.lobbyKb / 1024.0);
   std::printf("  resident at the table:   %6.1f MB   target <= 35 MB\n", f.tableKb / 1024.0);
@@ -303,10 +304,11 @@ void print(const char* title, const Figures& f) {
   std::printf("  CPU idle in the lobby:   %6.2f %% of a core   target <= 0.3 %%\n", f.lobbyIdle);
   std::printf("  CPU idle at the table:   %6.2f %% of a core   target <= 0.3 %%\n", f.tableIdle);
   std::printf("  CPU while bots play:     %6.2f %% of a core   target <= 1.5 %%\n", f.playing);
-  std::printf("  main loop busy per frame while bots play: %zu frames, median %.0f us, p99 %.0f us, "
-              "max %.0f us\n",
-              f.frameBusy.size(), percentile(f.frameBusy, 50), percentile(f.frameBusy, 99),
-              percentile(f.frameBusy, 100));
+  std::printf(
+      "  main loop busy per frame while bots play: %zu frames, median %.0f us, p99 %.0f us, "
+      "max %.0f us\n",
+      f.frameBusy.size(), percentile(f.frameBusy, 50), percentile(f.frameBusy, 99),
+      percentile(f.frameBusy, 100));
 }
 
 }  // namespace
@@ -363,11 +365,12 @@ int main(int argc, char** argv) {
               std::getenv("DISPLAY"), forced ? forced : "chosen by the client", runs, span);
   print("against quartet-server --bots (another process):", remote);
   print("quartet --local (the server and its computer players inside the client):", local);
-  std::printf("local against a running server: first frame %.2f x (target <= 1.25), "
-              "resident at the table %+.1f MB (target <= +8), idle CPU at the table %+.2f "
-              "points, main loop busy p99 %+.0f us\n",
-              median(local.firstFrame) / median(remote.firstFrame),
-              (local.tableKb - remote.tableKb) / 1024.0, local.tableIdle - remote.tableIdle,
-              percentile(local.frameBusy, 99) - percentile(remote.frameBusy, 99));
+  std::printf(
+      "local against a running server: first frame %.2f x (target <= 1.25), "
+      "resident at the table %+.1f MB (target <= +8), idle CPU at the table %+.2f "
+      "points, main loop busy p99 %+.0f us\n",
+      median(local.firstFrame) / median(remote.firstFrame),
+      (local.tableKb - remote.tableKb) / 1024.0, local.tableIdle - remote.tableIdle,
+      percentile(local.frameBusy, 99) - percentile(remote.frameBusy, 99));
   return 0;
 }

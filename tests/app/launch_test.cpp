@@ -199,7 +199,9 @@ TEST_F(UserConfigTest, ALocalGamePlaysAtTheLevelAskedFor) {
       {{"--local"}, nullptr, "hard", ""},
       {{"--local"}, "easy", "easy", ""},
       {{"--local", "--bot-level", "normal"}, "easy", "normal", ""},
-      {{"--local"}, "genius", "hard",
+      {{"--local"},
+       "genius",
+       "hard",
        "quartet: the configuration's 'bot-level' is 'genius', not a level of the computer "
        "players; they play at hard\n"},
   };

@@ -2,8 +2,8 @@
 // of its own and no configuration: it opens the lobby on its own server, and
 // closing it at any moment, during start-up, in the lobby or while the
 // computer players play, ends the whole program with nothing left behind.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,7 +78,8 @@ class LocalProgram {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, (root_ / "cwd").c_str());
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT, 0600);
-    if (posix_spawn(&pid_, QUARTET_EXE, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, QUARTET_EXE, &actions, nullptr, argv.data(), envp.data()) != 0)
+      pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
   ~LocalProgram() {

@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 // The desk and seat of an "add" reply.
 std::pair<int, int> seatOf(const std::string& reply) {
   std::smatch m;
-  if (!std::regex_search(reply, m, std::regex(R"re("desk":"?(\d+)"?,"site":"?(\d+))re"))) return {-1, -1};
+  if (!std::regex_search(reply, m, std::regex(R"re("desk":"?(\d+)"?,"site":"?(\d+))re")))
+    return {-1, -1};
   return {std::stoi(m[1]), std::stoi(m[2])};
 }
 
@@ -73,8 +74,7 @@ TEST(LocalServer, ABusyPortIsRefusedWithItsReason) {
   app::CLocalServer server(options, {});
   std::string error;
   EXPECT_FALSE(server.start(error));
-  EXPECT_EQ(error.rfind("cannot listen on 127.0.0.1:" + std::to_string(taken.port()) + ": ", 0),
-            0u)
+  EXPECT_EQ(error.rfind("cannot listen on 127.0.0.1:" + std::to_string(taken.port()) + ": ", 0), 0u)
       << error;
 }
 

@@ -46,8 +46,9 @@ TEST(LocalGameEndToEnd, AWholeGameAgainstTheComputer) {
   EXPECT_TRUE(record.over) << "no \"over\" from the local server";
   ASSERT_EQ(record.boxes.size(), 1u) << testing::PrintToString(record.boxes);
   const std::string title = record.boxes[0].substr(1, record.boxes[0].find("] ") - 1);
-  EXPECT_TRUE((std::set<std::string>{"游戏结束，你赢了！", "游戏结束，你输了！", "游戏结束，平局！"}
-                   .count(title)))
+  EXPECT_TRUE(
+      (std::set<std::string>{"游戏结束，你赢了！", "游戏结束，你输了！", "游戏结束，平局！"}.count(
+          title)))
       << record.boxes[0];
   EXPECT_GT(record.ownTurns, 0);
   EXPECT_EQ(record.relayedPlays, record.sentPlays);

@@ -301,8 +301,8 @@ class SdlWindowPlatform : public Platform {
 
   Canvas canvas_;
   bool presented_ = false;
-  bool drewFrame_ = false;    // since the main loop last waited
-  double awakeSince_ = 0;     // when the last wait ended
+  bool drewFrame_ = false;  // since the main loop last waited
+  double awakeSince_ = 0;   // when the last wait ended
 };
 
 const bool registered = [] {
