@@ -9,16 +9,16 @@ namespace app {
 CLocalGame::CLocalGame(std::string levelName, std::ostream& err, stLocalServerOptions server)
     : levelName_(std::move(levelName)), err_(err), options_(std::move(server)) {}
 
-server::BotLevel CLocalGame::chooseLevel() const {
-  if (const auto level = server::parseBotLevel(levelName_)) return *level;
+game::BotLevel CLocalGame::chooseLevel() const {
+  if (const auto level = game::parseBotLevel(levelName_)) return *level;
   const engine::Value& configured =
       engine::Configuration::getInstance()->getValue(kBotLevelKey, engine::Value::Null);
   if (configured.isNull()) return kLocalBotLevel;
   const std::string name = configured.asString();
-  if (const auto level = server::parseBotLevel(name)) return *level;
+  if (const auto level = game::parseBotLevel(name)) return *level;
   err_ << "quartet: the configuration's '" << kBotLevelKey << "' is '" << name
        << "', not a level of the computer players; they play at "
-       << server::botLevelName(kLocalBotLevel) << "\n";
+       << game::botLevelName(kLocalBotLevel) << "\n";
   return kLocalBotLevel;
 }
 

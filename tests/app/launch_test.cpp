@@ -216,7 +216,7 @@ TEST_F(UserConfigTest, ALocalGamePlaysAtTheLevelAskedFor) {
     ASSERT_TRUE(engine::Configuration::getInstance()->loadConfigFile(
         (home_ / "quartet" / "strings.plist").string()));
     ASSERT_TRUE(game.start());
-    EXPECT_EQ(server::botLevelName(game.level()), std::string(c.level));
+    EXPECT_EQ(game::botLevelName(game.level()), std::string(c.level));
     EXPECT_EQ(engine::Configuration::getInstance()->getValue("port").asString(),
               std::to_string(game.port()));
     EXPECT_EQ(err.str(), c.line);

@@ -10,6 +10,7 @@
 #include "app/local_game.h"
 #include "app/sprite_frames.h"
 #include "engine/configuration.h"
+#include "net/engine_services.h"
 #include "net/message_queue.h"
 #include "scenes/hall_scene.h"
 #include "table_player.h"
@@ -36,6 +37,7 @@ TEST(LocalGameEndToEnd, AWholeGameAgainstTheComputer) {
   RecordingRelay relay(game.port());
   config->setValue("port", engine::Value(std::to_string(relay.port())));
   hallTickCount = 1;
+  installEngineLinkServices();
   ASSERT_TRUE(CMessageQueue::getInstance()->connect());
   TablePlayer player(app, relay);
   std::string failure;

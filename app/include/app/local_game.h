@@ -33,10 +33,10 @@ class CLocalGame {
   void stop();
   // The port the server listens on, once started.
   std::uint16_t port() const { return server_ ? server_->port() : 0; }
-  server::BotLevel level() const { return options_.botLevel; }
+  game::BotLevel level() const { return options_.botLevel; }
 
  private:
-  server::BotLevel chooseLevel() const;
+  game::BotLevel chooseLevel() const;
 
   std::string levelName_;
   std::ostream& err_;

@@ -11,17 +11,17 @@
 #include <string>
 #include <thread>
 
-#include "server/bot.h"
+#include "game/bot.h"
 #include "server/server.h"
 
 namespace app {
 
 // The strongest level whose decisions stay far below a frame of waiting for
 // the player: a hard decision takes a few milliseconds (docs/performance.md).
-inline constexpr server::BotLevel kLocalBotLevel = server::BotLevel::Hard;
+inline constexpr game::BotLevel kLocalBotLevel = game::BotLevel::Hard;
 
 struct stLocalServerOptions {
-  server::BotLevel botLevel = kLocalBotLevel;
+  game::BotLevel botLevel = kLocalBotLevel;
   std::uint16_t port = 0;  // 0: the system picks a free one
   // Seconds a computer player waits before it plays, so that a player sees
   // each play.
