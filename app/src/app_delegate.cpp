@@ -77,7 +77,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::MessageBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
     return false;
   }
-  if (!queue->connectOrSay()) return false;
+  if (startServer_ && !startServer_()) return false;
+  if (!queue->connectOrSay()) {
+    if (!startServer_) {
+      std::fputs("quartet: to play against the computer with no server, start 'quartet --local'\n",
+                 stderr);
+    }
+    return false;
+  }
 
   // Every scene draws the card frames and "beijing": without an image the
   // game can not be shown, so say which one is missing instead of going on.

@@ -12,6 +12,8 @@
 #include <memory>
 #include <sstream>
 
+#include "app/local_server.h"
+#include "game/bot.h"
 #include "net/connector.h"
 #include "protocol/limits.h"
 
@@ -39,6 +41,8 @@ std::string secondsText(std::chrono::milliseconds time) {
   return text.str();
 }
 
+constexpr const char* kLocalGroup = "Local game";
+
 // An option that takes a value, and what the player is told when the value
 // is missing or not accepted.
 struct stValueOption {
@@ -54,12 +58,18 @@ class CUsageFormatter : public CLI::Formatter {
   std::string make_description(const CLI::App*) const override { return {}; }
   std::string make_usage(const CLI::App* cli, std::string name) const override {
     std::string usage = "Usage: " + name;
+    std::string local = "\n       " + name;
     for (const CLI::Option* option : cli->get_options()) {
-      usage += " [--" + option->get_lnames().front();
-      if (!option->get_type_name().empty()) usage += " " + option->get_type_name();
-      usage += "]";
+      std::string word = "--" + option->get_lnames().front();
+      if (!option->get_type_name().empty()) word += " " + option->get_type_name();
+      // The local game's options make a usage line of their own.
+      if (option->get_group() == kLocalGroup) {
+        local += option->get_type_name().empty() ? " " + word : " [" + word + "]";
+      } else {
+        usage += " [" + word + "]";
+      }
     }
-    return usage + "\n\n" + cli->get_description() + "\n";
+    return usage + local + " [--config FILE]\n\n" + cli->get_description() + "\n";
   }
 };
 
@@ -89,6 +99,19 @@ class COptions {
              ")",
          [](const std::string& text) { return readTimeout(text).has_value(); }});
     cli_.add_flag("-h,--help", line.help, "show this help and exit");
+    cli_.add_flag("--local", line.local,
+                  "play against three computer players on a table server inside the program "
+                  "(on 127.0.0.1, at a port the system picks); nothing else needs to run")
+        ->group(kLocalGroup);
+    values_.push_back(
+        {cli_.add_option("--bot-level", line.botLevel,
+                         "how well the computer players of --local play: easy, normal or hard "
+                         "(default: the configuration key 'bot-level', else " +
+                             std::string(game::botLevelName(kLocalBotLevel)) + ")")
+             ->type_name("LEVEL")
+             ->group(kLocalGroup),
+         "needs a level of the computer players: easy, normal or hard",
+         [](const std::string& text) { return game::parseBotLevel(text).has_value(); }});
 
     for (stValueOption& value : values_) {
       value.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
@@ -119,7 +142,7 @@ class COptions {
  private:
   static constexpr const char* kAbout =
       "Desktop client of the Quartet card game: opens the lobby on the server\n"
-      "named in the configuration.";
+      "named in the configuration, or with --local a game against the computer.";
 
   static std::string footer() {
     return "Without --config the settings come from $XDG_CONFIG_HOME/quartet/strings.plist\n"
@@ -129,8 +152,10 @@ class COptions {
            std::to_string(kServerPort) +
            ".\n"
            "\n"
-           "When the server can not be reached, a box says so and one line on standard\n"
-           "error names the host, the port and the cause.\n"
+           "When the server can not be reached, a box says so, one line on standard\n"
+           "error names the host, the port and the cause, and another that\n"
+           "'quartet --local' plays against the computer. The desktop menu's entry\n"
+           "plays locally; its action \"Play on the Server\" opens the configured server.\n"
            "\n"
            "At the table: H raises a legal play (again for the next one), Enter plays\n"
            "the raised cards, Space passes, Esc lowers them, R gets ready and F1 (or\n"
@@ -172,6 +197,9 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
   stCommandLine line;
   COptions options("quartet", line);
   line.error = options.parse(args);
+  if (line.error.empty() && !line.botLevel.empty() && !line.local) {
+    line.error = "option --bot-level is for a local game: add --local";
+  }
   return line;
 }
 
