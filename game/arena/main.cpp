@@ -1,78 +1,74 @@
 // quartet-arena: two levels of computer player on the same deals, sides swapped.
-#include <charconv>
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <string_view>
 
 #include "game/arena.h"
-
-namespace {
-
-void usage(const char* program) {
-  std::printf(
-      "usage: %s [options]\n"
-      "Plays two levels of computer player on the same deals with the sides swapped and\n"
-      "prints games won and points per game for each, with 95%% confidence intervals.\n"
-      "  --levels A,B     the two levels: easy, normal or hard (default hard,normal)\n"
-      "  --deals N        duplicate deals, two games each (default 100)\n"
-      "  --seed N         the deals (default 1)\n"
-      "  --jobs N         threads; 0 uses every core (default 1)\n"
-      "  --playouts N     playouts a hard player runs per decision (default %d)\n"
-      "  --json FILE      also write the figures as JSON\n",
-      program, game::kDefaultPlayouts);
-}
-
-template <typename T>
-bool number(std::string_view text, T& out) {
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   game::stArenaOptions options;
   std::string json;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      usage(argv[0]);
-      return 0;
-    }
-    if (i + 1 >= argc) {
-      std::fprintf(stderr, "%s: %s needs a value\n", argv[0], argv[i]);
-      return 2;
-    }
-    const std::string_view value = argv[++i];
-    bool ok = true;
-    if (arg == "--levels") {
-      const auto comma = value.find(',');
-      auto a = game::parseBotLevel(value.substr(0, comma));
-      auto b = comma == std::string_view::npos ? std::nullopt
-                                               : game::parseBotLevel(value.substr(comma + 1));
-      ok = a && b;
-      if (ok) options.levels = {*a, *b};
-    } else if (arg == "--deals") {
-      ok = number(value, options.deals) && options.deals > 0;
-    } else if (arg == "--seed") {
-      ok = number(value, options.seed);
-    } else if (arg == "--jobs") {
-      ok = number(value, options.jobs) && options.jobs >= 0;
-    } else if (arg == "--playouts") {
-      ok = number(value, options.playouts) && options.playouts > 0;
-    } else if (arg == "--json") {
-      json = value;
-    } else {
-      std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i - 1]);
-      return 2;
-    }
-    if (!ok) {
-      std::fprintf(stderr, "%s: %s: not valid: %s\n", argv[0], argv[i - 1], argv[i]);
-      return 2;
-    }
+  CLI::App app(
+      "Plays two levels of computer player on the same deals with the sides swapped and prints "
+      "games won and points per game for each, with 95% confidence intervals.",
+      "quartet-arena");
+  app.option_defaults()->always_capture_default()->multi_option_policy(
+      CLI::MultiOptionPolicy::TakeLast);
+  // A whole number, at least `least`.
+  const auto atLeast = [](long least) {
+    return [least](const std::string& v) {
+      std::size_t used = 0;
+      long n = -1;
+      try {
+        n = std::stol(v, &used);
+      } catch (const std::exception&) {
+      }
+      return used == v.size() && n >= least
+                 ? std::string()
+                 : "not a number from " + std::to_string(least) + ": " + v;
+    };
+  };
+  const auto levelPair = [](const std::string& v) {
+    const auto comma = v.find(',');
+    return comma != std::string::npos && game::parseBotLevel(v.substr(0, comma)) &&
+                   game::parseBotLevel(v.substr(comma + 1))
+               ? std::string()
+               : "not two of easy, normal and hard: " + v;
+  };
+  const auto setLevels = [&options](const std::string& v) {
+    const auto comma = v.find(',');
+    options.levels = {*game::parseBotLevel(v.substr(0, comma)),
+                      *game::parseBotLevel(v.substr(comma + 1))};
+  };
+  app.add_option_function<std::string>("--levels", setLevels,
+                                       "the two levels: easy, normal or hard")
+      ->type_name("A,B")
+      ->check(levelPair)
+      ->default_str(std::string(game::botLevelName(options.levels[0])) + "," +
+                    game::botLevelName(options.levels[1]));
+  app.add_option("--deals", options.deals, "duplicate deals, two games each")
+      ->type_name("N")
+      ->check(atLeast(1));
+  app.add_option("--seed", options.seed, "the deals")->type_name("N");
+  app.add_option("--jobs", options.jobs, "threads; 0 uses every core")
+      ->type_name("N")
+      ->check(atLeast(0));
+  app.add_option("--playouts", options.playouts, "playouts a hard player runs per decision")
+      ->type_name("N")
+      ->check(atLeast(1));
+  app.add_option("--json", json, "also write the figures as JSON")->type_name("FILE");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+    return 2;
   }
+
   auto progress = [&](const game::stArenaResult& sofar) {
     const game::stEstimate m = sofar.margin();
     std::fprintf(stderr, "%d deals: %s wins %.1f%%, %+.1f +- %.1f points per game\n",

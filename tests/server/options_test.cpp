@@ -182,3 +182,22 @@ TEST(ServerOptions, MetricsAddressAndDrainTimeOut) {
   std::string msg;
   EXPECT_EQ(parse({"--drain-timeout", "0"}, o, msg), OptionsResult::Error);
 }
+
+// The help text, and the manual page made from it, take each default from
+// the options themselves.
+TEST(ServerOptions, TheHelpShowsTheDefaultsInForce) {
+  const stServerOptions o;
+  const std::string usage = serverUsage("quartet-server");
+  const std::string shown[] = {
+      "--port N=" + std::to_string(o.port),
+      "--host ADDR=" + o.host,
+      "--bot-level L=" + std::string(game::botLevelName(o.botLevel)),
+      "--bot-playouts N=" + std::to_string(o.botPlayouts),
+      "--ready-timeout S=" + std::to_string(int(kDefaultReadyTimeout)),
+      "--turn-timeout S=35",
+      "--bot-delay S=0.5",
+      "--max-clients N=" + std::to_string(o.maxClients),
+  };
+  for (const std::string& s : shown) EXPECT_NE(usage.find(s), std::string::npos) << s;
+  EXPECT_EQ(o.port, kServerPort);
+}

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "game/bot.h"
+#include "protocol/limits.h"
 
 namespace server {
 
 struct stServerOptions {
   std::string host = "127.0.0.1";
-  std::uint16_t port = 9999;  // 0 picks a free port
+  std::uint16_t port = kServerPort;  // 0 picks a free port
   bool bots = false;
   std::optional<std::uint64_t> seed;  // random when absent
   double turnTimeout = 35;            // seconds
