@@ -91,6 +91,16 @@ TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
   }
 }
 
+TEST_F(DeskModelTest, TheTimeOutLeadsTheLowestCardOfAHandDealtTwice) {
+  myTurn("30,41,", "");
+  // A second deal is laid out after the first, not sorted in with it.
+  serve(R"({"opt":"start","cards":"9,"})");
+  ASSERT_EQ(model.handCodes(), (CardList{30, 41, 9}));
+  for (int second = 0; second <= desk::kTurnSeconds; ++second) model.countdownSecond();
+  EXPECT_EQ(requests, (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"9"})"}));
+  EXPECT_EQ(model.handCodes(), (CardList{30, 41}));
+}
+
 TEST_F(DeskModelTest, AnotherSeatsCountdownGoesOnBelowZeroAndSendsNothing) {
   model.getReady();
   serve(R"({"opt":"start","cards":"8,9,"})");
