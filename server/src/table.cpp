@@ -229,7 +229,9 @@ void CTable::botMove(TimePoint now) {
   game::stBotOptions bot;
   bot.playouts = options_.botPlayouts;
   bot.seed = botSeed_ + std::uint64_t(games_);
+  const TimePoint began = Clock::now();
   const CardList choice = game::choosePlay(seats_[site].level, game::botViewOf(game_), bot);
+  sink_.botDecided(Clock::now() - began);
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
   if (play(site, formatCardList(game::automaticPlay(game_.hand(site), game_.leading())), now) ==
