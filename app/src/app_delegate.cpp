@@ -14,8 +14,8 @@
 #include "engine/scene.h"
 #include "net/engine_services.h"
 #include "net/message_queue.h"
-#include "scenes/scene_link.h"
 #include "scenes/hall_scene.h"
+#include "scenes/scene_link.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "cards/play.h"
 #include "desk_scene_internal.h"
+#include "game/bot.h"
 #include "protocol/keys.h"
 #include "protocol/requests.h"
 
@@ -306,15 +307,15 @@ void CDeskModel::countdownSecond() {
   running.clockShown = false;
   play_.shown = false;
   pass_.shown = false;
-  if (lastCards_.empty()) {
-    // The lead: the lowest card goes alone. An empty hand has nothing to lead.
-    if (!hand_.empty()) {
-      const CardCode code = hand_.front().code;
-      hand_.erase(hand_.begin());
-      layOut({});
-      send(autoLeadRequest(desk_, site_, code));
-    }
-  } else {
+  // What any seat plays when its time runs out; an empty hand has nothing to lead.
+  const bool leading = lastCards_.empty();
+  const CardList choice = game::automaticPlay(handCodes(), leading);
+  if (!choice.empty()) {
+    for (CardCode code : choice) removeFromHand(code);
+    layOut({});
+    send(choice.size() == 1 ? autoLeadRequest(desk_, site_, choice.front())
+                            : playRequest(desk_, site_, choice));
+  } else if (!leading) {
     send(passRequest(desk_, site_));
   }
   turnSeat_ = -1;

@@ -237,7 +237,8 @@ void CDeskScene::buildSeats(const Size& visible) {
     }
     addChild(record->countLabel);
 
-    record->clockLabel = engine::LabelAtlas::create("30", "num.png", 14, 21, '0');
+    record->clockLabel =
+        engine::LabelAtlas::create(std::to_string(desk::kTurnSeconds), "num.png", 14, 21, '0');
     record->clockLabel->setPosition(place.clock);
     record->clockLabel->setVisible(false);
     addChild(record->clockLabel);

@@ -120,7 +120,8 @@ void TablePlayer::takeTurn(stGameRecord& record) {
   if (turnsTaken_ % 5 == 0) {
     // Let the countdown play or pass for the player.
     ++record.countdownTurns;
-    for (int s = 0; s < 32 && table_->model().turnSeat() == table_->model().site(); ++s) app_.advance(1.0);
+    for (int s = 0; s < 32 && table_->model().turnSeat() == table_->model().site(); ++s)
+      app_.advance(1.0);
     return;
   }
   CardList hand;
@@ -138,7 +139,8 @@ void TablePlayer::takeTurn(stGameRecord& record) {
     if (table_->noputButton->isVisible()) {
       press(table_->noputButton);
     } else {
-      for (int s = 0; s < 32 && table_->model().turnSeat() == table_->model().site(); ++s) app_.advance(1.0);
+      for (int s = 0; s < 32 && table_->model().turnSeat() == table_->model().site(); ++s)
+        app_.advance(1.0);
     }
     return;
   }
@@ -177,7 +179,8 @@ stGameRecord TablePlayer::playGame() {
       return record;
     }
     if (table_->model().playing()) dealt = true;
-    if (table_->model().turnSeat() == table_->model().site() && table_->putButton->isVisible()) takeTurn(record);
+    if (table_->model().turnSeat() == table_->model().site() && table_->putButton->isVisible())
+      takeTurn(record);
   }
   if (!dealt && record.failure.empty()) record.failure = "no deal";
 

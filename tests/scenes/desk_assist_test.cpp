@@ -41,8 +41,9 @@ class DeskAssistTest : public DeskTest {
     const engine::Rect box = assist->marker()->getBoundingBox();
     EXPECT_TRUE(box.containsPoint(table->siteMap.at(seat)->nameLabel->getPosition()));
     // Over the hand at the player's own seat; elsewhere under the counts.
-    EXPECT_EQ(assist->marker()->getLocalZOrder(),
-              seat == table->model().site() ? CDeskAssist::kOwnMarkerZOrder : CDeskAssist::kMarkerZOrder);
+    EXPECT_EQ(assist->marker()->getLocalZOrder(), seat == table->model().site()
+                                                      ? CDeskAssist::kOwnMarkerZOrder
+                                                      : CDeskAssist::kMarkerZOrder);
   }
 
   CDeskAssist* assist = nullptr;

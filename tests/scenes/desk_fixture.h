@@ -139,8 +139,9 @@ class DeskTest : public testing::Test {
   // The usual way into a game: the player gets ready, then the server deals.
   void readyAndDeal(const std::string& cards) {
     press(table->readyButton);
-    ASSERT_EQ(sent(), R"({"opt":"change","type":"ready","desk":)" + std::to_string(table->model().desk()) +
-                          R"(,"site":)" + std::to_string(table->model().site()) + "}");
+    ASSERT_EQ(sent(), R"({"opt":"change","type":"ready","desk":)" +
+                          std::to_string(table->model().desk()) + R"(,"site":)" +
+                          std::to_string(table->model().site()) + "}");
     serve(startMessage(cards));
   }
 

@@ -14,9 +14,9 @@
 
 #include "cards/play.h"
 #include "desk_fixture.h"
-#include "net/message_queue.h"
 #include "engine/configuration.h"
 #include "net/engine_services.h"
+#include "net/message_queue.h"
 #include "scenes/hall_scene.h"
 #include "test_support/server_process.h"
 
@@ -74,7 +74,8 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
     runFor(1);
     ASSERT_EQ(runningTable(), table);
     if (table->model().playing()) dealt = true;
-    if (table->model().turnSeat() != table->model().site() || !table->putButton->isVisible()) continue;
+    if (table->model().turnSeat() != table->model().site() || !table->putButton->isVisible())
+      continue;
     ++ownTurns;
     // The lowest single that beats the table, if any, through the touch and the
     // play button; otherwise the pass button, or time runs out for a lead.
@@ -100,7 +101,8 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
       app.tap(pass.x, pass.y);
       EXPECT_FALSE(table->noputButton->isVisible());
     } else {
-      for (int s = 0; s < 31 && table->model().turnSeat() == table->model().site(); ++s) app.advance(1.0);
+      for (int s = 0; s < 31 && table->model().turnSeat() == table->model().site(); ++s)
+        app.advance(1.0);
     }
   }
   ASSERT_TRUE(dealt);

@@ -64,9 +64,13 @@ TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
     CardList handAfter;
   };
   const Case cases[] = {
-      {"a play to beat: pass", "44,", {R"({"opt":"game","desk":5,"site":2,"cards":""})"},
+      {"a play to beat: pass",
+       "44,",
+       {R"({"opt":"game","desk":5,"site":2,"cards":""})"},
        {8, 30, 41}},
-      {"the lead: the lowest card alone", "", {R"({"opt":"game","desk":5,"site":2,"cards":"8"})"},
+      {"the lead: the lowest card alone",
+       "",
+       {R"({"opt":"game","desk":5,"site":2,"cards":"8"})"},
        {30, 41}},
   };
   for (const Case& c : cases) {
@@ -89,6 +93,17 @@ TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
     EXPECT_EQ(model.turnSeat(), -1);
     EXPECT_EQ(model.markedSeat(), -1);
   }
+}
+
+TEST_F(DeskModelTest, TheTimeOutLeadsTheLowestCardOfAHandDealtTwice) {
+  myTurn("30,41,", "");
+  // A second deal is laid out after the first, not sorted in with it.
+  serve(R"({"opt":"start","cards":"9,"})");
+  ASSERT_EQ(model.handCodes(), (CardList{30, 41, 9}));
+  for (int second = 0; second <= desk::kTurnSeconds; ++second) model.countdownSecond();
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"9"})"}));
+  EXPECT_EQ(model.handCodes(), (CardList{30, 41}));
 }
 
 TEST_F(DeskModelTest, AnotherSeatsCountdownGoesOnBelowZeroAndSendsNothing) {
@@ -119,7 +134,8 @@ TEST_F(DeskModelTest, APlayTakesTheSelectionOutAndLaysTheRowOutAnew) {
   model.toggle(3);
   EXPECT_EQ(model.selectedCodes(), (CardList{12, 13}));
   model.play();
-  EXPECT_EQ(requests, (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})"}));
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})"}));
   // Of two equal codes the leftmost leaves; the rest close up, lowered.
   EXPECT_EQ(model.handCodes(), (CardList{8, 12, 30}));
   EXPECT_EQ(model.hand()[1].id, 3u);

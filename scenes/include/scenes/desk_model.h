@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "game/seats.h"
 #include "protocol/message.h"
 
 namespace desk {
 
-inline constexpr int kSeatCount = 4;
+inline constexpr int kSeatCount = game::kSeats;
 // Seconds a turn runs before the table passes or leads for the player.
 inline constexpr int kTurnSeconds = 30;
 // No real hand or play comes near this many cards (two decks hold 108); of a
