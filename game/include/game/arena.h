@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "server/bot.h"
+#include "game/bot.h"
 
-namespace server {
+namespace game {
 
 struct stArenaOptions {
   std::array<BotLevel, 2> levels{BotLevel::Hard, BotLevel::Normal};
@@ -62,4 +62,4 @@ stArenaResult runArena(const stArenaOptions& options,
 std::string formatArenaReport(const stArenaOptions& options, const stArenaResult& result);
 std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& result);
 
-}  // namespace server
+}  // namespace game

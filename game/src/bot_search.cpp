@@ -11,10 +11,12 @@
 #include <tuple>
 
 #include "bot_plays.h"
-#include "server/bot.h"
-#include "server/playout.h"
+#include "game/bot.h"
+#include "game/deck.h"
+#include "game/playout.h"
+#include "seed_mix.h"
 
-namespace server {
+namespace game {
 namespace {
 
 constexpr std::size_t kMaxCandidates = 10;
@@ -23,18 +25,11 @@ constexpr std::size_t kPerKind = 2;
 // loses: a game won narrowly is worth more than the margin alone says.
 constexpr int kWinBonus = 60;
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  h ^= h >> 31;
-  h *= 0xbf58476d1ce4e5b9ULL;
-  return h ^ (h >> 29);
-}
-
 std::uint64_t viewSeed(const stBotView& view, std::uint64_t seed) {
-  std::uint64_t h = mix(seed, std::uint64_t(view.site + 1));
-  for (CardCode c : view.hand) h = mix(h, std::uint64_t(c));
-  h = mix(h, view.played.size());
-  for (CardCode c : view.toBeat) h = mix(h, std::uint64_t(c));
+  std::uint64_t h = mixSeed(seed, std::uint64_t(view.site + 1));
+  for (CardCode c : view.hand) h = mixSeed(h, std::uint64_t(c));
+  h = mixSeed(h, view.played.size());
+  for (CardCode c : view.toBeat) h = mixSeed(h, std::uint64_t(c));
   return h;
 }
 
@@ -75,7 +70,7 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
 
   CardCounts unseen{};
   unseen.fill(kDecks);
-  int unseenTotal = kDecks * (kMaxCard + 1), othersHold = 0;
+  int unseenTotal = kShoeSize, othersHold = 0;
   for (const CardList* list : std::initializer_list<const CardList*>{&hand, &view.played})
     for (CardCode c : *list) {
       if (!isValidCard(c) || unseen[c] == 0) return chooseBotPlay(view);
@@ -90,8 +85,9 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
   if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 
-  stPlayout base;
+  stGame base;
   base.hands[site] = countCards(hand);
+  base.played = countCards(view.played);
   base.left = view.cardsLeft;
   base.left[site] = int(hand.size());
   base.toBeat = view.toBeat;
@@ -111,9 +107,9 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
   const int deals = std::max(1, options.playouts / int(candidates.size()));
   std::vector<long> total(candidates.size(), 0);
   CardList scratch;
-  stPlayout game;
+  stGame game;
   for (int d = 0; d < deals; ++d) {
-    for (std::size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[rng() % i]);
+    shuffleCards(pool, rng);
     auto next = pool.begin();
     for (int s = 0; s < kSeats; ++s) {
       if (s == site) continue;
@@ -123,9 +119,9 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
     for (std::size_t i = 0; i < candidates.size(); ++i) {
       game = base;
       game.apply(candidates[i]);
-      game.playOut(scratch);
+      playOut(game, scratch);
       if (stats) ++stats->playouts;
-      const int margin = game.sideScore[site % 2] - game.sideScore[1 - site % 2];
+      const int margin = game.result(site);
       total[i] += margin + (margin > 0 ? kWinBonus : margin < 0 ? -kWinBonus : 0);
     }
   }
@@ -133,4 +129,4 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
   return candidates[std::size_t(best - total.begin())];
 }
 
-}  // namespace server
+}  // namespace game

@@ -8,7 +8,7 @@
 #include "cards/card.h"
 #include "cards/play.h"
 
-namespace server {
+namespace game {
 
 // Every play of `hand` that may follow `previous` (lead: empty), each
 // ascending, from the rules library's enumerator; listed in code order, so
@@ -45,4 +45,4 @@ class CHandShape {
 inline constexpr std::array<int, CHandShape::kRanks> kRankStrengthOrder{2, 3,  4,  5,  6, 7, 8,
                                                                         9, 10, 11, 12, 0, 1, 13};
 
-}  // namespace server
+}  // namespace game

@@ -1,38 +1,24 @@
-// The three levels over many deals: only legal plays, the playout state keeps
-// the table's rules, the search keeps its budget, and the arena repeats.
+// The three levels over many deals: only legal plays, the search keeps its
+// budget, and the arena repeats.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "cards/play.h"
-#include "recording_sink.h"
-#include "server/arena.h"
-#include "server/bot.h"
-#include "server/playout.h"
-#include "server/table.h"
+#include "game/arena.h"
+#include "game/bot.h"
+#include "game/game.h"
+#include "game/playout.h"
+#include "game/points.h"
 #include "test_support/sanitizer_scale.h"
 
-using namespace server;
+using namespace game;
 
 namespace {
 
-stPlayout randomDeal(std::mt19937_64& rng) {
-  CardList deck;
-  for (int d = 0; d < kDecks; ++d)
-    for (CardCode c = kMinCard; c <= kMaxCard; ++c) deck.push_back(c);
-  std::shuffle(deck.begin(), deck.end(), rng);
-  stPlayout game;
-  for (int s = 0; s < kSeats; ++s) {
-    game.hands[s] =
-        countCards(CardList(deck.begin() + s * kHandSize, deck.begin() + (s + 1) * kHandSize));
-    game.left[s] = kHandSize;
-  }
-  game.turn = int(rng() % kSeats);
-  return game;
-}
-
-// Empty when `play` may be made by the seat in turn, else why not.
-std::string fault(const stPlayout& game, const CardList& play) {
+// Empty when `play` may be made by the seat in turn, else why not; worked
+// out here from the rules library, apart from the game's own check.
+std::string fault(const stGame& game, const CardList& play) {
   if (play.empty()) return game.leading() ? "a pass on a lead" : "";
   CardCounts hand = game.hands[game.turn];
   for (CardCode c : play)
@@ -50,7 +36,7 @@ TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
   std::mt19937_64 rng(7);
   CardList play;
   for (int g = 0; g < test_support::sanitizerScaled(2000); ++g) {
-    stPlayout game = randomDeal(rng);
+    stGame game = stGame::deal(rng);
     int turns = 0;
     while (!game.over) {
       quickPlay(game, play);
@@ -60,38 +46,7 @@ TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
       game.apply(play);
       ASSERT_LT(++turns, 2000) << "game " << g << " does not end";
     }
-    EXPECT_EQ(game.sideScore[0] + game.sideScore[1], 200);
-  }
-}
-
-// The same plays at a real table and in a playout give the same turns, rounds
-// and scores.
-TEST(Playout, KeepsTheTablesTurnsAndScores) {
-  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-    SCOPED_TRACE(seed);
-    CRecordingSink sink;
-    CTable table(1, {}, seed, sink);
-    const TimePoint t0{};
-    for (int i = 0; i < 4; ++i) table.seatPlayer(10 + i, "p" + std::to_string(i), false, t0);
-    for (int i = 0; i < 4; ++i) table.ready(i, t0);
-    ASSERT_TRUE(table.playing());
-    stPlayout game;
-    for (int s = 0; s < kSeats; ++s) {
-      game.hands[s] = countCards(table.seat(s).hand);
-      game.left[s] = int(table.seat(s).hand.size());
-    }
-    game.turn = table.turn();
-    CardList play;
-    while (!game.over) {
-      ASSERT_EQ(table.turn(), game.turn);
-      ASSERT_EQ(table.mustLead(), game.leading());
-      quickPlay(game, play);
-      ASSERT_EQ(table.play(game.turn, formatCardList(play), t0), PlayResult::Accepted);
-      game.apply(play);
-      EXPECT_EQ(table.sideScore(0), game.sideScore[0]);
-      EXPECT_EQ(table.sideScore(1), game.sideScore[1]);
-    }
-    EXPECT_FALSE(table.playing());
+    EXPECT_EQ(game.sideScore[0] + game.sideScore[1], kDealPoints);
   }
 }
 
@@ -106,19 +61,17 @@ TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
     const int deals = level == BotLevel::Hard ? 1000 : 2000;
     int follows = 0, leads = 0;
     for (int d = 0; d < deals; ++d) {
-      stPlayout game = randomDeal(rng);
-      CardList played;
+      stGame game = stGame::deal(rng);
       const int steps = int(rng() % 120);
       for (int k = 0; k < steps && !game.over; ++k) {
         quickPlay(game, play);
-        played.insert(played.end(), play.begin(), play.end());
         game.apply(play);
       }
       if (game.over) continue;
       stBotOptions options;
       options.playouts = 4;
       options.seed = d;
-      const CardList choice = choosePlay(level, botViewOf(game, played), options);
+      const CardList choice = choosePlay(level, botViewOf(game), options);
       const std::string why = fault(game, choice);
       ASSERT_TRUE(why.empty()) << "deal " << d << ": " << formatCardList(choice) << ": " << why;
       (game.leading() ? leads : follows) += 1;
@@ -136,15 +89,13 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
   CardList play;
   int searched = 0;
   for (int d = 0; d < 30; ++d) {
-    stPlayout game = randomDeal(rng);
-    CardList played;
+    stGame game = stGame::deal(rng);
     for (int k = int(rng() % 60); k > 0 && !game.over; --k) {
       quickPlay(game, play);
-      played.insert(played.end(), play.begin(), play.end());
       game.apply(play);
     }
     if (game.over) continue;
-    const stBotView view = botViewOf(game, played);
+    const stBotView view = botViewOf(game);
     for (int budget : {1, 20, 80}) {
       SCOPED_TRACE(budget);
       stBotOptions options;

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "bot_plays.h"
-#include "server/bot.h"
+#include "game/bot.h"
 
-namespace server {
+namespace game {
 
 CardList chooseEasyPlay(const stBotView& view) {
   CardList all = view.hand;
@@ -34,4 +34,4 @@ CardList chooseEasyPlay(const stBotView& view) {
   return best ? *best : CardList{};
 }
 
-}  // namespace server
+}  // namespace game

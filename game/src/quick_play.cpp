@@ -1,34 +1,20 @@
-// Playouts work on counts of each code, so a turn costs a few passes over 54
-// counters and no allocation once the scratch lists have grown.
-#include "server/playout.h"
-
+// The quick policy works on counts of each code, so a turn costs a few passes
+// over 54 counters and no allocation once the scratch lists have grown.
 #include <algorithm>
 
-namespace server {
+#include "bot_plays.h"
+#include "game/deck.h"
+#include "game/playout.h"
+
+namespace game {
 namespace {
 
-constexpr int kRanks = 14;
+constexpr int kRanks = CHandShape::kRanks;
 constexpr int kJokerRank = 13;
-constexpr int kBreakGroup = 12;
-constexpr int kBreakBomb = 10000;
-// Spending the special card inside a plain play throws its top strength away.
-constexpr int kSpecialInPlainPlay = 30;
-
-// Ranks from the weakest to the strongest.
-constexpr std::array<int, kRanks> kStrengthOrder{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1, 13};
-
-int points(const CardCounts& hand) {
-  int p = 0;
-  for (int suit = 0; suit < 4; ++suit)
-    p += 5 * hand[16 + suit] + 10 * (hand[36 + suit] + hand[48 + suit]);
-  return p;
-}
-
-int nextActive(const stPlayout& g, int site) {
-  for (int k = 1; k <= kSeats; ++k)
-    if (g.left[(site + k) % kSeats] > 0) return (site + k) % kSeats;
-  return -1;
-}
+constexpr int kBreakGroup = CHandShape::kBreakGroup;
+constexpr int kBreakBomb = CHandShape::kBreakBomb;
+constexpr int kSpecialInPlainPlay = CHandShape::kSpecialInPlainPlay;
+constexpr const std::array<int, kRanks>& kStrengthOrder = kRankStrengthOrder;
 
 struct stRankInfo {
   std::array<int, kRanks> size{};
@@ -55,11 +41,6 @@ int rankCards(const CardCounts& hand, int r, std::array<CardCode, 16>& out) {
   return n;
 }
 
-bool follows(const CardList& previous, const CardList& play) {
-  CardList p = previous, n = play;
-  return canFollow(p, n);
-}
-
 struct stChoice {
   int cost = 1 << 30;
   std::array<CardCode, 16> cards{};
@@ -73,7 +54,7 @@ struct stChoice {
   }
 };
 
-void lead(const stPlayout& g, const stRankInfo& info, CardList& out) {
+void lead(const stGame& g, const stRankInfo& info, CardList& out) {
   const CardCounts& hand = g.hands[g.turn];
   const bool keepSpecial = g.left[g.turn] > 3;
   std::array<CardCode, 16> cards;
@@ -106,61 +87,14 @@ void lead(const stPlayout& g, const stRankInfo& info, CardList& out) {
 
 }  // namespace
 
-CardCounts countCards(const CardList& cards) {
-  CardCounts counts{};
-  for (CardCode c : cards)
-    if (isValidCard(c)) ++counts[c];
-  return counts;
-}
-
-void appendCards(const CardCounts& counts, CardList& out) {
-  for (CardCode c = kMinCard; c <= kMaxCard; ++c) out.insert(out.end(), counts[c], c);
-}
-
-void stPlayout::apply(const CardList& cards) {
-  const int site = turn;
-  if (cards.empty()) {
-    if (++passes >= passesNeeded) {
-      const int winner = lastPlayer;
-      sideScore[winner % 2] += roundScore;
-      roundScore = 0;
-      toBeat.clear();
-      toBeatType = {};
-      turn = left[winner] == 0 ? (winner + 2) % kSeats : winner;
-    } else {
-      turn = nextActive(*this, site);
-    }
-    return;
-  }
-  for (CardCode c : cards) --hands[site][c];
-  left[site] -= int(cards.size());
-  toBeat = cards;
-  toBeatType = classifyPlay(cards);
-  lastPlayer = site;
-  passes = 0;
-  passesNeeded = 0;
-  for (int other = 0; other < kSeats; ++other)
-    if (other != site && left[other] > 0) ++passesNeeded;
-  roundScore += cardPoints(cards);
-  const int side = site % 2;
-  if (left[side] == 0 && left[side + 2] == 0) {
-    over = true;
-    sideScore[side] += roundScore;
-    roundScore = 0;
-    for (const CardCounts& hand : hands) sideScore[side] += points(hand);
-    return;
-  }
-  turn = nextActive(*this, site);
-}
-
-void stPlayout::playOut(CardList& scratch) {
-  while (!over) {
-    quickPlay(*this, scratch);
-    apply(scratch);
+void playOut(stGame& game, CardList& scratch) {
+  while (!game.over) {
+    quickPlay(game, scratch);
+    game.apply(scratch);
   }
 }
 
-void quickPlay(const stPlayout& g, CardList& out) {
+void quickPlay(const stGame& g, CardList& out) {
   out.clear();
   const int me = g.turn;
   const CardCounts& hand = g.hands[me];
@@ -172,7 +106,7 @@ void quickPlay(const stPlayout& g, CardList& out) {
   }
   const stRankInfo info = rankInfo(hand);
   if (g.leading()) return lead(g, info, out);
-  if (g.toBeatType.strength == kTopStrength || g.lastPlayer == (me + 2) % kSeats) return;
+  if (g.toBeatType.strength == kTopStrength || g.lastPlayer == partnerOf(me)) return;
 
   const bool worthIt = g.roundScore >= 15 || g.left[g.lastPlayer] <= 5 || n <= 10;
   const int limit = n <= 8 ? (1 << 30) : kBreakBomb;
@@ -243,21 +177,21 @@ void quickPlay(const stPlayout& g, CardList& out) {
     }
 }
 
-stBotView botViewOf(const stPlayout& game, const CardList& played) {
+stBotView botViewOf(const stGame& game) {
   stBotView v;
   const int site = game.turn;
   appendCards(game.hands[site], v.hand);
   v.toBeat = game.toBeat;
-  v.partnerPlayed = !game.leading() && game.lastPlayer == (site + 2) % kSeats;
+  v.partnerPlayed = !game.leading() && game.lastPlayer == partnerOf(site);
   v.roundScore = game.roundScore;
   v.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
   v.site = site;
   v.lastPlayer = game.leading() ? -1 : game.lastPlayer;
   v.passes = game.leading() ? 0 : game.passes;
   v.cardsLeft = game.left;
-  v.played = played;
+  appendCards(game.played, v.played);
   v.sideScore = game.sideScore;
   return v;
 }
 
-}  // namespace server
+}  // namespace game

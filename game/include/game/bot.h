@@ -9,10 +9,15 @@
 #include <string_view>
 
 #include "cards/card.h"
+#include "game/deck.h"
+#include "game/seats.h"
 
-namespace server {
+namespace game {
 
 enum class BotLevel { Easy, Normal, Hard };
+
+// The level a computer player takes when nobody names one.
+inline constexpr BotLevel kDefaultBotLevel = BotLevel::Hard;
 
 std::optional<BotLevel> parseBotLevel(std::string_view name);
 const char* botLevelName(BotLevel level);
@@ -23,14 +28,14 @@ struct stBotView {
   CardList toBeat;             // empty when the bot leads
   bool partnerPlayed = false;  // the play to beat is the partner's
   int roundScore = 0;          // points on the table in this round
-  int playerLeft = 27;         // cards left to the seat that made the play to beat
+  int playerLeft = kHandSize;  // cards left to the seat that made the play to beat
   // The whole table, for the searching player; site -1 when unknown.
   int site = -1;
-  int lastPlayer = -1;             // the seat that made the play to beat
-  int passes = 0;                  // passes since the play to beat
-  std::array<int, 4> cardsLeft{};  // every seat's count
-  CardList played;                 // every card played so far in this game
-  std::array<int, 2> sideScore{};  // points each side has taken
+  int lastPlayer = -1;                  // the seat that made the play to beat
+  int passes = 0;                       // passes since the play to beat
+  std::array<int, kSeats> cardsLeft{};  // every seat's count
+  CardList played;                      // every card played so far in this game
+  std::array<int, kSides> sideScore{};  // points each side has taken
 };
 
 // Playouts the searching player runs per decision by default: about 3 ms of
@@ -67,4 +72,4 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options,
 // otherwise nothing.
 CardList automaticPlay(const CardList& hand, bool leading);
 
-}  // namespace server
+}  // namespace game

@@ -1,7 +1,7 @@
 // The normal level, and what every level shares. The normal player beats
 // with the cheapest follow, keeps bombs and the special card back for rounds
 // worth them, and leads its weakest whole rank.
-#include "server/bot.h"
+#include "game/bot.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +9,7 @@
 #include "bot_plays.h"
 #include "cards/legal_plays.h"
 
-namespace server {
+namespace game {
 namespace {
 
 struct stCandidate {
@@ -189,4 +189,4 @@ CardList chooseBotPlay(const stBotView& view) {
   return {};
 }
 
-}  // namespace server
+}  // namespace game

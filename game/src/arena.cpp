@@ -1,7 +1,7 @@
-// Each game is refereed by the playout state, which keeps CTable's turns and
-// scores; every play a level chooses is checked against the rules and the
-// hand before it is applied.
-#include "server/arena.h"
+// Each game is refereed by the course of a game the table server keeps too;
+// every play a level chooses is checked against the rules and the hand before
+// it is applied.
+#include "game/arena.h"
 
 #include <time.h>
 
@@ -13,17 +13,12 @@
 #include <random>
 #include <thread>
 
-#include "server/playout.h"
+#include "game/playout.h"
+#include "game/points.h"
+#include "seed_mix.h"
 
-namespace server {
+namespace game {
 namespace {
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  h ^= h >> 31;
-  h *= 0xbf58476d1ce4e5b9ULL;
-  return h ^ (h >> 29);
-}
 
 double threadMicros() {
   timespec t{};
@@ -31,56 +26,25 @@ double threadMicros() {
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-bool holds(const CardCounts& hand, const CardList& cards) {
-  CardCounts left = hand;
-  for (CardCode c : cards)
-    if (!isValidCard(c) || left[c]-- == 0) return false;
-  return true;
-}
-
-bool follows(const stPlayout& game, const CardList& play) {
-  CardList previous = game.toBeat, next = play;
-  return canFollow(previous, next);
-}
-
-stPlayout deal(std::uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  CardList deck;
-  for (int d = 0; d < kDecks; ++d)
-    for (CardCode c = kMinCard; c <= kMaxCard; ++c) deck.push_back(c);
-  for (std::size_t i = deck.size() - 1; i > 0; --i) std::swap(deck[i], deck[rng() % (i + 1)]);
-  stPlayout game;
-  for (int s = 0; s < kSeats; ++s) {
-    game.hands[s] =
-        countCards(CardList(deck.begin() + s * kHandSize, deck.begin() + (s + 1) * kHandSize));
-    game.left[s] = kHandSize;
-  }
-  game.turn = int(rng() % kSeats);
-  return game;
-}
-
 // The first level's points; `firstSide` is the side (0 or 1) it plays.
-int playGame(const stArenaOptions& options, stPlayout game, int firstSide, std::uint64_t seed,
+int playGame(const stArenaOptions& options, stGame game, int firstSide, std::uint64_t seed,
              int& illegal, std::array<std::vector<double>, 2>* times) {
-  CardList played, choice;
+  CardList choice;
   while (!game.over) {
     const int site = game.turn;
-    const int who = site % 2 == firstSide ? 0 : 1;
-    const stBotView view = botViewOf(game, played);
+    const int who = sideOf(site) == firstSide ? 0 : 1;
+    const stBotView view = botViewOf(game);
     stBotOptions bot;
     bot.playouts = options.playouts;
-    bot.seed = mix(seed, std::uint64_t(site));
+    bot.seed = mixSeed(seed, std::uint64_t(site));
     const double start = times ? threadMicros() : 0;
     choice = choosePlay(options.levels[who], view, bot);
     if (times) (*times)[who].push_back(threadMicros() - start);
     sortCards(choice);
-    const bool legal =
-        choice.empty() ? !game.leading() : holds(game.hands[site], choice) && follows(game, choice);
-    if (!legal) {
+    if (!game.allows(choice)) {
       ++illegal;
-      choice = game.leading() ? automaticPlay(view.hand, true) : CardList{};
+      choice = automaticPlay(view.hand, game.leading());
     }
-    played.insert(played.end(), choice.begin(), choice.end());
     game.apply(choice);
   }
   return game.sideScore[firstSide];
@@ -108,12 +72,13 @@ stEstimate estimate(const std::vector<double>& samples) {
 
 stArenaDeal playDuplicate(const stArenaOptions& options, int number,
                           std::array<std::vector<double>, 2>* times) {
-  const std::uint64_t seed = mix(options.seed, std::uint64_t(number));
-  const stPlayout start = deal(seed);
+  const std::uint64_t seed = mixSeed(options.seed, std::uint64_t(number));
+  std::mt19937_64 rng(seed);
+  const stGame start = stGame::deal(rng);
   stArenaDeal result;
   for (int side = 0; side < 2; ++side)
-    result.firstPoints[side] = playGame(options, start, side, mix(seed, std::uint64_t(side) + 1),
-                                        result.illegalPlays, times);
+    result.firstPoints[side] = playGame(
+        options, start, side, mixSeed(seed, std::uint64_t(side) + 1), result.illegalPlays, times);
   return result;
 }
 
@@ -153,7 +118,7 @@ stArenaResult runArena(const stArenaOptions& options,
 int stArenaResult::wins(int level) const {
   int n = 0;
   for (const stArenaDeal& d : deals)
-    for (int p : d.firstPoints) n += level == 0 ? p > 100 : p < 100;
+    for (int p : d.firstPoints) n += level == 0 ? p > kDealPoints / 2 : p < kDealPoints / 2;
   return n;
 }
 
@@ -171,14 +136,15 @@ stEstimate stArenaResult::points(int level) const {
   std::vector<double> perDeal;
   for (const stArenaDeal& d : deals) {
     const double first = (d.firstPoints[0] + d.firstPoints[1]) / 2.0;
-    perDeal.push_back(level == 0 ? first : 200 - first);
+    perDeal.push_back(level == 0 ? first : kDealPoints - first);
   }
   return estimate(perDeal);
 }
 
 stEstimate stArenaResult::margin() const {
   std::vector<double> perDeal;
-  for (const stArenaDeal& d : deals) perDeal.push_back(d.firstPoints[0] + d.firstPoints[1] - 200.0);
+  for (const stArenaDeal& d : deals)
+    perDeal.push_back(d.firstPoints[0] + d.firstPoints[1] - double(kDealPoints));
   return estimate(perDeal);
 }
 
@@ -186,7 +152,8 @@ stEstimate stArenaResult::winShare(int level) const {
   std::vector<double> perDeal;
   for (const stArenaDeal& d : deals) {
     double won = 0;
-    for (int p : d.firstPoints) won += (level == 0 ? p > 100 : p < 100) ? 0.5 : 0;
+    for (int p : d.firstPoints)
+      won += (level == 0 ? p > kDealPoints / 2 : p < kDealPoints / 2) ? 0.5 : 0;
     perDeal.push_back(won);
   }
   return estimate(perDeal);
@@ -251,4 +218,4 @@ std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& 
   return text;
 }
 
-}  // namespace server
+}  // namespace game

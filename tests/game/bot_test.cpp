@@ -1,5 +1,5 @@
 // The computer player: always legal, and sensible where it matters.
-#include "server/bot.h"
+#include "game/bot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "cards/play.h"
 
-using server::chooseBotPlay;
-using server::stBotView;
+using game::chooseBotPlay;
+using game::stBotView;
 
 namespace {
 
@@ -102,9 +102,9 @@ TEST(Bot, LetsItsPartnerWin) {
 }
 
 TEST(Bot, AutomaticPlayIsTheLowestCardOrAPass) {
-  EXPECT_EQ(server::automaticPlay({41, 5, 19}, true), CardList{5});
-  EXPECT_TRUE(server::automaticPlay({41, 5, 19}, false).empty());
-  EXPECT_TRUE(server::automaticPlay({}, true).empty());
+  EXPECT_EQ(game::automaticPlay({41, 5, 19}, true), CardList{5});
+  EXPECT_TRUE(game::automaticPlay({41, 5, 19}, false).empty());
+  EXPECT_TRUE(game::automaticPlay({}, true).empty());
 }
 
 // Random hands against random plays to beat: every choice is held, legal and

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/arena.h"
+#include "game/arena.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void usage(const char* program) {
       "  --jobs N         threads; 0 uses every core (default 1)\n"
       "  --playouts N     playouts a hard player runs per decision (default %d)\n"
       "  --json FILE      also write the figures as JSON\n",
-      program, server::kDefaultPlayouts);
+      program, game::kDefaultPlayouts);
 }
 
 template <typename T>
@@ -33,7 +33,7 @@ bool number(std::string_view text, T& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  server::stArenaOptions options;
+  game::stArenaOptions options;
   std::string json;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (arg == "--levels") {
       const auto comma = value.find(',');
-      auto a = server::parseBotLevel(value.substr(0, comma));
+      auto a = game::parseBotLevel(value.substr(0, comma));
       auto b = comma == std::string_view::npos ? std::nullopt
-                                               : server::parseBotLevel(value.substr(comma + 1));
+                                               : game::parseBotLevel(value.substr(comma + 1));
       ok = a && b;
       if (ok) options.levels = {*a, *b};
     } else if (arg == "--deals") {
@@ -73,17 +73,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  auto progress = [&](const server::stArenaResult& sofar) {
-    const server::stEstimate m = sofar.margin();
+  auto progress = [&](const game::stArenaResult& sofar) {
+    const game::stEstimate m = sofar.margin();
     std::fprintf(stderr, "%d deals: %s wins %.1f%%, %+.1f +- %.1f points per game\n",
-                 int(sofar.deals.size()), server::botLevelName(options.levels[0]),
+                 int(sofar.deals.size()), game::botLevelName(options.levels[0]),
                  100 * sofar.winShare(0).mean, m.mean, m.half);
   };
-  const server::stArenaResult result = server::runArena(options, progress);
-  std::cout << server::formatArenaReport(options, result);
+  const game::stArenaResult result = game::runArena(options, progress);
+  std::cout << game::formatArenaReport(options, result);
   if (!json.empty()) {
     std::ofstream out(json);
-    out << server::formatArenaJson(options, result);
+    out << game::formatArenaJson(options, result);
     if (!out) {
       std::fprintf(stderr, "%s: cannot write %s\n", argv[0], json.c_str());
       return 1;
