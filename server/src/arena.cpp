@@ -59,19 +59,26 @@ stPlayout deal(std::uint64_t seed) {
   return game;
 }
 
+BotLevel seatLevel(const stArenaOptions& options, int deal, int site, int who) {
+  if (who == 0 || options.against.empty()) return options.levels[std::size_t(who)];
+  return options.against[std::size_t(2 * deal + site / 2) % options.against.size()];
+}
+
 // The first level's points; `firstSide` is the side (0 or 1) it plays.
-int playGame(const stArenaOptions& options, stPlayout game, int firstSide, std::uint64_t seed,
-             int& illegal, std::array<std::vector<double>, 2>* times) {
+int playGame(const stArenaOptions& options, int deal, stPlayout game, int firstSide,
+             std::uint64_t seed, int& illegal, std::array<std::vector<double>, 2>* times) {
   CardList played, choice;
+  std::vector<stBotTurn> history;
   while (!game.over) {
     const int site = game.turn;
     const int who = site % 2 == firstSide ? 0 : 1;
-    const stBotView view = botViewOf(game, played);
+    stBotView view = botViewOf(game, played);
+    view.history = history;
     stBotOptions bot;
     bot.playouts = options.playouts;
     bot.seed = mix(seed, std::uint64_t(site));
     const double start = times ? threadMicros() : 0;
-    choice = choosePlay(options.levels[who], view, bot);
+    choice = choosePlay(seatLevel(options, deal, site, who), view, bot);
     if (times) (*times)[who].push_back(threadMicros() - start);
     sortCards(choice);
     const bool legal =
@@ -81,6 +88,7 @@ int playGame(const stArenaOptions& options, stPlayout game, int firstSide, std::
       choice = game.leading() ? automaticPlay(view.hand, true) : CardList{};
     }
     played.insert(played.end(), choice.begin(), choice.end());
+    history.push_back(turnRecord(game, choice));
     game.apply(choice);
   }
   return game.sideScore[firstSide];
@@ -112,8 +120,9 @@ stArenaDeal playDuplicate(const stArenaOptions& options, int number,
   const stPlayout start = deal(seed);
   stArenaDeal result;
   for (int side = 0; side < 2; ++side)
-    result.firstPoints[side] = playGame(options, start, side, mix(seed, std::uint64_t(side) + 1),
-                                        result.illegalPlays, times);
+    result.firstPoints[side] = playGame(options, number, start, side,
+                                        mix(seed, std::uint64_t(side) + 1), result.illegalPlays,
+                                        times);
   return result;
 }
 
@@ -192,11 +201,24 @@ stEstimate stArenaResult::winShare(int level) const {
   return estimate(perDeal);
 }
 
+std::string opponentName(const stArenaOptions& options) {
+  if (options.against.empty()) return botLevelName(options.levels[1]);
+  std::string name;
+  for (BotLevel level : options.against) name += (name.empty() ? "" : "+") + std::string(botLevelName(level));
+  return name;
+}
+
 std::string formatArenaReport(const stArenaOptions& options, const stArenaResult& r) {
   std::string out;
   char line[256];
-  const char* names[2] = {botLevelName(options.levels[0]), botLevelName(options.levels[1])};
-  const bool searching = options.levels[0] == BotLevel::Hard || options.levels[1] == BotLevel::Hard;
+  const std::string second = opponentName(options);
+  const char* names[2] = {botLevelName(options.levels[0]), second.c_str()};
+  std::vector<BotLevel> playing = options.against;
+  playing.push_back(options.levels[0]);
+  if (options.against.empty()) playing.push_back(options.levels[1]);
+  const bool searching = std::any_of(playing.begin(), playing.end(), [](BotLevel level) {
+    return level == BotLevel::Hard || level == BotLevel::Expert;
+  });
   std::snprintf(line, sizeof line, "%s against %s: %d duplicate deals (%d games), seed %llu",
                 names[0], names[1], int(r.deals.size()), r.games(),
                 (unsigned long long)options.seed);
@@ -244,7 +266,7 @@ std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& 
                 "\"winShare\": [%.4f, %.4f], \"winShareCi\": [%.4f, %.4f], "
                 "\"points\": [%.2f, %.2f], \"pointsCi\": [%.2f, %.2f], "
                 "\"margin\": %.2f, \"marginCi\": %.2f, \"illegalPlays\": %d}\n",
-                botLevelName(options.levels[0]), botLevelName(options.levels[1]),
+                botLevelName(options.levels[0]), opponentName(options).c_str(),
                 int(r.deals.size()), r.games(), (unsigned long long)options.seed, options.playouts,
                 r.wins(0), r.wins(1), r.ties(), w0.mean, w1.mean, w0.half, w1.half, p0.mean,
                 p1.mean, p0.half, p1.half, m.mean, m.half, r.illegalPlays());

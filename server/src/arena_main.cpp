@@ -15,13 +15,16 @@ void usage(const char* program) {
       "usage: %s [options]\n"
       "Plays two levels of computer player on the same deals with the sides swapped and\n"
       "prints games won and points per game for each, with 95%% confidence intervals.\n"
-      "  --levels A,B     the two levels: easy, normal or hard (default hard,normal)\n"
+      "  --levels A,B     the two levels: easy, normal, hard or expert (default hard,normal)\n"
+      "  --against A,B..  the first level plays against this mix instead of the second:\n"
+      "                   the other side's seats take these levels in turn\n"
       "  --deals N        duplicate deals, two games each (default 100)\n"
       "  --seed N         the deals (default 1)\n"
       "  --jobs N         threads; 0 uses every core (default 1)\n"
-      "  --playouts N     playouts a hard player runs per decision (default %d)\n"
+      "  --playouts N     playouts a hard player runs per decision, an expert %d times\n"
+      "                   as many (default %d)\n"
       "  --json FILE      also write the figures as JSON\n",
-      program, server::kDefaultPlayouts);
+      program, server::kExpertScale, server::kDefaultPlayouts);
 }
 
 template <typename T>
@@ -54,6 +57,16 @@ int main(int argc, char** argv) {
                                                : server::parseBotLevel(value.substr(comma + 1));
       ok = a && b;
       if (ok) options.levels = {*a, *b};
+    } else if (arg == "--against") {
+      options.against.clear();
+      for (std::string_view rest = value; ok;) {
+        const auto comma = rest.find(',');
+        const auto level = server::parseBotLevel(rest.substr(0, comma));
+        ok = level.has_value();
+        if (ok) options.against.push_back(*level);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
     } else if (arg == "--deals") {
       ok = number(value, options.deals) && options.deals > 0;
     } else if (arg == "--seed") {
@@ -75,9 +88,10 @@ int main(int argc, char** argv) {
   }
   auto progress = [&](const server::stArenaResult& sofar) {
     const server::stEstimate m = sofar.margin();
-    std::fprintf(stderr, "%d deals: %s wins %.1f%%, %+.1f +- %.1f points per game\n",
+    std::fprintf(stderr, "%d deals: %s wins %.1f%% against %s, %+.1f +- %.1f points per game\n",
                  int(sofar.deals.size()), server::botLevelName(options.levels[0]),
-                 100 * sofar.winShare(0).mean, m.mean, m.half);
+                 100 * sofar.winShare(0).mean, server::opponentName(options).c_str(), m.mean,
+                 m.half);
   };
   const server::stArenaResult result = server::runArena(options, progress);
   std::cout << server::formatArenaReport(options, result);

@@ -260,4 +260,10 @@ stBotView botViewOf(const stPlayout& game, const CardList& played) {
   return v;
 }
 
+stBotTurn turnRecord(const stPlayout& game, const CardList& cards) {
+  const int last = game.leading() ? -1 : game.lastPlayer;
+  return {game.turn, cards, game.toBeat, last, game.roundScore,
+          last >= 0 ? game.left[std::size_t(last)] : kHandSize};
+}
+
 }  // namespace server

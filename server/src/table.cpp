@@ -181,6 +181,7 @@ void CTable::startGame(TimePoint now) {
   roundScore_ = 0;
   toBeat_.clear();
   played_.clear();
+  turns_.clear();
   lastPlayer_ = -1;
   for (int site = 0; site < kSeats; ++site) {
     stSeat& s = seats_[site];
@@ -237,6 +238,7 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
       return PlayResult::Refused;
     }
     ++plays_;
+    recordTurn(site, {});
     if (++passes_ >= passesNeeded_) {
       // Everyone still in play passed: the round is won by the last player,
       // or by its partner when it has gone out.
@@ -260,6 +262,7 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
     return PlayResult::Refused;
   }
   ++plays_;
+  recordTurn(site, played);
   removeCards(s.hand, sent);
   played_.insert(played_.end(), sent.begin(), sent.end());
   toBeat_ = played;
@@ -324,6 +327,11 @@ void CTable::endGame(TimePoint now) {
   }
 }
 
+void CTable::recordTurn(int site, const CardList& cards) {
+  const int lastLeft = lastPlayer_ >= 0 ? int(seats_[lastPlayer_].hand.size()) : kHandSize;
+  turns_.push_back({site, cards, toBeat_, toBeat_.empty() ? -1 : lastPlayer_, roundScore_, lastLeft});
+}
+
 void CTable::botMove(TimePoint now) {
   const int site = turn_;
   stBotView view;
@@ -338,6 +346,7 @@ void CTable::botMove(TimePoint now) {
   for (int s = 0; s < kSeats; ++s) view.cardsLeft[s] = int(seats_[s].hand.size());
   view.played = played_;
   view.sideScore = sideScore_;
+  view.history = turns_;
   stBotOptions bot;
   bot.playouts = options_.botPlayouts;
   bot.seed = botSeed_ + std::uint64_t(games_);

@@ -5,17 +5,29 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "cards/card.h"
 
 namespace server {
 
-enum class BotLevel { Easy, Normal, Hard };
+enum class BotLevel { Easy, Normal, Hard, Expert };
 
 std::optional<BotLevel> parseBotLevel(std::string_view name);
 const char* botLevelName(BotLevel level);
+
+// One turn of the game so far, with the situation it was taken in.
+struct stBotTurn {
+  int seat = -1;
+  CardList cards;         // ascending; empty for a pass
+  CardList toBeat;        // the play it faced; empty when it led
+  int lastPlayer = -1;    // the seat that made the play it faced
+  int roundScore = 0;     // points on the table before the turn
+  int lastPlayerLeft = 0; // cards left to that seat
+};
 
 // What a seat knows at its turn: its own hand and everything public.
 struct stBotView {
@@ -31,6 +43,7 @@ struct stBotView {
   std::array<int, 4> cardsLeft{};  // every seat's count
   CardList played;                 // every card played so far in this game
   std::array<int, 2> sideScore{};  // points each side has taken
+  std::vector<stBotTurn> history;  // every turn so far, for the expert; may be empty
 };
 
 // Playouts the searching player runs per decision by default: about 3 ms of
@@ -38,9 +51,18 @@ struct stBotView {
 // (docs/computer-players.md).
 inline constexpr int kDefaultPlayouts = 200;
 
+// The expert runs this many times the playouts the hard level runs at the
+// same setting (docs/computer-players.md).
+inline constexpr int kExpertScale = 6;
+
 struct stBotOptions {
-  int playouts = kDefaultPlayouts;
-  std::uint64_t seed = 0;  // the same seed and view give the same play
+  int playouts = kDefaultPlayouts;  // the expert runs kExpertScale times as many
+  std::uint64_t seed = 0;           // the same seed and view give the same play
+  // The expert stops early once this many milliseconds have passed (0: no
+  // limit); a time-limited decision repeats only when it stops by its count.
+  int budgetMillis = 0;
+  // Milliseconds from any fixed point; a steady clock when empty.
+  std::function<double()> clock;
 };
 
 // The cards to play, in ascending order; empty for a pass (never when leading).
@@ -62,6 +84,12 @@ struct stSearchStats {
 // out with the quick policy; the best average result for its side wins.
 CardList chooseHardPlay(const stBotView& view, const stBotOptions& options,
                         stSearchStats* stats = nullptr);
+
+// The expert level: beliefs about the other hands drawn from every play and
+// pass, an information-set search over deals weighted by them, and an exact
+// search of the end-game.
+CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
+                          stSearchStats* stats = nullptr);
 
 // What a seat plays when its turn runs out: its lowest card when it leads,
 // otherwise nothing.

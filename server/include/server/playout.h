@@ -50,4 +50,7 @@ void quickPlay(const stPlayout& game, CardList& out);
 // played so far.
 stBotView botViewOf(const stPlayout& game, const CardList& played);
 
+// The record of `cards` taken by the seat in turn, made before they are applied.
+stBotTurn turnRecord(const stPlayout& game, const CardList& cards);
+
 }  // namespace server

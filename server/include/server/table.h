@@ -120,6 +120,7 @@ class CTable {
   bool must_ = false;
   CardList toBeat_;
   CardList played_;  // every card played in this game
+  std::vector<stBotTurn> turns_;  // every turn of this game, for the computer players
   int lastPlayer_ = -1;
   int passes_ = 0;
   int passesNeeded_ = 0;
@@ -141,6 +142,7 @@ class CTable {
   void finishGame(int lastSite);
   void endGame(TimePoint now);
   void botMove(TimePoint now);
+  void recordTurn(int site, const CardList& cards);
   void removeSeat(int site);
 };
 
