@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                  100 * sofar.winShare(0).mean, server::opponentName(options).c_str(), m.mean,
                  m.half);
   };
-  const server::stArenaResult result = server::runArena(options, progress);
+  const server::stArenaResult result = server::runArena(options, progress, 20);
   std::cout << server::formatArenaReport(options, result);
   if (!json.empty()) {
     std::ofstream out(json);

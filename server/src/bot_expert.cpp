@@ -9,7 +9,6 @@
 // and chances count as the player's own.
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <numeric>
 #include <random>
@@ -27,17 +26,12 @@ namespace {
 constexpr std::size_t kMaxCandidates = 14;
 constexpr std::size_t kPerKind = 3;
 // Deals drawn for each one kept, so that the kept ones follow the beliefs.
-constexpr int kSampleTries = 6;
+constexpr int kSampleTries = 4;
 // The end-game is solved exactly when the other seats hold this few cards
 // between them, in at most this many positions for the whole decision.
 constexpr int kEndgameCards = 9;
 constexpr long kEndgameNodes = 60000;
 constexpr int kEndgameDeals = 24;
-
-int tune(const char* name, int fallback) {  // TEMP
-  const char* v = std::getenv(name);
-  return v ? std::atoi(v) : fallback;
-}
 
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
@@ -105,7 +99,7 @@ struct stSearch {
 
   DealHands deal() {
     DealHands hands = base.hands;
-    beliefs.sample(rng, beliefs.clues() > 0 ? tune("EXPERT_TRIES", kSampleTries) : 1, hands);
+    beliefs.sample(rng, beliefs.clues() > 0 ? kSampleTries : 1, hands);
     return hands;
   }
 
@@ -212,7 +206,7 @@ CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
                   stats};
   if (othersHold <= kEndgameCards && hand.size() <= std::size_t(kEndgameCards))
     if (const std::optional<std::size_t> best = search.endgame()) return candidates[*best];
-  const int budget = std::max(1, options.playouts) * tune("EXPERT_SCALE", kExpertScale);
+  const int budget = std::max(1, options.playouts) * kExpertScale;
   return candidates[search.halving(budget, clock)];
 }
 
