@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -120,9 +121,9 @@ stArenaDeal playDuplicate(const stArenaOptions& options, int number,
   const stPlayout start = deal(seed);
   stArenaDeal result;
   for (int side = 0; side < 2; ++side)
-    result.firstPoints[side] = playGame(options, number, start, side,
-                                        mix(seed, std::uint64_t(side) + 1), result.illegalPlays,
-                                        times);
+    result.firstPoints[side] =
+        playGame(options, number, start, side, mix(seed, std::uint64_t(side) + 1),
+                 result.illegalPlays, times);
   return result;
 }
 
@@ -137,9 +138,16 @@ stArenaResult runArena(const stArenaOptions& options,
   std::atomic<int> next{0};
   std::mutex merge;
   stArenaResult sofar;
+  const auto start = std::chrono::steady_clock::now();
+  auto timeUp = [&] {
+    return options.stopAfterSeconds > 0 &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+               options.stopAfterSeconds;
+  };
   auto work = [&] {
     std::array<std::vector<double>, 2> times;
-    for (int d = next++; d < options.deals; d = next++) {
+    for (int d = timeUp() ? options.deals : next++; d < options.deals;
+         d = timeUp() ? options.deals : next++) {
       const stArenaDeal played = playDuplicate(options, d, &times);
       result.deals[std::size_t(d)] = played;
       if (!progress) continue;
@@ -156,6 +164,8 @@ stArenaResult runArena(const stArenaOptions& options,
   for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
+  // Deals are taken in order and every one taken is finished.
+  result.deals.resize(std::size_t(std::min(options.deals, next.load())));
   return result;
 }
 
@@ -204,7 +214,8 @@ stEstimate stArenaResult::winShare(int level) const {
 std::string opponentName(const stArenaOptions& options) {
   if (options.against.empty()) return botLevelName(options.levels[1]);
   std::string name;
-  for (BotLevel level : options.against) name += (name.empty() ? "" : "+") + std::string(botLevelName(level));
+  for (BotLevel level : options.against)
+    name += (name.empty() ? "" : "+") + std::string(botLevelName(level));
   return name;
 }
 
@@ -266,10 +277,10 @@ std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& 
                 "\"winShare\": [%.4f, %.4f], \"winShareCi\": [%.4f, %.4f], "
                 "\"points\": [%.2f, %.2f], \"pointsCi\": [%.2f, %.2f], "
                 "\"margin\": %.2f, \"marginCi\": %.2f, \"illegalPlays\": %d}\n",
-                botLevelName(options.levels[0]), opponentName(options).c_str(),
-                int(r.deals.size()), r.games(), (unsigned long long)options.seed, options.playouts,
-                r.wins(0), r.wins(1), r.ties(), w0.mean, w1.mean, w0.half, w1.half, p0.mean,
-                p1.mean, p0.half, p1.half, m.mean, m.half, r.illegalPlays());
+                botLevelName(options.levels[0]), opponentName(options).c_str(), int(r.deals.size()),
+                r.games(), (unsigned long long)options.seed, options.playouts, r.wins(0), r.wins(1),
+                r.ties(), w0.mean, w1.mean, w0.half, w1.half, p0.mean, p1.mean, p0.half, p1.half,
+                m.mean, m.half, r.illegalPlays());
   return text;
 }
 

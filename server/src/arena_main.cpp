@@ -23,6 +23,7 @@ void usage(const char* program) {
       "  --jobs N         threads; 0 uses every core (default 1)\n"
       "  --playouts N     playouts a hard player runs per decision, an expert %d times\n"
       "                   as many (default %d)\n"
+      "  --stop-after S   begin no deal after S seconds; report the deals played\n"
       "  --json FILE      also write the figures as JSON\n",
       program, server::kExpertScale, server::kDefaultPlayouts);
 }
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
       ok = number(value, options.jobs) && options.jobs >= 0;
     } else if (arg == "--playouts") {
       ok = number(value, options.playouts) && options.playouts > 0;
+    } else if (arg == "--stop-after") {
+      ok = number(value, options.stopAfterSeconds) && options.stopAfterSeconds > 0;
     } else if (arg == "--json") {
       json = value;
     } else {

@@ -35,8 +35,7 @@ stShape shapeOf(const CardCounts& hand) {
     most[cardRank(c)] = std::max<int>(most[cardRank(c)], hand[c]);
     s.total += hand[c];
   }
-  for (int r = 0; r < kRanks; ++r)
-    s.bomb[r] = (r != kJokerRank && s.size[r] >= 4) || most[r] >= 3;
+  for (int r = 0; r < kRanks; ++r) s.bomb[r] = (r != kJokerRank && s.size[r] >= 4) || most[r] >= 3;
   return s;
 }
 
@@ -146,7 +145,8 @@ void CBeliefs::sample(std::mt19937_64& rng, int tries, DealHands& hands) const {
     for (int s = 0; s < kSeats; ++s) {
       if (s == site_) continue;
       candidate[std::size_t(s)].fill(0);
-      for (int k = 0; k < left_[std::size_t(s)]; ++k) ++candidate[std::size_t(s)][std::size_t(*next++)];
+      for (int k = 0; k < left_[std::size_t(s)]; ++k)
+        ++candidate[std::size_t(s)][std::size_t(*next++)];
     }
     // Keeps each try with probability weight / total so far: one pass, no store.
     const double w = weight(candidate);

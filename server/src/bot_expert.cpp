@@ -14,10 +14,10 @@
 #include <random>
 #include <tuple>
 
-#include "server/beliefs.h"
 #include "bot_plays.h"
-#include "server/endgame.h"
+#include "server/beliefs.h"
 #include "server/bot.h"
+#include "server/endgame.h"
 #include "server/playout.h"
 
 namespace server {
@@ -202,8 +202,8 @@ CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
   base.sideScore = view.sideScore;
 
   const CBeliefs beliefs(view, unseen);
-  stSearch search{base, beliefs, candidates, site % 2, std::mt19937_64(viewSeed(view, options.seed)),
-                  stats};
+  stSearch search{
+      base, beliefs, candidates, site % 2, std::mt19937_64(viewSeed(view, options.seed)), stats};
   if (othersHold <= kEndgameCards && hand.size() <= std::size_t(kEndgameCards))
     if (const std::optional<std::size_t> best = search.endgame()) return candidates[*best];
   const int budget = std::max(1, options.playouts) * kExpertScale;

@@ -72,7 +72,8 @@ std::string serverUsage(const char* program) {
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
          "  --bot-level L        computer players: easy, normal, hard or expert (default hard)\n"
          "  --bot-playouts N     playouts a hard computer player runs per decision, an expert\n"
-         "                       " + std::to_string(kExpertScale) + " times as many (default " +
+         "                       " +
+         std::to_string(kExpertScale) + " times as many (default " +
          std::to_string(kDefaultPlayouts) +
          ")\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"

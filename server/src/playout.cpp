@@ -262,8 +262,8 @@ stBotView botViewOf(const stPlayout& game, const CardList& played) {
 
 stBotTurn turnRecord(const stPlayout& game, const CardList& cards) {
   const int last = game.leading() ? -1 : game.lastPlayer;
-  return {game.turn, cards, game.toBeat, last, game.roundScore,
-          last >= 0 ? game.left[std::size_t(last)] : kHandSize};
+  return {game.turn, cards,           game.toBeat,
+          last,      game.roundScore, last >= 0 ? game.left[std::size_t(last)] : kHandSize};
 }
 
 }  // namespace server

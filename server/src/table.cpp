@@ -329,7 +329,8 @@ void CTable::endGame(TimePoint now) {
 
 void CTable::recordTurn(int site, const CardList& cards) {
   const int lastLeft = lastPlayer_ >= 0 ? int(seats_[lastPlayer_].hand.size()) : kHandSize;
-  turns_.push_back({site, cards, toBeat_, toBeat_.empty() ? -1 : lastPlayer_, roundScore_, lastLeft});
+  turns_.push_back(
+      {site, cards, toBeat_, toBeat_.empty() ? -1 : lastPlayer_, roundScore_, lastLeft});
 }
 
 void CTable::botMove(TimePoint now) {

@@ -160,7 +160,7 @@ TEST(ExpertBeliefs, NeverRuleOutTheTrueDealAndFavourIt) {
     }
   }
   EXPECT_GT(clues, decisions);
-  EXPECT_GT(trueLog / decisions, randomLog / decisions + 0.05)
+  EXPECT_GT(trueLog / decisions, randomLog / decisions + 0.15)
       << "the record says nothing about the true deal";
 }
 
@@ -267,4 +267,23 @@ TEST(Arena, PlaysOneLevelAgainstAMix) {
   EXPECT_LT(mixed.margin().mean, plain.margin().mean);
   EXPECT_NE(formatArenaReport(options, mixed).find("normal against normal+easy"),
             std::string::npos);
+}
+
+// A match stopped by the clock reports whole deals from the first on, the
+// same as a match of that many deals.
+TEST(Arena, StopsBeginningDealsWhenTimeIsUp) {
+  stArenaOptions options;
+  options.levels = {BotLevel::Normal, BotLevel::Easy};
+  options.deals = 1000000;
+  options.jobs = 2;
+  options.stopAfterSeconds = 0.3;
+  const stArenaResult stopped = runArena(options);
+  ASSERT_GT(stopped.deals.size(), 0u);
+  ASSERT_LT(stopped.deals.size(), 1000000u);
+  options.deals = int(stopped.deals.size());
+  options.stopAfterSeconds = 0;
+  const stArenaResult whole = runArena(options);
+  ASSERT_EQ(whole.deals.size(), stopped.deals.size());
+  for (std::size_t d = 0; d < whole.deals.size(); ++d)
+    ASSERT_EQ(whole.deals[d].firstPoints, stopped.deals[d].firstPoints) << d;
 }

@@ -23,6 +23,9 @@ struct stArenaOptions {
   std::uint64_t seed = 1;
   int jobs = 1;  // threads; 0: one per core
   int playouts = kDefaultPlayouts;
+  // When above zero, no deal is begun after this many seconds: the match
+  // ends with the deals played so far, the same ones whatever the threads.
+  double stopAfterSeconds = 0;
 };
 
 struct stArenaDeal {

@@ -22,11 +22,11 @@ const char* botLevelName(BotLevel level);
 // One turn of the game so far, with the situation it was taken in.
 struct stBotTurn {
   int seat = -1;
-  CardList cards;         // ascending; empty for a pass
-  CardList toBeat;        // the play it faced; empty when it led
-  int lastPlayer = -1;    // the seat that made the play it faced
-  int roundScore = 0;     // points on the table before the turn
-  int lastPlayerLeft = 0; // cards left to that seat
+  CardList cards;          // ascending; empty for a pass
+  CardList toBeat;         // the play it faced; empty when it led
+  int lastPlayer = -1;     // the seat that made the play it faced
+  int roundScore = 0;      // points on the table before the turn
+  int lastPlayerLeft = 0;  // cards left to that seat
 };
 
 // What a seat knows at its turn: its own hand and everything public.

@@ -119,7 +119,7 @@ class CTable {
   int turn_ = -1;
   bool must_ = false;
   CardList toBeat_;
-  CardList played_;  // every card played in this game
+  CardList played_;               // every card played in this game
   std::vector<stBotTurn> turns_;  // every turn of this game, for the computer players
   int lastPlayer_ = -1;
   int passes_ = 0;
