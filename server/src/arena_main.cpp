@@ -16,6 +16,7 @@ void usage(const char* program) {
       "Plays two levels of computer player on the same deals with the sides swapped and\n"
       "prints games won and points per game for each, with 95%% confidence intervals.\n"
       "  --levels A,B     the two levels: easy, normal, hard or expert (default hard,normal)\n"
+      "  --levels A       the first level alone, against normal or the mix of --against\n"
       "  --against A,B..  the first level plays against this mix instead of the second:\n"
       "                   the other side's seats take these levels in turn\n"
       "  --deals N        duplicate deals, two games each (default 100)\n"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     if (arg == "--levels") {
       const auto comma = value.find(',');
       auto a = server::parseBotLevel(value.substr(0, comma));
-      auto b = comma == std::string_view::npos ? std::nullopt
+      // One level alone keeps the second as it was, for --against.
+      auto b = comma == std::string_view::npos ? std::optional(options.levels[1])
                                                : server::parseBotLevel(value.substr(comma + 1));
       ok = a && b;
       if (ok) options.levels = {*a, *b};
