@@ -17,6 +17,7 @@
 #include "net/message_queue.h"
 #include "scenes/hall_scene.h"
 #include "table_player.h"
+#include "test_support/sanitizer_scale.h"
 #include "test_support/server_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -101,7 +102,7 @@ TEST_F(EndToEndTest, AWholeGameOverLoopback) {
 
 // QUARTET_SOAK_GAMES sets the number of games (the long soak plays 200).
 TEST_F(EndToEndTest, SoakOfWholeGamesInARow) {
-  const int games = fromEnvironment("QUARTET_SOAK_GAMES", 20);
+  const int games = fromEnvironment("QUARTET_SOAK_GAMES", test_support::sanitizerScaled(20));
   const int warmUp = std::max(2, games / 10);
   int completed = 0;
   int boxes = 0;

@@ -10,6 +10,7 @@
 #include "server/bot.h"
 #include "server/playout.h"
 #include "server/table.h"
+#include "test_support/sanitizer_scale.h"
 
 using namespace server;
 
@@ -48,7 +49,7 @@ std::string fault(const stPlayout& game, const CardList& play) {
 TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
   std::mt19937_64 rng(7);
   CardList play;
-  for (int g = 0; g < 2000; ++g) {
+  for (int g = 0; g < test_support::sanitizerScaled(2000); ++g) {
     stPlayout game = randomDeal(rng);
     int turns = 0;
     while (!game.over) {
