@@ -15,14 +15,16 @@
 #include "server/bot.h"
 #include "server/endgame.h"
 #include "server/playout.h"
+#include "test_support/sanitizer_scale.h"
 
 using namespace server;
 
 namespace {
 
-int scale() {
+// Rounds of a loop: ten times as many in the slow run, fewer under a sanitizer.
+int scaled(int rounds) {
   const char* text = std::getenv("QUARTET_EXPERT_SCALE");
-  return text ? std::max(1, std::atoi(text)) : 1;
+  return test_support::sanitizerScaled(rounds * (text ? std::max(1, std::atoi(text)) : 1));
 }
 
 // A game with its public record, as a seat at the table sees it.
@@ -96,7 +98,7 @@ stBotOptions cheap(std::uint64_t seed, int playouts = 1) {
 // exactly, and whole games of experts against the quick policy.
 TEST(ExpertLevel, PlaysOnlyLegalPlays) {
   std::mt19937_64 rng(21);
-  const int deals = 300 * scale();
+  const int deals = scaled(300);
   int late = 0;
   for (int d = 0; d < deals; ++d) {
     stRecordedGame g(rng);
@@ -107,7 +109,7 @@ TEST(ExpertLevel, PlaysOnlyLegalPlays) {
     ASSERT_EQ(fault(g.game, choice), "") << "deal " << d << ": " << formatCardList(choice);
   }
   EXPECT_GT(late, deals / 10);
-  for (int d = 0; d < 4 * scale(); ++d) {
+  for (int d = 0; d < scaled(4); ++d) {
     stRecordedGame g(rng);
     while (!g.game.over) {
       CardList choice;
@@ -129,7 +131,7 @@ TEST(ExpertBeliefs, NeverRuleOutTheTrueDealAndFavourIt) {
   std::mt19937_64 rng(5);
   double trueLog = 0, randomLog = 0;
   int decisions = 0, clues = 0;
-  for (int d = 0; d < 6 * scale(); ++d) {
+  for (int d = 0; d < scaled(6); ++d) {
     stRecordedGame g(rng);
     while (!g.game.over) {
       const stBotView view = g.view();
