@@ -1,4 +1,4 @@
-// The computer players' choice of a play, at three levels. Candidates come
+// The computer players' choice of a play, at four levels. Candidates come
 // from the rules library's enumerator of legal plays; a level only decides
 // which of them it prefers.
 #pragma once
