@@ -15,13 +15,18 @@ void usage(const char* program) {
       "usage: %s [options]\n"
       "Plays two levels of computer player on the same deals with the sides swapped and\n"
       "prints games won and points per game for each, with 95%% confidence intervals.\n"
-      "  --levels A,B     the two levels: easy, normal or hard (default hard,normal)\n"
+      "  --levels A,B     the two levels: easy, normal, hard or expert (default hard,normal)\n"
+      "  --levels A       the first level alone, against normal or the mix of --against\n"
+      "  --against A,B..  the first level plays against this mix instead of the second:\n"
+      "                   the other side's seats take these levels in turn\n"
       "  --deals N        duplicate deals, two games each (default 100)\n"
       "  --seed N         the deals (default 1)\n"
       "  --jobs N         threads; 0 uses every core (default 1)\n"
-      "  --playouts N     playouts a hard player runs per decision (default %d)\n"
+      "  --playouts N     playouts a hard player runs per decision, an expert %d times\n"
+      "                   as many (default %d)\n"
+      "  --stop-after S   begin no deal after S seconds; report the deals played\n"
       "  --json FILE      also write the figures as JSON\n",
-      program, game::kDefaultPlayouts);
+      program, game::kExpertScale, game::kDefaultPlayouts);
 }
 
 template <typename T>
@@ -50,10 +55,21 @@ int main(int argc, char** argv) {
     if (arg == "--levels") {
       const auto comma = value.find(',');
       auto a = game::parseBotLevel(value.substr(0, comma));
-      auto b = comma == std::string_view::npos ? std::nullopt
+      // One level alone keeps the second as it was, for --against.
+      auto b = comma == std::string_view::npos ? std::optional(options.levels[1])
                                                : game::parseBotLevel(value.substr(comma + 1));
       ok = a && b;
       if (ok) options.levels = {*a, *b};
+    } else if (arg == "--against") {
+      options.against.clear();
+      for (std::string_view rest = value; ok;) {
+        const auto comma = rest.find(',');
+        const auto level = game::parseBotLevel(rest.substr(0, comma));
+        ok = level.has_value();
+        if (ok) options.against.push_back(*level);
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+      }
     } else if (arg == "--deals") {
       ok = number(value, options.deals) && options.deals > 0;
     } else if (arg == "--seed") {
@@ -62,6 +78,8 @@ int main(int argc, char** argv) {
       ok = number(value, options.jobs) && options.jobs >= 0;
     } else if (arg == "--playouts") {
       ok = number(value, options.playouts) && options.playouts > 0;
+    } else if (arg == "--stop-after") {
+      ok = number(value, options.stopAfterSeconds) && options.stopAfterSeconds > 0;
     } else if (arg == "--json") {
       json = value;
     } else {
@@ -75,11 +93,11 @@ int main(int argc, char** argv) {
   }
   auto progress = [&](const game::stArenaResult& sofar) {
     const game::stEstimate m = sofar.margin();
-    std::fprintf(stderr, "%d deals: %s wins %.1f%%, %+.1f +- %.1f points per game\n",
+    std::fprintf(stderr, "%d deals: %s wins %.1f%% against %s, %+.1f +- %.1f points per game\n",
                  int(sofar.deals.size()), game::botLevelName(options.levels[0]),
-                 100 * sofar.winShare(0).mean, m.mean, m.half);
+                 100 * sofar.winShare(0).mean, game::opponentName(options).c_str(), m.mean, m.half);
   };
-  const game::stArenaResult result = game::runArena(options, progress);
+  const game::stArenaResult result = game::runArena(options, progress, 20);
   std::cout << game::formatArenaReport(options, result);
   if (!json.empty()) {
     std::ofstream out(json);

@@ -70,8 +70,10 @@ std::string serverUsage(const char* program) {
          "  --ready-timeout S    seconds a seated player may stay unready before being sent\n"
          "                       back to the lobby, or 'off' (default 120; off with --bots)\n"
          "  --bot-delay S        seconds a computer player waits before it plays (default 0.5)\n"
-         "  --bot-level L        computer players: easy, normal or hard (default hard)\n"
-         "  --bot-playouts N     playouts a hard computer player runs per decision (default " +
+         "  --bot-level L        computer players: easy, normal, hard or expert (default hard)\n"
+         "  --bot-playouts N     playouts a hard computer player runs per decision, an expert\n"
+         "                       " +
+         std::to_string(game::kExpertScale) + " times as many (default " +
          std::to_string(game::kDefaultPlayouts) +
          ")\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
@@ -140,7 +142,7 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       options.seed = seed;
     } else if (name == "--bot-level") {
       const auto level = game::parseBotLevel(value);
-      if (!level) return fail("not easy, normal or hard: " + std::string(value));
+      if (!level) return fail("not easy, normal, hard or expert: " + std::string(value));
       options.botLevel = *level;
     } else if (name == "--bot-playouts") {
       if (!parseNumber(value, options.botPlayouts) || options.botPlayouts <= 0)
