@@ -233,7 +233,9 @@ void CTable::botMove(TimePoint now) {
   bot.seed = botSeed_ + std::uint64_t(games_);
   game::stBotView view = game::botViewOf(game_);
   view.history = turns_;
+  const TimePoint began = Clock::now();
   const CardList choice = game::choosePlay(seats_[site].level, view, bot);
+  sink_.botDecided(Clock::now() - began);
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
   if (play(site, formatCardList(game::automaticPlay(game_.hand(site), game_.leading())), now) ==

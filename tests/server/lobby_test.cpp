@@ -31,7 +31,7 @@ class LobbyTest : public ::testing::Test {
     options.bots = bots;
     options.seed = 11;
     options.table.botDelay = 0s;
-    options.table.botLevel = BotLevel::Normal;
+    options.table.botLevel = game::BotLevel::Normal;  // the search is not under test here
     lobby = std::make_unique<CLobby>(options, out);
   }
   void say(int c, const std::string& text) { ASSERT_TRUE(lobby->receive(c, text, t0)) << text; }
@@ -211,7 +211,7 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
   options.table.turnTimeout = 2s;
   options.table.readyTimeout = 20s;
   options.table.botDelay = 100ms;
-  options.table.botLevel = BotLevel::Normal;
+  options.table.botLevel = game::BotLevel::Normal;  // thousands of steps: the quick level
   std::mt19937 rng(99);
   for (bool bots : {false, true}) {
     SCOPED_TRACE(bots);

@@ -47,6 +47,8 @@ class ITableSink {
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
   }
+  // The time a computer player took to choose a play.
+  virtual void botDecided(Duration took) { (void)took; }
 };
 
 struct stSeat {
