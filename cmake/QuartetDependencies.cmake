@@ -23,6 +23,9 @@ target_include_directories(quartet_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(quartet_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(quartet_asio INTERFACE Threads::Threads)
 
+# Header-only: the command lines (CLI11).
+find_package(CLI11 CONFIG REQUIRED)
+
 if(QUARTET_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -12,7 +12,9 @@
 #include "engine/gl_view.h"
 #include "engine/message_box.h"
 #include "engine/scene.h"
+#include "net/engine_services.h"
 #include "net/message_queue.h"
+#include "scenes/scene_link.h"
 #include "scenes/hall_scene.h"
 
 namespace {
@@ -38,6 +40,9 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+  // The link tells its failures in the engine's boxes and reads the server
+  // from the engine's configuration.
+  installEngineLinkServices();
   auto* configuration = engine::Configuration::getInstance();
   const std::string configFile = configFile_.empty() ? kDefaultConfigFile : configFile_;
   const bool configRead = configuration->loadConfigFile(configFile);
@@ -84,7 +89,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   }
 
   auto* scene = engine::Scene::create();
-  scene->addChild(CHallScene::create());
+  scene->addChild(CHallScene::create(serverLink()));
   director->runWithScene(scene);
   return true;
 }

@@ -44,9 +44,27 @@ std::function<bool(std::string_view)> parseLimitOption(std::string_view name,
   if (name == "--idle-timeout") return seconds(options.idleTimeout);
   if (name == "--unread-timeout") return seconds(options.unreadTimeout);
   if (name == "--table-requests") return seconds(options.tableRequests);
+  if (name == "--drain-timeout") return seconds(options.drainTimeout);
   if (name == "--max-per-address") return count(options.maxPerAddress);
   if (name == "--output-budget") return count(options.outputBudgetMiB);
   return {};
+}
+
+// PORT, ADDR:PORT or [IPV6]:PORT.
+bool parseMetricsAddress(std::string_view text, stServerOptions& options) {
+  std::string_view host = "127.0.0.1";
+  std::string_view port = text;
+  if (const auto colon = text.rfind(':'); colon != std::string_view::npos) {
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    if (host.empty()) return false;
+  }
+  std::uint16_t number = 0;
+  if (!parseNumber(port, number)) return false;
+  options.metricsHost = host;
+  options.metricsPort = number;
+  return true;
 }
 
 }  // namespace
@@ -73,8 +91,8 @@ std::string serverUsage(const char* program) {
          "  --bot-level L        computer players: easy, normal, hard or expert (default hard)\n"
          "  --bot-playouts N     playouts a hard computer player runs per decision, an expert\n"
          "                       " +
-         std::to_string(kExpertScale) + " times as many (default " +
-         std::to_string(kDefaultPlayouts) +
+         std::to_string(game::kExpertScale) + " times as many (default " +
+         std::to_string(game::kDefaultPlayouts) +
          ")\n"
          "  --max-clients N      connections accepted at once (default 4096)\n"
          "  --first-frame-timeout S\n"
@@ -87,6 +105,12 @@ std::string serverUsage(const char* program) {
          "                       client with the most unread is dropped first (default 64)\n"
          "  --table-requests N   joins, readies and leaves one client may make a second; more\n"
          "                       wait their turn (default 2)\n"
+         "  --drain-timeout S    on SIGTERM, seconds that running games may take to finish\n"
+         "                       before the server stops (default 600); a second SIGTERM\n"
+         "                       or a SIGINT stops it at once\n"
+         "  --metrics [ADDR:]PORT\n"
+         "                       serve Prometheus metrics at http://ADDR:PORT/metrics\n"
+         "                       (off by default; ADDR 127.0.0.1 unless given)\n"
          "  --quiet              no log of connections and games\n"
          "  --help               this text\n";
 }
@@ -126,7 +150,7 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
     }
     if (name != "--host" && name != "--port" && name != "--seed" && name != "--turn-timeout" &&
         name != "--ready-timeout" && name != "--bot-delay" && name != "--max-clients" &&
-        name != "--bot-level" && name != "--bot-playouts") {
+        name != "--bot-level" && name != "--bot-playouts" && name != "--metrics") {
       message = "unknown option " + std::string(arg);
       return OptionsResult::Error;
     }
@@ -140,8 +164,11 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
       std::uint64_t seed = 0;
       if (!parseNumber(value, seed)) return fail("not a number: " + std::string(value));
       options.seed = seed;
+    } else if (name == "--metrics") {
+      if (!parseMetricsAddress(value, options))
+        return fail("not [ADDR:]PORT: " + std::string(value));
     } else if (name == "--bot-level") {
-      const auto level = parseBotLevel(value);
+      const auto level = game::parseBotLevel(value);
       if (!level) return fail("not easy, normal, hard or expert: " + std::string(value));
       options.botLevel = *level;
     } else if (name == "--bot-playouts") {

@@ -90,6 +90,9 @@ TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   EXPECT_NE(usage.find("--config FILE"), std::string::npos);
   EXPECT_NE(usage.find("--help"), std::string::npos);
   EXPECT_NE(usage.find("--timeout SECONDS"), std::string::npos);
+  // The true defaults, from the declarations.
+  EXPECT_NE(usage.find("--timeout SECONDS=5 "), std::string::npos);
+  EXPECT_NE(usage.find("'port' defaults to 9999."), std::string::npos);
   // Where the configuration is looked for without --config.
   EXPECT_NE(usage.find("$XDG_CONFIG_HOME/quartet/strings.plist"), std::string::npos);
   EXPECT_NE(usage.find("~/.config/quartet/strings.plist"), std::string::npos);

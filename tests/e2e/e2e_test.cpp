@@ -14,6 +14,7 @@
 
 #include "app/sprite_frames.h"
 #include "engine/configuration.h"
+#include "net/engine_services.h"
 #include "net/message_queue.h"
 #include "scenes/hall_scene.h"
 #include "table_player.h"
@@ -60,6 +61,7 @@ class EndToEndTest : public testing::Test {
     auto* config = engine::Configuration::getInstance();
     config->setValue("host", engine::Value("127.0.0.1"));
     config->setValue("port", engine::Value(std::to_string(relay.port())));
+    installEngineLinkServices();
     hallTickCount = 1;
     ASSERT_TRUE(CMessageQueue::getInstance()->connect());
     std::string failure;

@@ -7,6 +7,8 @@
 #include <vector>
 
 using namespace server;
+using game::BotLevel;
+using game::kDefaultPlayouts;
 
 namespace {
 
@@ -145,4 +147,40 @@ TEST(ServerOptions, RefusesBadInput) {
   std::string msg;
   EXPECT_EQ(parse({"--port", "1", "--help"}, o, msg), OptionsResult::Help);
   EXPECT_NE(serverUsage("quartet-server").find("--turn-timeout"), std::string::npos);
+}
+
+TEST(ServerOptions, MetricsAddressAndDrainTimeOut) {
+  {
+    stServerOptions o;
+    std::string msg;
+    ASSERT_EQ(parse({}, o, msg), OptionsResult::Run);
+    EXPECT_FALSE(o.metricsPort);
+    EXPECT_EQ(o.drainTimeout, 600);
+  }
+  struct stCase {
+    const char* text;
+    const char* host;
+    std::uint16_t port;
+  };
+  for (const stCase& c :
+       {stCase{"9100", "127.0.0.1", 9100}, stCase{"0.0.0.0:9100", "0.0.0.0", 9100},
+        stCase{"[::1]:0", "::1", 0}, stCase{"127.0.0.2:91", "127.0.0.2", 91}}) {
+    SCOPED_TRACE(c.text);
+    stServerOptions o;
+    std::string msg;
+    ASSERT_EQ(parse({"--metrics", c.text, "--drain-timeout", "30"}, o, msg), OptionsResult::Run)
+        << msg;
+    EXPECT_EQ(o.metricsHost, c.host);
+    EXPECT_EQ(o.metricsPort, c.port);
+    EXPECT_EQ(o.drainTimeout, 30);
+  }
+  for (const char* bad : {"", ":9100", "host:", "9100x", "1.2.3.4:70000"}) {
+    SCOPED_TRACE(bad);
+    stServerOptions o;
+    std::string msg;
+    EXPECT_EQ(parse({"--metrics", bad}, o, msg), OptionsResult::Error);
+  }
+  stServerOptions o;
+  std::string msg;
+  EXPECT_EQ(parse({"--drain-timeout", "0"}, o, msg), OptionsResult::Error);
 }

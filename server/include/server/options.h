@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "server/bot.h"
+#include "game/bot.h"
 
 namespace server {
 
@@ -21,10 +21,15 @@ struct stServerOptions {
   std::optional<double> readyTimeout;
   bool readyTimeoutOff = false;  // --ready-timeout off
   double botDelay = 0.5;         // seconds a computer player waits before it plays
-  BotLevel botLevel = BotLevel::Hard;
-  int botPlayouts = kDefaultPlayouts;  // per decision of a hard computer player
+  game::BotLevel botLevel = game::kDefaultBotLevel;
+  int botPlayouts = game::kDefaultPlayouts;  // per decision of a hard computer player
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
+  // Seconds that running games may take to finish after SIGTERM.
+  double drainTimeout = 600;
+  // Where the Prometheus metrics are served over HTTP; no port: off.
+  std::string metricsHost = "127.0.0.1";
+  std::optional<std::uint16_t> metricsPort;
 
   // Limits that keep one client from harming the others.
   double firstFrameTimeout = 10;  // seconds from connecting to the first whole request
