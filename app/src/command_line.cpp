@@ -105,12 +105,12 @@ class COptions {
         ->group(kLocalGroup);
     values_.push_back(
         {cli_.add_option("--bot-level", line.botLevel,
-                         "how well the computer players of --local play: easy, normal or hard "
+                         "how well the computer players of --local play: easy, normal, hard or expert "
                          "(default: the configuration key 'bot-level', else " +
                              std::string(game::botLevelName(kLocalBotLevel)) + ")")
              ->type_name("LEVEL")
              ->group(kLocalGroup),
-         "needs a level of the computer players: easy, normal or hard",
+         "needs a level of the computer players: easy, normal, hard or expert",
          [](const std::string& text) { return game::parseBotLevel(text).has_value(); }});
 
     for (stValueOption& value : values_) {

@@ -79,4 +79,15 @@ void BM_HardDecision(benchmark::State& state) {
 }
 BENCHMARK(BM_HardDecision)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same decisions by the expert, at the same setting.
+void BM_ExpertDecision(benchmark::State& state) {
+  const game::stBotView view = hardView(state.range(0) != 0);
+  game::stBotOptions options;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(game::chooseExpertPlay(view, options));
+    ++options.seed;
+  }
+}
+BENCHMARK(BM_ExpertDecision)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace

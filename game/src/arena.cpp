@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -26,25 +27,33 @@ double threadMicros() {
   return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
+BotLevel seatLevel(const stArenaOptions& options, int deal, int site, int who) {
+  if (who == 0 || options.against.empty()) return options.levels[std::size_t(who)];
+  return options.against[std::size_t(2 * deal + site / 2) % options.against.size()];
+}
+
 // The first level's points; `firstSide` is the side (0 or 1) it plays.
-int playGame(const stArenaOptions& options, stGame game, int firstSide, std::uint64_t seed,
-             int& illegal, std::array<std::vector<double>, 2>* times) {
+int playGame(const stArenaOptions& options, int deal, stGame game, int firstSide,
+             std::uint64_t seed, int& illegal, std::array<std::vector<double>, 2>* times) {
   CardList choice;
+  std::vector<stBotTurn> history;
   while (!game.over) {
     const int site = game.turn;
     const int who = sideOf(site) == firstSide ? 0 : 1;
-    const stBotView view = botViewOf(game);
+    stBotView view = botViewOf(game);
+    view.history = history;
     stBotOptions bot;
     bot.playouts = options.playouts;
     bot.seed = mixSeed(seed, std::uint64_t(site));
     const double start = times ? threadMicros() : 0;
-    choice = choosePlay(options.levels[who], view, bot);
+    choice = choosePlay(seatLevel(options, deal, site, who), view, bot);
     if (times) (*times)[who].push_back(threadMicros() - start);
     sortCards(choice);
     if (!game.allows(choice)) {
       ++illegal;
       choice = automaticPlay(view.hand, game.leading());
     }
+    history.push_back(turnRecord(game, choice));
     game.apply(choice);
   }
   return game.sideScore[firstSide];
@@ -77,8 +86,9 @@ stArenaDeal playDuplicate(const stArenaOptions& options, int number,
   const stGame start = stGame::deal(rng);
   stArenaDeal result;
   for (int side = 0; side < 2; ++side)
-    result.firstPoints[side] = playGame(
-        options, start, side, mixSeed(seed, std::uint64_t(side) + 1), result.illegalPlays, times);
+    result.firstPoints[side] =
+        playGame(options, number, start, side, mixSeed(seed, std::uint64_t(side) + 1),
+                 result.illegalPlays, times);
   return result;
 }
 
@@ -93,9 +103,16 @@ stArenaResult runArena(const stArenaOptions& options,
   std::atomic<int> next{0};
   std::mutex merge;
   stArenaResult sofar;
+  const auto start = std::chrono::steady_clock::now();
+  auto timeUp = [&] {
+    return options.stopAfterSeconds > 0 &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+               options.stopAfterSeconds;
+  };
   auto work = [&] {
     std::array<std::vector<double>, 2> times;
-    for (int d = next++; d < options.deals; d = next++) {
+    for (int d = timeUp() ? options.deals : next++; d < options.deals;
+         d = timeUp() ? options.deals : next++) {
       const stArenaDeal played = playDuplicate(options, d, &times);
       result.deals[std::size_t(d)] = played;
       if (!progress) continue;
@@ -112,6 +129,8 @@ stArenaResult runArena(const stArenaOptions& options,
   for (int j = 1; j < jobs; ++j) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
+  // Deals are taken in order and every one taken is finished.
+  result.deals.resize(std::size_t(std::min(options.deals, next.load())));
   return result;
 }
 
@@ -159,11 +178,25 @@ stEstimate stArenaResult::winShare(int level) const {
   return estimate(perDeal);
 }
 
+std::string opponentName(const stArenaOptions& options) {
+  if (options.against.empty()) return botLevelName(options.levels[1]);
+  std::string name;
+  for (BotLevel level : options.against)
+    name += (name.empty() ? "" : "+") + std::string(botLevelName(level));
+  return name;
+}
+
 std::string formatArenaReport(const stArenaOptions& options, const stArenaResult& r) {
   std::string out;
   char line[256];
-  const char* names[2] = {botLevelName(options.levels[0]), botLevelName(options.levels[1])};
-  const bool searching = options.levels[0] == BotLevel::Hard || options.levels[1] == BotLevel::Hard;
+  const std::string second = opponentName(options);
+  const char* names[2] = {botLevelName(options.levels[0]), second.c_str()};
+  std::vector<BotLevel> playing = options.against;
+  playing.push_back(options.levels[0]);
+  if (options.against.empty()) playing.push_back(options.levels[1]);
+  const bool searching = std::any_of(playing.begin(), playing.end(), [](BotLevel level) {
+    return level == BotLevel::Hard || level == BotLevel::Expert;
+  });
   std::snprintf(line, sizeof line, "%s against %s: %d duplicate deals (%d games), seed %llu",
                 names[0], names[1], int(r.deals.size()), r.games(),
                 (unsigned long long)options.seed);
@@ -211,10 +244,10 @@ std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& 
                 "\"winShare\": [%.4f, %.4f], \"winShareCi\": [%.4f, %.4f], "
                 "\"points\": [%.2f, %.2f], \"pointsCi\": [%.2f, %.2f], "
                 "\"margin\": %.2f, \"marginCi\": %.2f, \"illegalPlays\": %d}\n",
-                botLevelName(options.levels[0]), botLevelName(options.levels[1]),
-                int(r.deals.size()), r.games(), (unsigned long long)options.seed, options.playouts,
-                r.wins(0), r.wins(1), r.ties(), w0.mean, w1.mean, w0.half, w1.half, p0.mean,
-                p1.mean, p0.half, p1.half, m.mean, m.half, r.illegalPlays());
+                botLevelName(options.levels[0]), opponentName(options).c_str(), int(r.deals.size()),
+                r.games(), (unsigned long long)options.seed, options.playouts, r.wins(0), r.wins(1),
+                r.ties(), w0.mean, w1.mean, w0.half, w1.half, p0.mean, p1.mean, p0.half, p1.half,
+                m.mean, m.half, r.illegalPlays());
   return text;
 }
 

@@ -96,7 +96,7 @@ CardList lead(const CardList& hand, const CHandShape& shape) {
 }  // namespace
 
 std::optional<BotLevel> parseBotLevel(std::string_view name) {
-  for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard})
+  for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard, BotLevel::Expert})
     if (name == botLevelName(level)) return level;
   return std::nullopt;
 }
@@ -109,6 +109,8 @@ const char* botLevelName(BotLevel level) {
       return "normal";
     case BotLevel::Hard:
       return "hard";
+    case BotLevel::Expert:
+      return "expert";
   }
   return "normal";
 }
@@ -119,6 +121,8 @@ CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& o
       return chooseEasyPlay(view);
     case BotLevel::Hard:
       return chooseHardPlay(view, options);
+    case BotLevel::Expert:
+      return chooseExpertPlay(view, options);
     case BotLevel::Normal:
       break;
   }

@@ -194,4 +194,10 @@ stBotView botViewOf(const stGame& game) {
   return v;
 }
 
+stBotTurn turnRecord(const stGame& game, const CardList& cards) {
+  const int last = game.leading() ? -1 : game.lastPlayer;
+  return {game.turn, cards,           game.toBeat,
+          last,      game.roundScore, last >= 0 ? game.left[std::size_t(last)] : kHandSize};
+}
+
 }  // namespace game

@@ -94,14 +94,15 @@ void declare(CLI::App& app, stServerOptions& o) {
       ->check(seconds(true));
   app.add_option_function<std::string>(
          "--bot-level", [&o](const std::string& v) { o.botLevel = *game::parseBotLevel(v); },
-         "computer players: easy, normal or hard")
+         "computer players: easy, normal, hard or expert")
       ->type_name("L")
       ->check([](const std::string& v) {
-        return game::parseBotLevel(v) ? "" : "not easy, normal or hard: " + v;
+        return game::parseBotLevel(v) ? "" : "not easy, normal, hard or expert: " + v;
       })
       ->default_str(game::botLevelName(o.botLevel));
   app.add_option("--bot-playouts", o.botPlayouts,
-                 "playouts a hard computer player runs per decision")
+                 "playouts a hard computer player runs per decision, an expert " +
+                     std::to_string(game::kExpertScale) + " times as many")
       ->type_name("N")
       ->check(count());
   app.add_option("--max-clients", o.maxClients, "connections accepted at once")

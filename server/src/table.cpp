@@ -134,6 +134,7 @@ void CTable::startGame(TimePoint now) {
   game_ = game::stGame::deal(rng_);
   playing_ = true;
   ++games_;
+  turns_.clear();
   for (int site = 0; site < kSeats; ++site) {
     stSeat& s = seats_[site];
     s.ready = false;
@@ -177,6 +178,7 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
   }
   CardList cards = sent;
   sortCards(cards);
+  turns_.push_back(game::turnRecord(game_, cards));
   game_.apply(cards);
 
   if (sent.empty()) {
@@ -229,8 +231,10 @@ void CTable::botMove(TimePoint now) {
   game::stBotOptions bot;
   bot.playouts = options_.botPlayouts;
   bot.seed = botSeed_ + std::uint64_t(games_);
+  game::stBotView view = game::botViewOf(game_);
+  view.history = turns_;
   const TimePoint began = Clock::now();
-  const CardList choice = game::choosePlay(seats_[site].level, game::botViewOf(game_), bot);
+  const CardList choice = game::choosePlay(seats_[site].level, view, bot);
   sink_.botDecided(Clock::now() - began);
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;

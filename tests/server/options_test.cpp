@@ -47,6 +47,8 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.botLevel, BotLevel::Easy);
   EXPECT_EQ(o.botPlayouts, 50);
+  ASSERT_EQ(parse({"--bot-level", "expert"}, o, msg), OptionsResult::Run) << msg;
+  EXPECT_EQ(o.botLevel, BotLevel::Expert);
 }
 
 TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
@@ -130,7 +132,7 @@ TEST(ServerOptions, RefusesBadInput) {
       {"--colour"},
       {"stray"},
       {"--host", ""},
-      {"--bot-level", "expert"},
+      {"--bot-level", "master"},
       {"--bot-level"},
       {"--bot-playouts", "0"},
   };

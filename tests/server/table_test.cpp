@@ -314,9 +314,9 @@ TEST(TableGames, BotGamesRunFromDealToOver) {
   EXPECT_GT(turns, 30 * 20);
 }
 
-// Each seat at its own level, the searching one seeing the table as it stands.
+// Each seat at its own level, the searching ones seeing the table as it stands.
 TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
-  const BotLevel levels[] = {BotLevel::Hard, BotLevel::Normal, BotLevel::Easy};
+  const BotLevel levels[] = {BotLevel::Expert, BotLevel::Hard, BotLevel::Normal, BotLevel::Easy};
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     CRecordingSink sink;
@@ -325,7 +325,7 @@ TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
     options.botPlayouts = 16;
     CTable table(1, options, seed, sink);
     for (int i = 0; i < 4; ++i)
-      table.seatBot("bot" + std::to_string(i), t0, levels[(std::size_t(i) + seed) % 3]);
+      table.seatBot("bot" + std::to_string(i), t0, levels[(std::size_t(i) + seed) % 4]);
     table.advance(t0);
     refereeGame(table, sink);
   }

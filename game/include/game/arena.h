@@ -16,10 +16,16 @@ namespace game {
 
 struct stArenaOptions {
   std::array<BotLevel, 2> levels{BotLevel::Hard, BotLevel::Normal};
+  // When not empty, the first level plays against this mix instead of the
+  // second: the other side's two seats take its levels in turn, deal by deal.
+  std::vector<BotLevel> against;
   int deals = 100;
   std::uint64_t seed = 1;
   int jobs = 1;  // threads; 0: one per core
   int playouts = kDefaultPlayouts;
+  // When above zero, no deal is begun after this many seconds: the match
+  // ends with the deals played so far, the same ones whatever the threads.
+  double stopAfterSeconds = 0;
 };
 
 struct stArenaDeal {
@@ -58,6 +64,9 @@ stArenaDeal playDuplicate(const stArenaOptions& options, int deal,
 stArenaResult runArena(const stArenaOptions& options,
                        const std::function<void(const stArenaResult&)>& progress = {},
                        int progressEvery = 100);
+
+// The second side's name: its level, or the mix it plays as, "hard+normal".
+std::string opponentName(const stArenaOptions& options);
 
 std::string formatArenaReport(const stArenaOptions& options, const stArenaResult& result);
 std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& result);

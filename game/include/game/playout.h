@@ -21,4 +21,7 @@ void playOut(stGame& game, CardList& scratch);
 // What the seat whose turn it is sees of `game`.
 stBotView botViewOf(const stGame& game);
 
+// The record of `cards` taken by the seat in turn, made before they are applied.
+stBotTurn turnRecord(const stGame& game, const CardList& cards);
+
 }  // namespace game

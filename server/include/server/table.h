@@ -118,7 +118,8 @@ class CTable {
 
   bool playing_ = false;
   int games_ = 0;
-  game::stGame game_;  // the last game's course once it is over
+  game::stGame game_;                   // the last game's course once it is over
+  std::vector<game::stBotTurn> turns_;  // every turn of this game, for the computer players
   std::optional<TimePoint> turnDeadline_;
   std::optional<TimePoint> botDeadline_;
   int botRefusals_ = 0;
