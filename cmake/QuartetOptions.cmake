@@ -34,6 +34,12 @@ if(QUARTET_SANITIZE)
   if("thread" IN_LIST QUARTET_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-tsan)
   endif()
+  # GCC's flow analysis sees through the sanitizers' checks and warns of
+  # uninitialised values in the standard library (std::regex) that the
+  # normal build proves initialised.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # A fuzzing build instruments all code for libFuzzer's coverage; only the
