@@ -177,6 +177,11 @@ void Director::handleInput(const InputEvent& event) {
       break;
     }
     case InputEvent::Type::KeyDown: {
+      if (event.key == Key::F11 && fullscreenKey_ && view_) {
+        view_->toggleFullscreen();
+        setNeedsRedraw();
+        break;
+      }
       SceneChangeGuard guard(this);
       eventDispatcher_.dispatchKey(event.key);
       break;

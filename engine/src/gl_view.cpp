@@ -76,6 +76,17 @@ void GLView::updateScale() {
                  (frame.height - designSize_.height * scaleY_) / 2);
 }
 
+void GLView::frameSizeChanged() {
+  updateScale();
+  if (placementListener_ && platform_) placementListener_(platform_->placement());
+}
+
+void GLView::toggleFullscreen() {
+  if (!platform_) return;
+  platform_->setFullscreen(!platform_->placement().fullscreen);
+  if (placementListener_) placementListener_(platform_->placement());
+}
+
 Size GLView::getVisibleSize() const {
   if (policy_ == ResolutionPolicy::NO_BORDER) {
     Size frame = getFrameSize();
@@ -109,6 +120,12 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
   spec.frameZoomFactor = frameZoomFactor;
   spec.resizable = resizable;
   auto* view = new GLViewImpl(createPlatform(spec), viewName, frameZoomFactor);
+  view->autorelease();
+  return view;
+}
+
+GLViewImpl* GLViewImpl::createWithSpec(const WindowSpec& spec) {
+  auto* view = new GLViewImpl(createPlatform(spec), spec.title, spec.frameZoomFactor);
   view->autorelease();
   return view;
 }
