@@ -2,15 +2,22 @@
 #include "scenes/desk_assist.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <new>
 
 #include "cards/card_sprite.h"
 #include "cards/legal_plays.h"
 #include "desk_scene_internal.h"
+#include "engine/audio.h"
 #include "engine/configuration.h"
 #include "engine/director.h"
+#include "protocol/keys.h"
 #include "scenes/desk_scene.h"
+#include "scenes/last_round_panel.h"
 #include "scenes/rules_overlay.h"
+#include "scenes/table_sounds.h"
+#include "scenes/tracker_panel.h"
 
 using TouchType = engine::ui::Widget::TouchEventType;
 
@@ -84,6 +91,32 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   noPlayLabel_->setVisible(false);
   addChild(noPlayLabel_);
 
+  trackerButton_ = cornerButton("tracker", rulesButton_);
+  trackerButton_->addTouchEventListener(this, &CDeskAssist::onTrackerTouch);
+
+  // Under the row of buttons, clear of the top seat's played cards.
+  trackerPanel_ = CTrackerPanel::create();
+  const float panelTop =
+      trackerButton_->getPositionY() - trackerButton_->getContentSize().height / 2;
+  trackerPanel_->setPosition(visible.width - trackerPanel_->getContentSize().width - 4,
+                             panelTop - 4 - trackerPanel_->getContentSize().height);
+  trackerPanel_->setVisible(
+      engine::Configuration::getInstance()->getValue(desk::kTrackerKey).asString() == "1");
+  trackerPanel_->update(tracker_);
+  addChild(trackerPanel_);
+  table->messageObserver = [this](const stMsg& message) { observe(message); };
+
+  auto* config = engine::Configuration::getInstance();
+  auto* audio = engine::Audio::getInstance();
+  const engine::Value& volume = config->getValue(desk::kVolumeKey);
+  if (!volume.isNull()) audio->setVolume(std::atoi(volume.asString().c_str()));
+  audio->setMuted(config->getValue(desk::kMuteKey).asString() == "1");
+
+  lastRoundButton_ = cornerButton("lastround", trackerButton_);
+  lastRoundButton_->addTouchEventListener(this, &CDeskAssist::onLastRoundTouch);
+  lastRoundPanel_ = CLastRoundPanel::create();
+  if (lastRoundPanel_ != nullptr) addChild(lastRoundPanel_);
+
   rules_ = CRulesOverlay::create();
   if (rules_ != nullptr) addChild(rules_);
 
@@ -94,6 +127,118 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
 
   schedule([this](float dt) { sync(dt); }, 0.1f, "assist.sync");
   return true;
+}
+
+engine::ui::Button* CDeskAssist::cornerButton(const std::string& image, engine::Node* neighbour) {
+  auto* button =
+      engine::ui::Button::create(image + ".png", image + "_press.png", image + "_press.png",
+                                 engine::ui::Widget::TextureResType::LOCAL);
+  const float left = neighbour->getPositionX() - neighbour->getContentSize().width / 2;
+  button->setPosition(left - 8 - button->getContentSize().width / 2, neighbour->getPositionY());
+  addChild(button);
+  return button;
+}
+
+void CDeskAssist::observe(const stMsg& message) {
+  namespace kind = protocol::kind;
+  for (desk::Sound sound : desk::soundsFor(message, table_->site)) {
+    engine::Audio::getInstance()->playEffect(desk::soundFile(sound));
+    if (sound != desk::Sound::kTurn) continue;
+    // A player busy in another window is told that the table waits.
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    engine::Platform* platform = view != nullptr ? view->getPlatform() : nullptr;
+    if (platform != nullptr && !platform->hasFocus()) platform->requestAttention();
+  }
+  if (message.opt == kind::kStart) {
+    tracker_.deal(table_->site, parseCardList(message.cards));
+    rounds_.clear();
+    if (handOrder() != desk::HandOrder::kByCode) arrangeHand();
+  } else if (message.opt == kind::kGame) {
+    const bool played = desk::isTableSeat(message.per);
+    const CardList cards = parseCardList(message.cards);
+    if (played) tracker_.play(message.per, cards);
+    rounds_.step(played ? message.per : -1, cards,
+                 desk::isTableSeat(message.now) ? message.now : -1, message.must != 0,
+                 message.score);
+  } else if (message.opt == kind::kOver || message.opt == kind::kRun) {
+    rounds_.finish();
+    return;
+  } else {
+    return;
+  }
+  trackerPanel_->update(tracker_);
+}
+
+void CDeskAssist::toggleTracker() {
+  const bool shown = !trackerShown();
+  trackerPanel_->setVisible(shown);
+  engine::Configuration::getInstance()->saveSetting(desk::kTrackerKey, shown ? "1" : "0");
+}
+
+bool CDeskAssist::trackerShown() const {
+  return trackerPanel_->isVisible();
+}
+
+void CDeskAssist::toggleLastRound() {
+  if (lastRoundPanel_ == nullptr) return;
+  if (lastRoundPanel_->isOpen()) {
+    lastRoundPanel_->close();
+    return;
+  }
+  std::array<std::string, desk::kSeatCount> names;
+  for (int seat = 0; seat < desk::kSeatCount; ++seat) {
+    if (const st_player_info* record = table_->seatRecord(seat))
+      names[static_cast<std::size_t>(seat)] = record->nameLabel->getString();
+  }
+  lastRoundPanel_->open(rounds_.hasLastRound() ? &rounds_.lastRound() : nullptr, names);
+}
+
+void CDeskAssist::toggleMute() {
+  auto* audio = engine::Audio::getInstance();
+  audio->setMuted(!audio->muted());
+  engine::Configuration::getInstance()->saveSetting(desk::kMuteKey, audio->muted() ? "1" : "0");
+}
+
+desk::HandOrder CDeskAssist::handOrder() const {
+  const std::string& text =
+      engine::Configuration::getInstance()->getValue(desk::kHandOrderKey).asString();
+  return text == desk::kByStrengthText ? desk::HandOrder::kByStrength : desk::HandOrder::kByCode;
+}
+
+void CDeskAssist::toggleHandOrder() {
+  const bool byStrength = handOrder() == desk::HandOrder::kByCode;
+  engine::Configuration::getInstance()->saveSetting(
+      desk::kHandOrderKey, byStrength ? desk::kByStrengthText : desk::kByCodeText);
+  arrangeHand();
+}
+
+void CDeskAssist::arrangeHand() {
+  std::vector<CardSprite*>& hand = table_->handCards;
+  CardList codes;
+  for (const CardSprite* card : hand) codes.push_back(card->cardCode);
+  std::vector<CardSprite*> left = hand;
+  std::vector<CardSprite*> arranged;
+  for (CardCode code : desk::orderHand(codes, handOrder())) {
+    auto it = std::find_if(left.begin(), left.end(),
+                           [code](const CardSprite* card) { return card->cardCode == code; });
+    arranged.push_back(*it);
+    left.erase(it);
+  }
+  hand = arranged;
+  // Drawn left to right like the hand, so each card lies over its left neighbour.
+  const float width = engine::Director::getInstance()->getVisibleSize().width;
+  const int count = static_cast<int>(hand.size());
+  for (int k = 0; k < count; ++k) {
+    CardSprite* card = hand[static_cast<std::size_t>(k)];
+    // Added again, so that it is drawn after the cards now on its left.
+    const int z = card->getLocalZOrder();
+    card->retain();
+    table_->removeChild(card, false);
+    table_->addChild(card, z);
+    card->release();
+    card->setPosition(desk::handCardX(width, count, k, card->getContentSize().width),
+                      card->selected ? desk::kRaisedHandY : desk::kHandY);
+  }
 }
 
 bool CDeskAssist::playOffered() const {
@@ -124,6 +269,8 @@ void CDeskAssist::sync(float /*dt*/) {
     if (!(marker_->getPosition() == at)) marker_->setPosition(at);
   }
 
+  engine::Audio::getInstance()->releaseIfQuiet();
+
   const bool play = playOffered();
   if (hintButton_->isVisible() != play) {
     hintButton_->setVisible(play);
@@ -152,13 +299,13 @@ void CDeskAssist::hint() {
   nextHint_ = (nextHint_ + 1) % hintPlays_.size();
 
   table_->layoutHand();
-  // The hand is in ascending order, like the play: one pass raises each card.
-  std::size_t at = 0;
-  for (CardSprite* card : table_->handCards) {
-    if (at < play.size() && card->cardCode == play[at]) {
+  // Whatever the hand's order, each code of the play raises one card.
+  for (CardCode code : play) {
+    for (CardSprite* card : table_->handCards) {
+      if (card->selected || card->cardCode != code) continue;
       card->selected = true;
       card->setPositionY(desk::kRaisedHandY);
-      ++at;
+      break;
     }
   }
 }
@@ -190,6 +337,10 @@ void CDeskAssist::onKey(engine::Key key) {
     hideRules();
     return;
   }
+  if (lastRoundPanel_ != nullptr && lastRoundPanel_->isOpen() && key != engine::Key::L) {
+    lastRoundPanel_->close();
+    if (key == engine::Key::Escape) return;
+  }
   switch (key) {
     case engine::Key::F1:
       showRules();
@@ -209,7 +360,20 @@ void CDeskAssist::onKey(engine::Key key) {
     case engine::Key::R:
       if (offered(table_->readyButton)) table_->onReadyTouch(table_->readyButton, TouchType::ENDED);
       break;
+    case engine::Key::T:
+      toggleTracker();
+      break;
+    case engine::Key::L:
+      toggleLastRound();
+      break;
+    case engine::Key::S:
+      toggleHandOrder();
+      break;
+    case engine::Key::M:
+      toggleMute();
+      break;
     case engine::Key::Other:
+    default:
       break;
   }
   sync();
@@ -221,4 +385,12 @@ void CDeskAssist::onHintTouch(engine::Ref* /*sender*/, TouchType type) {
 
 void CDeskAssist::onRulesTouch(engine::Ref* /*sender*/, TouchType type) {
   if (type == TouchType::ENDED) showRules();
+}
+
+void CDeskAssist::onLastRoundTouch(engine::Ref* /*sender*/, TouchType type) {
+  if (type == TouchType::ENDED) toggleLastRound();
+}
+
+void CDeskAssist::onTrackerTouch(engine::Ref* /*sender*/, TouchType type) {
+  if (type == TouchType::ENDED) toggleTracker();
 }

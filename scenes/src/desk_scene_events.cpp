@@ -34,6 +34,7 @@ void CDeskScene::tick(float /*dt*/) {
     returnToLobby();
   }
   // Anything else (a late lobby reply) is dropped.
+  if (messageObserver) messageObserver(*message);
 }
 
 void CDeskScene::onSeatsChanged(const stMsg& message) {

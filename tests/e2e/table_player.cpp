@@ -177,7 +177,10 @@ stGameRecord TablePlayer::playGame() {
       return record;
     }
     if (table_->playing) dealt = true;
-    if (table_->timerSite == table_->site && table_->putButton->isVisible()) takeTurn(record);
+    if (table_->timerSite == table_->site && table_->putButton->isVisible()) {
+      if (beforeOwnTurn) beforeOwnTurn();
+      takeTurn(record);
+    }
   }
   if (!dealt && record.failure.empty()) record.failure = "no deal";
 

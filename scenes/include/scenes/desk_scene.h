@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@ class CDeskScene : public engine::Layer {
 
   // -- server messages, one per tick
   void tick(float dt);
+  // Sees every message after the table has acted on it.
+  std::function<void(const stMsg&)> messageObserver;
 
   // -- seat, play and turn display
   void startGame();
