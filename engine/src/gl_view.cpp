@@ -41,6 +41,7 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 
 void GLView::updateScale() {
   Size frame = getFrameSize();
+  fittedFrame_ = frame;
   if (designSize_.width <= 0 || designSize_.height <= 0 || frame.width <= 0 || frame.height <= 0) {
     scaleX_ = scaleY_ = 1;
     offset_ = Vec2::ZERO;

@@ -52,6 +52,10 @@ class GLView : public Ref {
 
   // The frame changed size (a resizable window): fits the design again.
   void frameSizeChanged();
+  // frameSizeChanged when the frame is no longer the one last fitted.
+  void refitIfFrameChanged() {
+    if (!(getFrameSize() == fittedFrame_)) frameSizeChanged();
+  }
   // Scene units to frame pixels: what text is rendered at to stay sharp.
   float getRenderScale() const { return scaleX_; }
 
@@ -81,6 +85,7 @@ class GLView : public Ref {
   float scaleX_ = 1;
   float scaleY_ = 1;
   Vec2 offset_;
+  Size fittedFrame_;
   bool shouldClose_ = false;
   std::function<void(const WindowPlacement&)> placementListener_;
 };
