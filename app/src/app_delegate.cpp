@@ -71,9 +71,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
       spec.maximized = placement.maximized;
       view = engine::GLViewImpl::createWithSpec(spec);
       if (view != nullptr) {
-        view->setPlacementListener([statePath](const engine::WindowPlacement& now) {
-          app::saveWindowPlacement(statePath, now);
-        });
+        // Written when it changes, not at every exposure of the window.
+        view->setPlacementListener(
+            [statePath, kept = placement](const engine::WindowPlacement& now) mutable {
+              if (now.size == kept.size && now.fullscreen == kept.fullscreen &&
+                  now.maximized == kept.maximized) {
+                return;
+              }
+              kept = now;
+              app::saveWindowPlacement(statePath, now);
+            });
       }
     } else {
       view = engine::GLViewImpl::createWithRect(

@@ -11,7 +11,8 @@ namespace {
 
 TEST(WindowStateTest, KeptInTheUsersStateFolder) {
   EXPECT_EQ(app::windowStatePath("/xdg/state", "/home/u"), "/xdg/state/quartet/window.plist");
-  EXPECT_EQ(app::windowStatePath("relative", "/home/u"), "/home/u/.local/state/quartet/window.plist");
+  EXPECT_EQ(app::windowStatePath("relative", "/home/u"),
+            "/home/u/.local/state/quartet/window.plist");
   EXPECT_EQ(app::windowStatePath(nullptr, "/home/u"), "/home/u/.local/state/quartet/window.plist");
   EXPECT_EQ(app::windowStatePath(nullptr, nullptr), "");
 }
