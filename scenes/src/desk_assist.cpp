@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
-#include "cards/card_sprite.h"
 #include "cards/legal_plays.h"
 #include "desk_scene_internal.h"
 #include "engine/audio.h"
@@ -36,10 +36,6 @@ constexpr float kMarkerPadX = 12;
 constexpr float kMarkerPadY = 4;
 constexpr float kMarkerMinWidth = 90;
 const engine::Color4B kMarkerColour(255, 200, 40, 210);
-
-bool offered(const engine::ui::Button* button) {
-  return button != nullptr && button->isVisible() && button->isEnabled();
-}
 
 }  // namespace
 
@@ -125,7 +121,9 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       keys, this);
 
-  schedule([this](float dt) { sync(dt); }, 0.1f, "assist.sync");
+  // Follows the model: the table draws each change first, then the marker
+  // takes its place beside the name as drawn.
+  table->model().addObserver([this] { sync(); });
   return true;
 }
 
@@ -141,7 +139,7 @@ engine::ui::Button* CDeskAssist::cornerButton(const std::string& image, engine::
 
 void CDeskAssist::observe(const stMsg& message) {
   namespace kind = protocol::kind;
-  for (desk::Sound sound : desk::soundsFor(message, table_->site)) {
+  for (desk::Sound sound : desk::soundsFor(message, table_->model().site())) {
     engine::Audio::getInstance()->playEffect(desk::soundFile(sound));
     if (sound != desk::Sound::kTurn) continue;
     // A player busy in another window is told that the table waits.
@@ -150,7 +148,7 @@ void CDeskAssist::observe(const stMsg& message) {
     if (platform != nullptr && !platform->hasFocus()) platform->requestAttention();
   }
   if (message.opt == kind::kStart) {
-    tracker_.deal(table_->site, parseCardList(message.cards));
+    tracker_.deal(table_->model().site(), parseCardList(message.cards));
     rounds_.clear();
     if (handOrder() != desk::HandOrder::kByCode) arrangeHand();
   } else if (message.opt == kind::kGame) {
@@ -213,49 +211,22 @@ void CDeskAssist::toggleHandOrder() {
 }
 
 void CDeskAssist::arrangeHand() {
-  std::vector<CardSprite*>& hand = table_->handCards;
-  CardList codes;
-  for (const CardSprite* card : hand) codes.push_back(card->cardCode);
-  std::vector<CardSprite*> left = hand;
-  std::vector<CardSprite*> arranged;
-  for (CardCode code : desk::orderHand(codes, handOrder())) {
-    auto it = std::find_if(left.begin(), left.end(),
-                           [code](const CardSprite* card) { return card->cardCode == code; });
-    arranged.push_back(*it);
-    left.erase(it);
-  }
-  hand = arranged;
-  // Drawn left to right like the hand, so each card lies over its left neighbour.
-  const float width = engine::Director::getInstance()->getVisibleSize().width;
-  const int count = static_cast<int>(hand.size());
-  for (int k = 0; k < count; ++k) {
-    CardSprite* card = hand[static_cast<std::size_t>(k)];
-    // Added again, so that it is drawn after the cards now on its left.
-    const int z = card->getLocalZOrder();
-    card->retain();
-    table_->removeChild(card, false);
-    table_->addChild(card, z);
-    card->release();
-    card->setPosition(desk::handCardX(width, count, k, card->getContentSize().width),
-                      card->selected ? desk::kRaisedHandY : desk::kHandY);
-  }
+  table_->model().arrangeHand(desk::orderHand(table_->model().handCodes(), handOrder()));
 }
 
 bool CDeskAssist::playOffered() const {
-  return offered(table_->putButton);
+  return table_->model().playAction().offered();
 }
 
 void CDeskAssist::sync(float /*dt*/) {
   // The marker goes where the countdown runs, and only while it is shown.
-  int seat = -1;
-  if (table_->playing) {
-    const st_player_info* record = table_->seatRecord(table_->timerSite);
-    if (record != nullptr && record->clockLabel->isVisible()) seat = table_->timerSite;
-  }
+  const CDeskModel& model = table_->model();
+  int seat = model.markedSeat();
+  if (table_->seatRecord(seat) == nullptr) seat = -1;
   if (seat != markedSeat_) {
     markedSeat_ = seat;
     marker_->setVisible(seat != -1);
-    const int z = seat == table_->site ? kOwnMarkerZOrder : kMarkerZOrder;
+    const int z = seat == model.site() ? kOwnMarkerZOrder : kMarkerZOrder;
     if (marker_->getLocalZOrder() != z) table_->reorderChild(marker_, z);
   }
   if (seat != -1) {
@@ -281,11 +252,11 @@ void CDeskAssist::sync(float /*dt*/) {
 
 void CDeskAssist::hint() {
   if (!playOffered()) return;
-  CardList hand;
-  for (const CardSprite* card : table_->handCards) hand.push_back(card->cardCode);
-  if (!hintValid_ || hand != hintHand_ || table_->lastCards != hintPrevious_) {
-    hintHand_ = hand;
-    hintPrevious_ = table_->lastCards;
+  const CDeskModel& model = table_->model();
+  CardList hand = model.handCodes();
+  if (!hintValid_ || hand != hintHand_ || model.lastCards() != hintPrevious_) {
+    hintHand_ = std::move(hand);
+    hintPrevious_ = model.lastCards();
     hintPlays_ = legalPlays(hintHand_, hintPrevious_);
     nextHint_ = 0;
     hintValid_ = true;
@@ -297,27 +268,13 @@ void CDeskAssist::hint() {
   }
   const CardList& play = hintPlays_[nextHint_];
   nextHint_ = (nextHint_ + 1) % hintPlays_.size();
-
-  table_->layoutHand();
-  // Whatever the hand's order, each code of the play raises one card.
-  for (CardCode code : play) {
-    for (CardSprite* card : table_->handCards) {
-      if (card->selected || card->cardCode != code) continue;
-      card->selected = true;
-      card->setPositionY(desk::kRaisedHandY);
-      break;
-    }
-  }
+  table_->model().raise(play);
 }
 
 void CDeskAssist::lowerAll() {
   // The next hint starts again at the cheapest play.
   nextHint_ = 0;
-  for (CardSprite* card : table_->handCards) {
-    if (!card->selected) continue;
-    card->selected = false;
-    card->setPositionY(desk::kHandY);
-  }
+  table_->model().lowerAll();
 }
 
 void CDeskAssist::showRules() {
@@ -349,16 +306,16 @@ void CDeskAssist::onKey(engine::Key key) {
       hint();
       break;
     case engine::Key::Enter:
-      if (playOffered()) table_->onPutTouch(table_->putButton, TouchType::ENDED);
+      if (playOffered()) table_->model().play();
       break;
     case engine::Key::Space:
-      if (offered(table_->noputButton)) table_->onNoputTouch(table_->noputButton, TouchType::ENDED);
+      if (table_->model().passAction().offered()) table_->model().pass();
       break;
     case engine::Key::Escape:
       lowerAll();
       break;
     case engine::Key::R:
-      if (offered(table_->readyButton)) table_->onReadyTouch(table_->readyButton, TouchType::ENDED);
+      if (table_->model().readyAction().offered()) table_->model().getReady();
       break;
     case engine::Key::T:
       toggleTracker();

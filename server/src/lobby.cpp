@@ -81,7 +81,7 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
       send(connection, formatQueryReply(online()));
       return true;
     case RequestKind::Add:
-      join(connection, player, now);
+      if (!draining_) join(connection, player, now);
       return true;
     case RequestKind::Other:
       return true;

@@ -17,6 +17,7 @@
 #include "app/sprite_frames.h"
 #include "cards/card_sprite.h"
 #include "engine/configuration.h"
+#include "net/engine_services.h"
 #include "net/message_queue.h"
 #include "protocol/message_decoder.h"
 #include "scenes/card_tracker.h"
@@ -25,6 +26,7 @@
 #include "scenes/hand_order.h"
 #include "scenes/tracker_panel.h"
 #include "table_player.h"
+#include "test_support/sanitizer_scale.h"
 #include "test_support/server_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,6 +69,7 @@ class EndToEndTest : public testing::Test {
     auto* config = engine::Configuration::getInstance();
     config->setValue("host", engine::Value("127.0.0.1"));
     config->setValue("port", engine::Value(std::to_string(relay.port())));
+    installEngineLinkServices();
     hallTickCount = 1;
     ASSERT_TRUE(CMessageQueue::getInstance()->connect());
     std::string failure;
@@ -138,7 +141,7 @@ TEST_F(EndToEndTest, TheTrackerMatchesThePlaysOnTheWireAtEveryTurn) {
   player.beforeOwnTurn = [&] {
     SCOPED_TRACE("turn " + std::to_string(checkedTurns));
     if (checkedTurns % 3 == 1) app.pressKey(engine::Key::S);
-    const stWireView wire = viewOnTheWire(relay.fromServer(), table->site);
+    const stWireView wire = viewOnTheWire(relay.fromServer(), table->model().site());
     const std::array<int, 54>& unseen = wire.unseen;
     std::array<int, 54> hand{};
     for (const CardSprite* card : table->handCards) ++hand.at(card->cardCode);
@@ -148,7 +151,7 @@ TEST_F(EndToEndTest, TheTrackerMatchesThePlaysOnTheWireAtEveryTurn) {
       expected[desk::CardTracker::rowOf(code)] += unseen[code];
     int othersHold = 0;
     for (int seat = 0; seat < 4; ++seat) {
-      if (seat != table->site)
+      if (seat != table->model().site())
         othersHold += std::atoi(table->siteMap.at(seat)->countLabel->getString().c_str());
     }
     int out = 0;
@@ -179,7 +182,7 @@ TEST_F(EndToEndTest, AWholeGameOverLoopback) {
 
 // QUARTET_SOAK_GAMES sets the number of games (the long soak plays 200).
 TEST_F(EndToEndTest, SoakOfWholeGamesInARow) {
-  const int games = fromEnvironment("QUARTET_SOAK_GAMES", 20);
+  const int games = fromEnvironment("QUARTET_SOAK_GAMES", test_support::sanitizerScaled(20));
   const int warmUp = std::max(2, games / 10);
   int completed = 0;
   int boxes = 0;
