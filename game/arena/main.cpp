@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
       ->default_str(std::string(game::botLevelName(options.levels[0])) + "," +
                     game::botLevelName(options.levels[1]));
   app.add_option_function<std::string>(
-         "--against", [&options, levelList](const std::string& v) { options.against = *levelList(v); },
+         "--against",
+         [&options, levelList](const std::string& v) { options.against = *levelList(v); },
          "the first level plays against this mix instead of the second: the other side's seats "
          "take these levels in turn")
       ->type_name("A,B..")

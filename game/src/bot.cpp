@@ -4,10 +4,13 @@
 #include "game/bot.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "bot_plays.h"
 #include "cards/legal_plays.h"
+#include "seed_mix.h"
 
 namespace game {
 namespace {
@@ -133,6 +136,37 @@ std::vector<CardList> candidatePlays(const CardList& hand, const CardList& previ
   std::vector<CardList> plays = legalPlays(hand, previous);
   std::sort(plays.begin(), plays.end());
   return plays;
+}
+
+std::vector<CardList> shortlist(const stBotView& view, const CardList& hand, std::size_t most,
+                                std::size_t perKind) {
+  std::vector<CardList> out;
+  auto add = [&](const CardList& play) {
+    if (out.size() < most && std::find(out.begin(), out.end(), play) == out.end())
+      out.push_back(play);
+  };
+  add(chooseBotPlay(view));
+  if (!view.toBeat.empty()) add({});
+
+  const CHandShape shape(hand);
+  std::vector<std::tuple<int, int, std::size_t, CardList>> ranked;  // cost, kind, size, play
+  for (CardList& play : candidatePlays(hand, view.toBeat)) {
+    const stPlayType type = classifyPlay(play);
+    ranked.emplace_back(shape.cost(play, type), type.kind, play.size(), std::move(play));
+  }
+  std::sort(ranked.begin(), ranked.end());
+  std::map<std::pair<int, std::size_t>, std::size_t> taken;
+  for (const auto& [cost, kind, size, play] : ranked)
+    if (taken[{kind, size}]++ < perKind) add(play);
+  return out;
+}
+
+std::uint64_t viewSeed(const stBotView& view, std::uint64_t seed) {
+  std::uint64_t h = mixSeed(seed, std::uint64_t(view.site + 1));
+  for (CardCode c : view.hand) h = mixSeed(h, std::uint64_t(c));
+  h = mixSeed(h, view.played.size());
+  for (CardCode c : view.toBeat) h = mixSeed(h, std::uint64_t(c));
+  return h;
 }
 
 bool follows(const CardList& previous, const CardList& play) {

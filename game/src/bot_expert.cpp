@@ -32,38 +32,9 @@ constexpr int kSampleTries = 4;
 // between them, in at most this many positions for the whole decision.
 constexpr int kEndgameCards = 9;
 constexpr long kEndgameNodes = 60000;
+// Keeps the expert's deals apart from the hard level's at the same seed.
+constexpr std::uint64_t kSeedSalt = 0x6578706572740000ULL;
 constexpr int kEndgameDeals = 24;
-
-std::uint64_t viewSeed(const stBotView& view, std::uint64_t seed) {
-  std::uint64_t h = mixSeed(seed ^ 0x6578706572740000ULL, std::uint64_t(view.site + 1));
-  for (CardCode c : view.hand) h = mixSeed(h, std::uint64_t(c));
-  h = mixSeed(h, view.played.size());
-  for (CardCode c : view.toBeat) h = mixSeed(h, std::uint64_t(c));
-  return h;
-}
-
-// The normal level's choice and the pass first, then the cheapest plays of
-// each kind and size.
-std::vector<CardList> shortlist(const stBotView& view, const CardList& hand) {
-  std::vector<CardList> out;
-  auto add = [&](const CardList& play) {
-    if (out.size() < kMaxCandidates && std::find(out.begin(), out.end(), play) == out.end())
-      out.push_back(play);
-  };
-  add(chooseBotPlay(view));
-  if (!view.toBeat.empty()) add({});
-  const CHandShape shape(hand);
-  std::vector<std::tuple<int, int, std::size_t, CardList>> ranked;
-  for (CardList& play : candidatePlays(hand, view.toBeat)) {
-    const stPlayType type = classifyPlay(play);
-    ranked.emplace_back(shape.cost(play, type), type.kind, play.size(), std::move(play));
-  }
-  std::sort(ranked.begin(), ranked.end());
-  std::map<std::pair<int, std::size_t>, std::size_t> taken;
-  for (const auto& [cost, kind, size, play] : ranked)
-    if (taken[{kind, size}]++ < kPerKind) add(play);
-  return out;
-}
 
 class CClock {
  public:
@@ -176,7 +147,7 @@ CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
     if (s != site) othersHold += view.cardsLeft[std::size_t(s)];
   if (othersHold != unseenTotal) return chooseBotPlay(view);
 
-  const std::vector<CardList> candidates = shortlist(view, hand);
+  const std::vector<CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
   if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 
@@ -196,8 +167,12 @@ CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
   base.sideScore = view.sideScore;
 
   const CBeliefs beliefs(view, unseen);
-  stSearch search{
-      base, beliefs, candidates, site % 2, std::mt19937_64(viewSeed(view, options.seed)), stats};
+  stSearch search{base,
+                  beliefs,
+                  candidates,
+                  site % 2,
+                  std::mt19937_64(viewSeed(view, options.seed ^ kSeedSalt)),
+                  stats};
   if (othersHold <= kEndgameCards && hand.size() <= std::size_t(kEndgameCards))
     if (const std::optional<std::size_t> best = search.endgame()) return candidates[*best];
   const int budget = std::max(1, options.playouts) * kExpertScale;

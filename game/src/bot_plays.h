@@ -3,10 +3,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "cards/card.h"
 #include "cards/play.h"
+#include "game/bot.h"
 
 namespace game {
 
@@ -40,6 +43,15 @@ class CHandShape {
   std::array<int, kRanks> size_{};
   std::array<bool, kRanks> bomb_{};
 };
+
+// The plays worth searching: the normal level's choice and the pass first,
+// then the `perKind` cheapest plays of each kind and size, cheapest first, at
+// most `most` in all. `hand` is the view's hand, sorted.
+std::vector<CardList> shortlist(const stBotView& view, const CardList& hand, std::size_t most,
+                                std::size_t perKind);
+
+// A seed for one decision, from the table's seed and what the seat sees.
+std::uint64_t viewSeed(const stBotView& view, std::uint64_t seed);
 
 // Rank indexes from the weakest to the strongest.
 inline constexpr std::array<int, CHandShape::kRanks> kRankStrengthOrder{2, 3,  4,  5,  6, 7, 8,

@@ -25,38 +25,6 @@ constexpr std::size_t kPerKind = 2;
 // loses: a game won narrowly is worth more than the margin alone says.
 constexpr int kWinBonus = 60;
 
-std::uint64_t viewSeed(const stBotView& view, std::uint64_t seed) {
-  std::uint64_t h = mixSeed(seed, std::uint64_t(view.site + 1));
-  for (CardCode c : view.hand) h = mixSeed(h, std::uint64_t(c));
-  h = mixSeed(h, view.played.size());
-  for (CardCode c : view.toBeat) h = mixSeed(h, std::uint64_t(c));
-  return h;
-}
-
-// The plays worth searching: the normal level's choice and the pass first,
-// then the cheapest plays of each kind and size, cheapest first.
-std::vector<CardList> shortlist(const stBotView& view, const CardList& hand) {
-  std::vector<CardList> out;
-  auto add = [&](const CardList& play) {
-    if (out.size() < kMaxCandidates && std::find(out.begin(), out.end(), play) == out.end())
-      out.push_back(play);
-  };
-  add(chooseBotPlay(view));
-  if (!view.toBeat.empty()) add({});
-
-  const CHandShape shape(hand);
-  std::vector<std::tuple<int, int, std::size_t, CardList>> ranked;  // cost, kind, size, play
-  for (CardList& play : candidatePlays(hand, view.toBeat)) {
-    const stPlayType type = classifyPlay(play);
-    ranked.emplace_back(shape.cost(play, type), type.kind, play.size(), std::move(play));
-  }
-  std::sort(ranked.begin(), ranked.end());
-  std::map<std::pair<int, std::size_t>, std::size_t> taken;
-  for (const auto& [cost, kind, size, play] : ranked)
-    if (taken[{kind, size}]++ < kPerKind) add(play);
-  return out;
-}
-
 }  // namespace
 
 CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSearchStats* stats) {
@@ -81,7 +49,7 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
     if (s != site) othersHold += view.cardsLeft[s];
   if (othersHold != unseenTotal) return chooseBotPlay(view);
 
-  const std::vector<CardList> candidates = shortlist(view, hand);
+  const std::vector<CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
   if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 

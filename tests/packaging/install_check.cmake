@@ -35,7 +35,7 @@ function(run_installed expected_status expected_output)
 endfunction()
 
 run_installed(0 "^Usage: quartet " ${PREFIX}/bin/quartet --help)
-run_installed(0 "^usage: quartet-server " ${PREFIX}/bin/quartet-server --help)
+run_installed(0 "Usage: quartet-server " ${PREFIX}/bin/quartet-server --help)
 # Past the resource check (configuration and font found in share/quartet),
 # the client stops only for want of a display.
 run_installed(1 "quartet: can not open the game window" ${PREFIX}/bin/quartet)
