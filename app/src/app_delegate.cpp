@@ -3,9 +3,12 @@
 #include "app/app_delegate.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/content_scale.h"
 #include "app/sprite_frames.h"
+#include "app/user_config.h"
+#include "app/window_state.h"
 #include "engine/configuration.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -14,6 +17,7 @@
 #include "engine/scene.h"
 #include "net/engine_services.h"
 #include "net/message_queue.h"
+#include "scenes/desk_assist.h"
 #include "scenes/hall_scene.h"
 #include "scenes/scene_link.h"
 
@@ -46,24 +50,60 @@ bool AppDelegate::applicationDidFinishLaunching() {
   auto* configuration = engine::Configuration::getInstance();
   const std::string configFile = configFile_.empty() ? kDefaultConfigFile : configFile_;
   const bool configRead = configuration->loadConfigFile(configFile);
+  // The player's choices go to their own file, made from this one if need be.
+  configuration->setSettingsFile(
+      configFile_.empty() ? app::userConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))
+                          : configFile_);
 
+  // With the table helpers the window may be resized, maximised and made
+  // full screen, and the table keeps its proportions inside it; without
+  // them it is the fixed window it always was.
+  const bool comfort = desk::assistEnabled();
   auto* director = engine::Director::getInstance();
   engine::GLView* view = director->getOpenGLView();
   if (view == nullptr) {
     const std::string title = configuration->getValue("title", engine::Value::Null).asString();
     const app::stSize window = app::kScaleSizes.medium;
-    view = engine::GLViewImpl::createWithRect(
-        title, engine::Rect(0, 0, window.width, window.height), 1.0f, false);
+    if (comfort) {
+      const std::string statePath = app::findWindowStatePath();
+      engine::WindowPlacement placement{engine::Size(window.width, window.height), false, false};
+      placement = app::loadWindowPlacement(statePath, placement);
+      engine::WindowSpec spec;
+      spec.title = title;
+      spec.size = placement.size;
+      spec.resizable = true;
+      spec.fullscreen = placement.fullscreen;
+      spec.maximized = placement.maximized;
+      view = engine::GLViewImpl::createWithSpec(spec);
+      if (view != nullptr) {
+        // Written when it changes, not at every exposure of the window.
+        view->setPlacementListener(
+            [statePath, kept = placement](const engine::WindowPlacement& now) mutable {
+              if (now.size == kept.size && now.fullscreen == kept.fullscreen &&
+                  now.maximized == kept.maximized) {
+                return;
+              }
+              kept = now;
+              app::saveWindowPlacement(statePath, now);
+            });
+      }
+    } else {
+      view = engine::GLViewImpl::createWithRect(
+          title, engine::Rect(0, 0, window.width, window.height), 1.0f, false);
+    }
     if (view == nullptr) {
       std::fputs("quartet: can not open the game window (is a display available?)\n", stderr);
       return false;
     }
     director->setOpenGLView(view);
   }
+  director->setFullscreenKey(comfort);
 
   director->setAnimationInterval(kAnimationInterval);
   const app::stSize design = app::kScaleSizes.design;
-  view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::NO_BORDER);
+  view->setDesignResolutionSize(
+      design.width, design.height,
+      comfort ? engine::ResolutionPolicy::SHOW_ALL : engine::ResolutionPolicy::NO_BORDER);
   const engine::Size frame = view->getFrameSize();
   director->setContentScaleFactor(app::contentScaleFactor({frame.width, frame.height}));
 

@@ -349,6 +349,8 @@ int main(int argc, char** argv) {
   std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
                            "<dict>\n  <key>title</key><string>Quartet bench</string>\n"
                            "  <key>host</key><string>127.0.0.1</string>\n"
+                           // Every table helper on, the card tracker shown.
+                           "  <key>tracker</key><string>1</string>\n"
                            "  <key>port</key><string>"
                         << port << "</string>\n</dict>\n</plist>\n";
 

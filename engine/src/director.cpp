@@ -177,6 +177,11 @@ void Director::handleInput(const InputEvent& event) {
       break;
     }
     case InputEvent::Type::KeyDown: {
+      if (event.key == Key::F11 && fullscreenKey_ && view_) {
+        view_->toggleFullscreen();
+        setNeedsRedraw();
+        break;
+      }
       SceneChangeGuard guard(this);
       eventDispatcher_.dispatchKey(event.key);
       break;
@@ -276,6 +281,9 @@ void Director::mainLoop() {
 void Director::drawScene() {
   Platform* platform = view_ ? view_->getPlatform() : nullptr;
   if (!platform) return;
+  // A window system may resize the frame without telling (full screen on
+  // some): the design is fitted to the frame that is drawn.
+  view_->refitIfFrameChanged();
   // Frames are paced from their start, on the grid of the interval while
   // they keep up, so neither drawing time nor a late wake-up adds to the period.
   double start = currentTime();

@@ -41,6 +41,7 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 
 void GLView::updateScale() {
   Size frame = getFrameSize();
+  fittedFrame_ = frame;
   if (designSize_.width <= 0 || designSize_.height <= 0 || frame.width <= 0 || frame.height <= 0) {
     scaleX_ = scaleY_ = 1;
     offset_ = Vec2::ZERO;
@@ -76,6 +77,17 @@ void GLView::updateScale() {
                  (frame.height - designSize_.height * scaleY_) / 2);
 }
 
+void GLView::frameSizeChanged() {
+  updateScale();
+  if (placementListener_ && platform_) placementListener_(platform_->placement());
+}
+
+void GLView::toggleFullscreen() {
+  if (!platform_) return;
+  platform_->setFullscreen(!platform_->placement().fullscreen);
+  if (placementListener_) placementListener_(platform_->placement());
+}
+
 Size GLView::getVisibleSize() const {
   if (policy_ == ResolutionPolicy::NO_BORDER) {
     Size frame = getFrameSize();
@@ -109,6 +121,12 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
   spec.frameZoomFactor = frameZoomFactor;
   spec.resizable = resizable;
   auto* view = new GLViewImpl(createPlatform(spec), viewName, frameZoomFactor);
+  view->autorelease();
+  return view;
+}
+
+GLViewImpl* GLViewImpl::createWithSpec(const WindowSpec& spec) {
+  auto* view = new GLViewImpl(createPlatform(spec), spec.title, spec.frameZoomFactor);
   view->autorelease();
   return view;
 }

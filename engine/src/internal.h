@@ -26,6 +26,9 @@ WindowQuad toWindow(const Transform2D& nodeToWindow, const Rect& r);
 
 // The current view's platform, or null.
 Platform* currentPlatform();
+// Frame pixels per scene unit of the current view (1 without one): text is
+// rendered at this scale so that it stays sharp in a scaled window.
+float textScale();
 
 // Closes every message box on screen, releasing the threads that wait on them.
 void closeAllMessageBoxes();

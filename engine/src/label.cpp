@@ -44,18 +44,19 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFilePath
 void Label::updateTexture() {
   Platform* platform = detail::currentPlatform();
   texture_.reset();
+  renderScale_ = detail::textScale();
   if (platform && !text_.empty()) {
     TextStyle style;
     style.fontFile =
         fontFile_.empty() ? "" : FileUtils::getInstance()->fullPathForFilename(fontFile_);
-    style.fontSize = fontSize_;
+    style.fontSize = fontSize_ * renderScale_;
     style.align = hAlignment_;
-    style.wrapWidth = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    style.wrapWidth = (dimensions_.width > 0 ? dimensions_.width : maxLineWidth_) * renderScale_;
     texture_ = platform->renderText(text_, style);
   }
-  Size textSize =
-      texture_ ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
-               : Size::ZERO;
+  Size textSize = texture_ ? Size(static_cast<float>(texture_->width()) / renderScale_,
+                                  static_cast<float>(texture_->height()) / renderScale_)
+                           : Size::ZERO;
   Size size = textSize;
   if (dimensions_.width > 0) size.width = dimensions_.width;
   if (dimensions_.height > 0) size.height = dimensions_.height;
@@ -98,12 +99,15 @@ void Label::setMaxLineWidth(float width) {
 
 void Label::draw(const RenderContext& context, const Transform2D& nodeToWindow) {
   if (!context.platform) return;
-  // A label made before the view existed renders on first draw.
-  if (!texture_ && !text_.empty()) updateTexture();
+  // A label made before the view existed renders on first draw, and one
+  // whose window was scaled since renders again at the new scale.
+  if (!text_.empty() && (!texture_ || renderScale_ != detail::textScale())) updateTexture();
   if (!texture_) return;
   const Size& box = getContentSize();
-  float w = static_cast<float>(texture_->width());
-  float h = static_cast<float>(texture_->height());
+  const float pixelsW = static_cast<float>(texture_->width());
+  const float pixelsH = static_cast<float>(texture_->height());
+  float w = pixelsW / renderScale_;
+  float h = pixelsH / renderScale_;
   float x = 0;
   if (hAlignment_ == TextHAlignment::CENTER) x = (box.width - w) / 2;
   if (hAlignment_ == TextHAlignment::RIGHT) x = box.width - w;
@@ -111,7 +115,7 @@ void Label::draw(const RenderContext& context, const Transform2D& nodeToWindow) 
   if (vAlignment_ == TextVAlignment::CENTER) y = (box.height - h) / 2;
   if (vAlignment_ == TextVAlignment::BOTTOM) y = 0;
   auto quad = detail::toWindow(nodeToWindow, Rect(x, y, w, h));
-  context.platform->drawTexture(*texture_, Rect(0, 0, w, h), quad.rect,
+  context.platform->drawTexture(*texture_, Rect(0, 0, pixelsW, pixelsH), quad.rect,
                                 Color4B(getColor(), getOpacity()), quad.flipX, quad.flipY);
 }
 

@@ -37,6 +37,12 @@ Platform* currentPlatform() {
   return view ? view->getPlatform() : nullptr;
 }
 
+float textScale() {
+  GLView* view = Director::getInstance()->getOpenGLView();
+  const float scale = view ? view->getRenderScale() : 1.0f;
+  return scale > 0.1f && scale < 16.0f ? scale : 1.0f;
+}
+
 }  // namespace detail
 
 Node::Node() = default;

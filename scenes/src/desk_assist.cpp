@@ -2,15 +2,22 @@
 #include "scenes/desk_assist.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
 #include "cards/legal_plays.h"
 #include "desk_scene_internal.h"
+#include "engine/audio.h"
 #include "engine/configuration.h"
 #include "engine/director.h"
+#include "protocol/keys.h"
 #include "scenes/desk_scene.h"
+#include "scenes/last_round_panel.h"
 #include "scenes/rules_overlay.h"
+#include "scenes/table_sounds.h"
+#include "scenes/tracker_panel.h"
 
 using TouchType = engine::ui::Widget::TouchEventType;
 
@@ -80,6 +87,32 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   noPlayLabel_->setVisible(false);
   addChild(noPlayLabel_);
 
+  trackerButton_ = cornerButton("tracker", rulesButton_);
+  trackerButton_->addTouchEventListener(this, &CDeskAssist::onTrackerTouch);
+
+  // Under the row of buttons, clear of the top seat's played cards.
+  trackerPanel_ = CTrackerPanel::create();
+  const float panelTop =
+      trackerButton_->getPositionY() - trackerButton_->getContentSize().height / 2;
+  trackerPanel_->setPosition(visible.width - trackerPanel_->getContentSize().width - 4,
+                             panelTop - 4 - trackerPanel_->getContentSize().height);
+  trackerPanel_->setVisible(
+      engine::Configuration::getInstance()->getValue(desk::kTrackerKey).asString() == "1");
+  trackerPanel_->update(tracker_);
+  addChild(trackerPanel_);
+  table->messageObserver = [this](const stMsg& message) { observe(message); };
+
+  auto* config = engine::Configuration::getInstance();
+  auto* audio = engine::Audio::getInstance();
+  const engine::Value& volume = config->getValue(desk::kVolumeKey);
+  if (!volume.isNull()) audio->setVolume(std::atoi(volume.asString().c_str()));
+  audio->setMuted(config->getValue(desk::kMuteKey).asString() == "1");
+
+  lastRoundButton_ = cornerButton("lastround", trackerButton_);
+  lastRoundButton_->addTouchEventListener(this, &CDeskAssist::onLastRoundTouch);
+  lastRoundPanel_ = CLastRoundPanel::create();
+  if (lastRoundPanel_ != nullptr) addChild(lastRoundPanel_);
+
   rules_ = CRulesOverlay::create();
   if (rules_ != nullptr) addChild(rules_);
 
@@ -92,6 +125,93 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   // takes its place beside the name as drawn.
   table->model().addObserver([this] { sync(); });
   return true;
+}
+
+engine::ui::Button* CDeskAssist::cornerButton(const std::string& image, engine::Node* neighbour) {
+  auto* button =
+      engine::ui::Button::create(image + ".png", image + "_press.png", image + "_press.png",
+                                 engine::ui::Widget::TextureResType::LOCAL);
+  const float left = neighbour->getPositionX() - neighbour->getContentSize().width / 2;
+  button->setPosition(left - 8 - button->getContentSize().width / 2, neighbour->getPositionY());
+  addChild(button);
+  return button;
+}
+
+void CDeskAssist::observe(const stMsg& message) {
+  namespace kind = protocol::kind;
+  for (desk::Sound sound : desk::soundsFor(message, table_->model().site())) {
+    engine::Audio::getInstance()->playEffect(desk::soundFile(sound));
+    if (sound != desk::Sound::kTurn) continue;
+    // A player busy in another window is told that the table waits.
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    engine::Platform* platform = view != nullptr ? view->getPlatform() : nullptr;
+    if (platform != nullptr && !platform->hasFocus()) platform->requestAttention();
+  }
+  if (message.opt == kind::kStart) {
+    tracker_.deal(table_->model().site(), parseCardList(message.cards));
+    rounds_.clear();
+    if (handOrder() != desk::HandOrder::kByCode) arrangeHand();
+  } else if (message.opt == kind::kGame) {
+    const bool played = desk::isTableSeat(message.per);
+    const CardList cards = parseCardList(message.cards);
+    if (played) tracker_.play(message.per, cards);
+    rounds_.step(played ? message.per : -1, cards,
+                 desk::isTableSeat(message.now) ? message.now : -1, message.must != 0,
+                 message.score);
+  } else if (message.opt == kind::kOver || message.opt == kind::kRun) {
+    rounds_.finish();
+    return;
+  } else {
+    return;
+  }
+  trackerPanel_->update(tracker_);
+}
+
+void CDeskAssist::toggleTracker() {
+  const bool shown = !trackerShown();
+  trackerPanel_->setVisible(shown);
+  engine::Configuration::getInstance()->saveSetting(desk::kTrackerKey, shown ? "1" : "0");
+}
+
+bool CDeskAssist::trackerShown() const {
+  return trackerPanel_->isVisible();
+}
+
+void CDeskAssist::toggleLastRound() {
+  if (lastRoundPanel_ == nullptr) return;
+  if (lastRoundPanel_->isOpen()) {
+    lastRoundPanel_->close();
+    return;
+  }
+  std::array<std::string, desk::kSeatCount> names;
+  for (int seat = 0; seat < desk::kSeatCount; ++seat) {
+    if (const st_player_info* record = table_->seatRecord(seat))
+      names[static_cast<std::size_t>(seat)] = record->nameLabel->getString();
+  }
+  lastRoundPanel_->open(rounds_.hasLastRound() ? &rounds_.lastRound() : nullptr, names);
+}
+
+void CDeskAssist::toggleMute() {
+  auto* audio = engine::Audio::getInstance();
+  audio->setMuted(!audio->muted());
+  engine::Configuration::getInstance()->saveSetting(desk::kMuteKey, audio->muted() ? "1" : "0");
+}
+
+desk::HandOrder CDeskAssist::handOrder() const {
+  const std::string& text =
+      engine::Configuration::getInstance()->getValue(desk::kHandOrderKey).asString();
+  return text == desk::kByStrengthText ? desk::HandOrder::kByStrength : desk::HandOrder::kByCode;
+}
+
+void CDeskAssist::toggleHandOrder() {
+  const bool byStrength = handOrder() == desk::HandOrder::kByCode;
+  engine::Configuration::getInstance()->saveSetting(
+      desk::kHandOrderKey, byStrength ? desk::kByStrengthText : desk::kByCodeText);
+  arrangeHand();
+}
+
+void CDeskAssist::arrangeHand() {
+  table_->model().arrangeHand(desk::orderHand(table_->model().handCodes(), handOrder()));
 }
 
 bool CDeskAssist::playOffered() const {
@@ -119,6 +239,8 @@ void CDeskAssist::sync(float /*dt*/) {
                           name->getPositionY() - size.height / 2);
     if (!(marker_->getPosition() == at)) marker_->setPosition(at);
   }
+
+  engine::Audio::getInstance()->releaseIfQuiet();
 
   const bool play = playOffered();
   if (hintButton_->isVisible() != play) {
@@ -172,6 +294,10 @@ void CDeskAssist::onKey(engine::Key key) {
     hideRules();
     return;
   }
+  if (lastRoundPanel_ != nullptr && lastRoundPanel_->isOpen() && key != engine::Key::L) {
+    lastRoundPanel_->close();
+    if (key == engine::Key::Escape) return;
+  }
   switch (key) {
     case engine::Key::F1:
       showRules();
@@ -191,7 +317,20 @@ void CDeskAssist::onKey(engine::Key key) {
     case engine::Key::R:
       if (table_->model().readyAction().offered()) table_->model().getReady();
       break;
+    case engine::Key::T:
+      toggleTracker();
+      break;
+    case engine::Key::L:
+      toggleLastRound();
+      break;
+    case engine::Key::S:
+      toggleHandOrder();
+      break;
+    case engine::Key::M:
+      toggleMute();
+      break;
     case engine::Key::Other:
+    default:
       break;
   }
   sync();
@@ -203,4 +342,12 @@ void CDeskAssist::onHintTouch(engine::Ref* /*sender*/, TouchType type) {
 
 void CDeskAssist::onRulesTouch(engine::Ref* /*sender*/, TouchType type) {
   if (type == TouchType::ENDED) showRules();
+}
+
+void CDeskAssist::onLastRoundTouch(engine::Ref* /*sender*/, TouchType type) {
+  if (type == TouchType::ENDED) toggleLastRound();
+}
+
+void CDeskAssist::onTrackerTouch(engine::Ref* /*sender*/, TouchType type) {
+  if (type == TouchType::ENDED) toggleTracker();
 }

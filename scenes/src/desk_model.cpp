@@ -345,12 +345,33 @@ void CDeskModel::layoutHand() {
 
 void CDeskModel::layOut(const CardList& raised) {
   const int count = static_cast<int>(hand_.size());
-  std::size_t at = 0;
+  CardList left = raised;
   for (int k = 0; k < count; ++k) {
     desk::stHandCard& card = hand_[k];
     card.slot = k;
     card.slotCount = count;
-    card.selected = at < raised.size() && card.code == raised[at];
-    if (card.selected) ++at;
+    auto found = std::find(left.begin(), left.end(), card.code);
+    card.selected = found != left.end();
+    if (card.selected) left.erase(found);
   }
+}
+
+void CDeskModel::arrangeHand(const CardList& order) {
+  std::vector<desk::stHandCard> left = std::move(hand_);
+  hand_.clear();
+  for (CardCode code : order) {
+    auto found = std::find_if(left.begin(), left.end(),
+                              [code](const desk::stHandCard& card) { return card.code == code; });
+    if (found == left.end()) continue;
+    hand_.push_back(*found);
+    left.erase(found);
+  }
+  // Cards the order left out keep their turn after the rest.
+  hand_.insert(hand_.end(), left.begin(), left.end());
+  const int count = static_cast<int>(hand_.size());
+  for (int k = 0; k < count; ++k) {
+    hand_[k].slot = k;
+    hand_[k].slotCount = count;
+  }
+  changed();
 }

@@ -36,7 +36,10 @@ void CDeskScene::countdownTick(float /*dt*/) {
 }
 
 void CDeskScene::tick(float /*dt*/) {
-  if (std::shared_ptr<stMsg> message = link_.next()) model_.receive(*message);
+  std::shared_ptr<stMsg> message = link_.next();
+  if (!message) return;
+  model_.receive(*message);
+  if (messageObserver) messageObserver(*message);
 }
 
 void CDeskScene::resetTable(std::int32_t seat) {

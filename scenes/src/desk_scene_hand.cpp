@@ -2,6 +2,7 @@
 // and its selection by touch.
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "cards/card_sprite.h"
 #include "desk_scene_internal.h"
@@ -25,13 +26,14 @@ CardList CDeskScene::collectSelected() const {
 
 void CDeskScene::drawHand() {
   const std::vector<desk::stHandCard>& hand = model_.hand();
-  std::unordered_map<unsigned, CardSprite*> drawn;
+  // Each kept card by id, with its place in the row as last drawn.
+  std::unordered_map<unsigned, std::pair<CardSprite*, std::size_t>> drawn;
   for (std::size_t k = 0; k < handCards.size(); ++k) {
     const bool kept = std::any_of(hand.begin(), hand.end(), [&](const desk::stHandCard& card) {
       return card.id == handIds_[k];
     });
     if (kept) {
-      drawn[handIds_[k]] = handCards[k];
+      drawn[handIds_[k]] = {handCards[k], k};
     } else {
       removeCard(handCards[k]);
     }
@@ -40,10 +42,28 @@ void CDeskScene::drawHand() {
   handIds_.clear();
 
   const float width = engine::Director::getInstance()->getVisibleSize().width;
+  // A rearranged hand is added again card by card, so that each card is drawn
+  // over its left neighbour, as touches expect.
+  bool rearranged = false;
+  std::size_t lastPlace = 0;
+  bool keptBefore = false;
+  for (const desk::stHandCard& card : hand) {
+    auto found = drawn.find(card.id);
+    if (found == drawn.end()) continue;
+    if (keptBefore && found->second.second < lastPlace) rearranged = true;
+    lastPlace = found->second.second;
+    keptBefore = true;
+  }
   for (const desk::stHandCard& card : hand) {
     CardSprite* sprite = nullptr;
     if (auto found = drawn.find(card.id); found != drawn.end()) {
-      sprite = found->second;
+      sprite = found->second.first;
+      if (rearranged) {
+        sprite->retain();
+        removeChild(sprite, false);
+        addChild(sprite, 1);
+        sprite->release();
+      }
     } else {
       sprite = CardSprite::createWithCode(card.code);
       if (sprite == nullptr) continue;

@@ -30,10 +30,12 @@ using test_support::RecordedBox;
 
 constexpr const char* kConnectBox = "连接服务器失败！请检查网络是否正常。";
 
-// A configuration file of the test's own, naming the peer's port.
+// A configuration file of the test's own, naming the peer's port; `assist`
+// (when given) switches the table helpers, the resizable window among them.
 class TempConfig {
  public:
-  TempConfig(const std::string& title, std::uint16_t port, const std::string& host = "127.0.0.1")
+  TempConfig(const std::string& title, std::uint16_t port, const std::string& host = "127.0.0.1",
+             const std::string& assist = "")
       : path_(fs::temp_directory_path() /
               ("quartet_startup_" + std::to_string(::getpid()) + ".plist")) {
     std::ofstream out(path_);
@@ -42,8 +44,9 @@ class TempConfig {
         << R"(<plist version="1.0"><dict>)"
         << "<key>title</key><string>" << title << "</string>"
         << "<key>host</key><string>" << host << "</string>"
-        << "<key>port</key><string>" << port << "</string>"
-        << "</dict></plist>\n";
+        << "<key>port</key><string>" << port << "</string>";
+    if (!assist.empty()) out << "<key>assist</key><string>" << assist << "</string>";
+    out << "</dict></plist>\n";
   }
   ~TempConfig() { fs::remove(path_); }
   std::string path() const { return path_.string(); }
@@ -76,7 +79,8 @@ class StartupTest : public testing::Test {
 };
 
 TEST_F(StartupTest, OpensTheWindowAndTheLobbyOnTheConfiguredServer) {
-  TempConfig config("Quartet under test", peer.port());
+  // Without the table helpers: the fixed window of old.
+  TempConfig config("Quartet under test", peer.port(), "127.0.0.1", "0");
   AppDelegate delegate(config.path());
   delegate.initGLContextAttrs();
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
@@ -213,7 +217,7 @@ TEST_F(StartupTest, ATallerFrameKeepsTheScaleAtOne) {
   engine::HeadlessApp::Options options;
   options.frameSize = engine::Size(1920, 1080);
   engine::HeadlessApp app(options);
-  TempConfig config("Quartet", peer.port());
+  TempConfig config("Quartet", peer.port(), "127.0.0.1", "0");
   AppDelegate delegate(config.path());
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView()->getFrameSize(),
@@ -221,6 +225,21 @@ TEST_F(StartupTest, ATallerFrameKeepsTheScaleAtOne) {
   EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView()->getResolutionPolicy(),
             engine::ResolutionPolicy::NO_BORDER);
+}
+
+// With the table helpers the table keeps its proportions in any frame, with
+// bands beside it, and F11 belongs to the window.
+TEST_F(StartupTest, WithTheHelpersTheTableIsFittedWhole) {
+  engine::HeadlessApp::Options options;
+  options.frameSize = engine::Size(1600, 1000);
+  engine::HeadlessApp app(options);
+  TempConfig config("Quartet", peer.port(), "127.0.0.1", "1");
+  AppDelegate delegate(config.path());
+  ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+  engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+  EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::SHOW_ALL);
+  EXPECT_EQ(view->getVisibleSize(), engine::Size(1024, 768));
+  EXPECT_FLOAT_EQ(view->getRenderScale(), 1000.0f / 768);
 }
 
 // The factor comes from the frame size, whatever the director held before.

@@ -6,17 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "app/sprite_frames.h"
+#include "cards/card_sprite.h"
 #include "engine/configuration.h"
 #include "net/engine_services.h"
 #include "net/message_queue.h"
+#include "protocol/message_decoder.h"
+#include "scenes/card_tracker.h"
+#include "scenes/desk_assist.h"
 #include "scenes/hall_scene.h"
+#include "scenes/hand_order.h"
+#include "scenes/tracker_panel.h"
 #include "table_player.h"
 #include "test_support/sanitizer_scale.h"
 #include "test_support/server_process.h"
@@ -93,6 +101,76 @@ class EndToEndTest : public testing::Test {
   RecordingRelay relay{server.port};
   TablePlayer player{app, relay};
 };
+
+// From the frames the server sent, for the player in server seat `site`:
+// the cards of each code not yet seen (two of each code, less the deal, less
+// every card another seat played), and the hand (the deal less the player's
+// own plays).
+struct stWireView {
+  std::array<int, 54> unseen{};
+  std::array<int, 54> hand{};
+};
+stWireView viewOnTheWire(const std::vector<std::string>& frames, int site) {
+  stWireView view;
+  for (const std::string& text : frames) {
+    std::optional<stMsg> message = decodeMessage(text);
+    if (!message) continue;
+    if (message->opt == "start") {
+      view.unseen.fill(2);
+      view.hand.fill(0);
+      for (CardCode code : parseCardList(message->cards)) {
+        --view.unseen.at(code);
+        ++view.hand.at(code);
+      }
+    } else if (message->opt == "game" && message->per >= 0) {
+      for (CardCode code : parseCardList(message->cards)) {
+        --(message->per == site ? view.hand : view.unseen).at(code);
+      }
+    }
+  }
+  return view;
+}
+
+// With the tracker shown and the hand switched between its two orders now
+// and then, every turn of a whole game is checked against the wire.
+TEST_F(EndToEndTest, TheTrackerMatchesThePlaysOnTheWireAtEveryTurn) {
+  engine::Configuration::getInstance()->setValue(desk::kTrackerKey, engine::Value("1"));
+  CDeskScene* table = player.table();
+  CDeskAssist* assist = engine::findNodes<CDeskAssist>(table).at(0);
+  int checkedTurns = 0;
+  player.beforeOwnTurn = [&] {
+    SCOPED_TRACE("turn " + std::to_string(checkedTurns));
+    if (checkedTurns % 3 == 1) app.pressKey(engine::Key::S);
+    const stWireView wire = viewOnTheWire(relay.fromServer(), table->model().site());
+    const std::array<int, 54>& unseen = wire.unseen;
+    std::array<int, 54> hand{};
+    for (const CardSprite* card : table->handCards) ++hand.at(card->cardCode);
+    EXPECT_EQ(hand, wire.hand) << "the hand holds other cards than dealt and not played";
+    std::array<int, desk::CardTracker::kRows> expected{};
+    for (CardCode code = 0; code < 54; ++code)
+      expected[desk::CardTracker::rowOf(code)] += unseen[code];
+    int othersHold = 0;
+    for (int seat = 0; seat < 4; ++seat) {
+      if (seat != table->model().site())
+        othersHold += std::atoi(table->siteMap.at(seat)->countLabel->getString().c_str());
+    }
+    int out = 0;
+    for (std::size_t row = 0; row < desk::CardTracker::kRows; ++row) {
+      EXPECT_EQ(assist->tracker().out(row), expected[row]) << desk::CardTracker::rowName(row);
+      EXPECT_EQ(assist->trackerPanel()->countText(row), std::to_string(expected[row]));
+      out += expected[row];
+    }
+    // What is out is exactly what the other seats still hold.
+    EXPECT_EQ(out, othersHold);
+    ++checkedTurns;
+  };
+  const stGameRecord game = player.playGame();
+  player.beforeOwnTurn = nullptr;
+  checkGame(game);
+  EXPECT_GT(checkedTurns, 3);
+  engine::Configuration::getInstance()->setValue(desk::kTrackerKey, engine::Value("0"));
+  engine::Configuration::getInstance()->setValue(desk::kHandOrderKey, engine::Value(""));
+}
 
 TEST_F(EndToEndTest, AWholeGameOverLoopback) {
   const stGameRecord game = player.playGame();

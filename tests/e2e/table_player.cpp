@@ -179,8 +179,10 @@ stGameRecord TablePlayer::playGame() {
       return record;
     }
     if (table_->model().playing()) dealt = true;
-    if (table_->model().turnSeat() == table_->model().site() && table_->putButton->isVisible())
+    if (table_->model().turnSeat() == table_->model().site() && table_->putButton->isVisible()) {
+      if (beforeOwnTurn) beforeOwnTurn();
       takeTurn(record);
+    }
   }
   if (!dealt && record.failure.empty()) record.failure = "no deal";
 

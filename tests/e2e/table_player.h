@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class TablePlayer {
   // One game from the ready button to the result box.
   stGameRecord playGame();
   CDeskScene* table() const { return table_; }
+  // Runs at each of the player's turns, before the player acts.
+  std::function<void()> beforeOwnTurn;
 
  private:
   CDeskScene* runningTable() const;

@@ -89,6 +89,10 @@ inline std::string overMessage(const std::array<int, 4>& results) {
 
 class DeskTest : public testing::Test {
  protected:
+  DeskTest() = default;
+  // A window of another size or fitting rule than the plain 1024 x 768.
+  explicit DeskTest(const engine::HeadlessApp::Options& options) : app(options) {}
+
   void SetUp() override { registerTableFrames(); }
 
   CDeskScene* openTable(int deskNumber, int seat, const std::string& name = "me") {

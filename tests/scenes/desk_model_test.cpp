@@ -147,6 +147,33 @@ TEST_F(DeskModelTest, APlayTakesTheSelectionOutAndLaysTheRowOutAnew) {
   EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(DeskModelTest, ARearrangedHandKeepsEachCardAndARaisedPlayFindsItsCards) {
+  myTurn("30,13,12,12,8,", "");
+  model.toggle(4);  // 30
+  std::vector<unsigned> ids;
+  for (const desk::stHandCard& card : model.hand()) ids.push_back(card.id);
+  const int before = changes;
+  model.arrangeHand(CardList{30, 12, 8, 13, 12});
+  EXPECT_GT(changes, before);
+  EXPECT_EQ(model.handCodes(), (CardList{30, 12, 8, 13, 12}));
+  // Each card keeps its id and selection, and takes its new place in the row.
+  EXPECT_EQ(model.hand()[0].id, ids[4]);
+  // Of equal codes the left one stays on the left.
+  EXPECT_EQ(model.hand()[1].id, ids[1]);
+  EXPECT_EQ(model.hand()[2].id, ids[0]);
+  EXPECT_EQ(model.hand()[4].id, ids[2]);
+  EXPECT_TRUE(model.hand()[0].selected);
+  EXPECT_EQ(model.selectedCodes(), (CardList{30}));
+  EXPECT_EQ(slots(), (std::vector<int>{5, 105, 205, 305, 405}));
+
+  // A play raises one card per code, wherever the hand holds it.
+  model.raise(CardList{12, 12, 13});
+  EXPECT_EQ(model.selectedCodes(), (CardList{12, 13, 12}));
+  model.play();
+  EXPECT_EQ(requests.back(), R"({"opt":"game","desk":5,"site":2,"cards":"12,12,13,"})");
+  EXPECT_EQ(model.handCodes(), (CardList{30, 8}));
+}
+
 TEST_F(DeskModelTest, ARefusedPlayIsToldAndChangesNothing) {
   myTurn("8,13,40,", "44,");
   model.toggle(0);

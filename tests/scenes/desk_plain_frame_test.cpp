@@ -1,10 +1,12 @@
 // With the configuration key "assist" at "0" the table draws the mid-game
-// frame exactly as a table without any of the help: every pixel compared.
+// frame exactly as a table without any of the help, whatever the help's own
+// settings say: every pixel compared.
 #include <gtest/gtest.h>
 
 #include "desk_fixture.h"
 #include "engine/configuration.h"
 #include "scenes/desk_assist.h"
+#include "scenes/hand_order.h"
 
 namespace desk_test {
 namespace {
@@ -12,7 +14,10 @@ namespace {
 class DeskPlainFrameTest : public DeskTest {
  protected:
   void TearDown() override {
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    auto* config = engine::Configuration::getInstance();
+    config->setValue(desk::kAssistKey, engine::Value("1"));
+    config->setValue(desk::kTrackerKey, engine::Value("0"));
+    config->setValue(desk::kHandOrderKey, engine::Value(""));
     DeskTest::TearDown();
   }
 
@@ -47,18 +52,24 @@ class DeskPlainFrameTest : public DeskTest {
 };
 
 TEST_F(DeskPlainFrameTest, WithTheAssistOffTheMidGameFrameIsUnchanged) {
+  // Every addition asked for, but the help as a whole switched off.
+  auto* config = engine::Configuration::getInstance();
+  config->setValue(desk::kTrackerKey, engine::Value("1"));
+  config->setValue(desk::kHandOrderKey, engine::Value(desk::kByStrengthText));
   playToMidGame("0");
   EXPECT_TRUE(engine::findNodes<CDeskAssist>(table).empty());
   const std::string plainTree = engine::dumpTree(table);
   const std::vector<engine::Color4B> plain = frame();
 
   // The same table with the help on draws more (the marker behind the
-  // player's name, the hint button) ...
+  // player's name, the hint button, the card tracker) ...
+  config->setValue(desk::kHandOrderKey, engine::Value(desk::kByCodeText));
   playToMidGame("1");
   const std::vector<CDeskAssist*> assists = engine::findNodes<CDeskAssist>(table);
   ASSERT_EQ(assists.size(), 1u);
   ASSERT_TRUE(assists[0]->marker()->isVisible());
   ASSERT_TRUE(assists[0]->hintButton()->isVisible());
+  ASSERT_TRUE(assists[0]->trackerShown());
   EXPECT_NE(frame(), plain);
 
   // ... and nothing else: without its own nodes it is the plain table.

@@ -169,7 +169,7 @@ HeadlessApp::HeadlessApp(const Options& options) {
   GLView* view = GLViewImpl::createWithPlatform(std::move(platform), "headless");
   d->setOpenGLView(view);
   view->setDesignResolutionSize(options.designSize.width, options.designSize.height,
-                                ResolutionPolicy::NO_BORDER);
+                                options.policy);
   d->setAnimationInterval(options.animationInterval);
   if (options.captureMessageBoxes) {
     captured_ = true;

@@ -67,6 +67,8 @@ class Director {
   bool needsRedraw() const;
   // Draws a frame every animation interval whether or not anything changed.
   void setRedrawEveryFrame(bool always) { redrawEveryFrame_ = always; }
+  // F11 switches the window to full screen and back, before any scene sees it.
+  void setFullscreenKey(bool enabled) { fullscreenKey_ = enabled; }
   // Draws a frame now, whatever the interval and the dirty state.
   void drawScene();
   unsigned long getTotalFrames() const { return totalFrames_; }
@@ -113,6 +115,7 @@ class Director {
   bool animating_ = true;
   bool ended_ = false;
   bool redrawEveryFrame_ = false;
+  bool fullscreenKey_ = false;
   double lastFrameStart_ = -1e9;
   unsigned long drawnRevision_ = 0;
   unsigned long totalFrames_ = 0;

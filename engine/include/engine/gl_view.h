@@ -2,6 +2,7 @@
 // frame size in pixels and the design resolution the scenes are laid out in.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,7 +51,20 @@ class GLView : public Ref {
   void end() { shouldClose_ = true; }
 
   // The frame changed size (a resizable window): fits the design again.
-  void frameSizeChanged() { updateScale(); }
+  void frameSizeChanged();
+  // frameSizeChanged when the frame is no longer the one last fitted.
+  void refitIfFrameChanged() {
+    if (!(getFrameSize() == fittedFrame_)) frameSizeChanged();
+  }
+  // Scene units to frame pixels: what text is rendered at to stay sharp.
+  float getRenderScale() const { return scaleX_; }
+
+  // Full screen and back, where the window allows it.
+  void toggleFullscreen();
+  // Told each time the window's size or state may have changed.
+  void setPlacementListener(std::function<void(const WindowPlacement&)> listener) {
+    placementListener_ = std::move(listener);
+  }
 
   Platform* getPlatform() const { return platform_.get(); }
   // Scene coordinates (y up) to window pixels (y down), and back.
@@ -71,7 +85,9 @@ class GLView : public Ref {
   float scaleX_ = 1;
   float scaleY_ = 1;
   Vec2 offset_;
+  Size fittedFrame_;
   bool shouldClose_ = false;
+  std::function<void(const WindowPlacement&)> placementListener_;
 };
 
 class GLViewImpl : public GLView {
@@ -80,6 +96,8 @@ class GLViewImpl : public GLView {
   static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect,
                                     float frameZoomFactor = 1.0f, bool resizable = false);
   static GLViewImpl* create(const std::string& viewName);
+  // Opens the window as `spec` describes it.
+  static GLViewImpl* createWithSpec(const WindowSpec& spec);
   // A view on a platform the caller made (the headless backend's, say).
   static GLViewImpl* createWithPlatform(std::unique_ptr<Platform> platform,
                                         const std::string& viewName);

@@ -27,6 +27,8 @@ class Label : public Node {
 
   virtual void setString(const std::string& text);
   const std::string& getString() const { return text_; }
+  // Texture pixels per unit of the label: the scale its text was rendered at.
+  float getRenderScale() const { return renderScale_; }
 
   const Size& getDimensions() const { return dimensions_; }
   void setAlignment(TextHAlignment hAlignment);
@@ -59,6 +61,8 @@ class Label : public Node {
   TextVAlignment vAlignment_ = TextVAlignment::TOP;
   float maxLineWidth_ = 0;
   std::shared_ptr<Texture> texture_;
+  // The scale the texture was rendered at: its pixels per unit of the label.
+  float renderScale_ = 1;
 };
 
 }  // namespace engine

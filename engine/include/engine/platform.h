@@ -37,7 +37,7 @@ struct TextStyle {
 };
 
 // The keys the scenes act on; every other key arrives as Other.
-enum class Key { Enter, Escape, Space, H, R, F1, Other };
+enum class Key { Enter, Escape, Space, H, R, F1, T, L, S, M, F11, Other };
 
 struct InputEvent {
   enum class Type {
@@ -58,6 +58,14 @@ struct InputEvent {
   Key key = Key::Other;
 };
 
+// Where the window stands: its size in window units while neither full
+// screen nor maximised, and those two states.
+struct WindowPlacement {
+  Size size;
+  bool fullscreen = false;
+  bool maximized = false;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -67,6 +75,14 @@ class Platform {
   // False where nobody can see or close a box (the headless backend).
   virtual bool hasDisplay() const = 0;
   virtual void setTitle(const std::string& /*title*/) {}
+
+  // A fixed window (or a surface) keeps its frame size and never goes full screen.
+  virtual WindowPlacement placement() const { return {frameSize(), false, false}; }
+  virtual void setFullscreen(bool /*fullscreen*/) {}
+  virtual bool hasFocus() const { return true; }
+  // Draws the player's eye to a window without the focus (its task bar entry
+  // flashes until it gets the focus).
+  virtual void requestAttention() {}
 
   // Null when the file cannot be read.
   virtual std::shared_ptr<Texture> loadImage(const std::string& path) = 0;
@@ -97,6 +113,8 @@ struct WindowSpec {
   Size size{1024, 768};
   float frameZoomFactor = 1.0f;
   bool resizable = false;
+  bool fullscreen = false;
+  bool maximized = false;
 };
 
 // Backends register how they open a window; the highest priority wins.

@@ -16,6 +16,7 @@
 #include "engine/platform.h"
 #include "engine/sdl/renderer_choice.h"
 #include "engine/sdl/sdl_canvas.h"
+#include "engine/sdl/sdl_sound.h"
 
 // Referenced by the link options of engine_sdl, so that linking the library
 // brings in the registration below.
@@ -76,7 +77,11 @@ class SdlWindowPlatform : public Platform {
     auto handle = std::make_shared<RendererHandle>();
     // Made once with the flags of its renderer: a GL renderer on a window
     // without SDL_WINDOW_OPENGL makes SDL destroy and re-create the window.
-    Uint32 flags = SDL_WINDOW_SHOWN | (spec.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+    // A resizable window also draws at the full density of the screen.
+    Uint32 flags = SDL_WINDOW_SHOWN |
+                   (spec.resizable ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : 0) |
+                   (spec.resizable && spec.maximized ? SDL_WINDOW_MAXIMIZED : 0) |
+                   (spec.resizable && spec.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
                    (kind == RendererKind::kHardwareGl ? SDL_WINDOW_OPENGL : 0);
     handle->window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, static_cast<int>(spec.size.width),
@@ -96,8 +101,13 @@ class SdlWindowPlatform : public Platform {
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
       return nullptr;
     }
+    // Small enough for any screen, large enough for the table's text.
+    if (spec.resizable) SDL_SetWindowMinimumSize(handle->window, 640, 480);
     wakeEventType();
-    return std::unique_ptr<Platform>(new SdlWindowPlatform(std::move(handle)));
+    auto platform = std::unique_ptr<SdlWindowPlatform>(new SdlWindowPlatform(std::move(handle)));
+    platform->resizable_ = spec.resizable;
+    platform->normalSize_ = spec.size;
+    return platform;
   }
 
   ~SdlWindowPlatform() override = default;
@@ -111,6 +121,26 @@ class SdlWindowPlatform : public Platform {
   bool hasDisplay() const override { return true; }
   void setTitle(const std::string& title) override {
     SDL_SetWindowTitle(canvas_.handle()->window, title.c_str());
+  }
+
+  WindowPlacement placement() const override {
+    const Uint32 flags = SDL_GetWindowFlags(canvas_.handle()->window);
+    WindowPlacement placed;
+    placed.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    placed.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    placed.size = normalSize_;
+    return placed;
+  }
+  void setFullscreen(bool fullscreen) override {
+    if (!resizable_) return;
+    SDL_SetWindowFullscreen(canvas_.handle()->window,
+                            fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  bool hasFocus() const override {
+    return (SDL_GetWindowFlags(canvas_.handle()->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  }
+  void requestAttention() override {
+    SDL_FlashWindow(canvas_.handle()->window, SDL_FLASH_UNTIL_FOCUSED);
   }
 
   std::shared_ptr<Texture> loadImage(const std::string& path) override {
@@ -229,7 +259,19 @@ class SdlWindowPlatform : public Platform {
     out.y = static_cast<float>(y) * frame.height / static_cast<float>(std::max(1, wh));
   }
 
-  bool translate(const SDL_Event& e, InputEvent& out) const {
+  // The size of the window while it is neither maximised nor full screen,
+  // which is the size to open it at next time.
+  void noteSize() {
+    SDL_Window* window = canvas_.handle()->window;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0) normalSize_ = Size(static_cast<float>(w), static_cast<float>(h));
+  }
+
+  bool translate(const SDL_Event& e, InputEvent& out) {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) return false;
@@ -268,6 +310,21 @@ class SdlWindowPlatform : public Platform {
           case SDLK_F1:
             out.key = Key::F1;
             break;
+          case SDLK_t:
+            out.key = Key::T;
+            break;
+          case SDLK_l:
+            out.key = Key::L;
+            break;
+          case SDLK_s:
+            out.key = Key::S;
+            break;
+          case SDLK_m:
+            out.key = Key::M;
+            break;
+          case SDLK_F11:
+            out.key = Key::F11;
+            break;
           default:
             out.key = Key::Other;
         }
@@ -283,8 +340,12 @@ class SdlWindowPlatform : public Platform {
           case SDL_WINDOWEVENT_RESTORED:
             out.type = InputEvent::Type::Restored;
             return true;
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            noteSize();
+            out.type = InputEvent::Type::Exposed;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
             out.type = InputEvent::Type::Exposed;
             return true;
           default:
@@ -301,6 +362,8 @@ class SdlWindowPlatform : public Platform {
 
   Canvas canvas_;
   bool presented_ = false;
+  bool resizable_ = false;
+  Size normalSize_;
   bool drewFrame_ = false;  // since the main loop last waited
   double awakeSince_ = 0;   // when the last wait ended
 };
@@ -308,6 +371,7 @@ class SdlWindowPlatform : public Platform {
 const bool registered = [] {
   quartet_engine_sdl_backend = 1;
   registerPlatformFactory(&SdlWindowPlatform::open, 10);
+  registerSdlSound();
   return true;
 }();
 

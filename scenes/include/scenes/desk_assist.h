@@ -13,15 +13,24 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/ui_button.h"
+#include "protocol/message.h"
+#include "scenes/card_tracker.h"
+#include "scenes/hand_order.h"
+#include "scenes/round_history.h"
 
 class CDeskScene;
 class CRulesOverlay;
+class CTrackerPanel;
+class CLastRoundPanel;
 
 namespace desk {
 
 // Configuration key; the value "0" switches every addition off.
 inline constexpr const char* kAssistKey = "assist";
 bool assistEnabled();
+
+// Configuration key of the card tracker: "1" shows it.
+inline constexpr const char* kTrackerKey = "tracker";
 
 // Shown near the hand when the hint finds nothing that may follow.
 inline constexpr const char* kNoLegalPlay = "No legal play";
@@ -49,6 +58,18 @@ class CDeskAssist : public engine::Node {
   void showRules();
   void hideRules();
   bool rulesShown() const;
+  // Shows or hides the card tracker, and remembers the choice.
+  void toggleTracker();
+  bool trackerShown() const;
+  // Opens the previous round's plays, or closes them when open.
+  void toggleLastRound();
+  // Switches the hand between the two orders, and remembers the choice.
+  void toggleHandOrder();
+  desk::HandOrder handOrder() const;
+  // Puts the hand in the chosen order, keeping each card's selection.
+  void arrangeHand();
+  // Silences the table's sounds or lets them play again, and remembers it.
+  void toggleMute();
 
   // Brings the marker, the hint button and the short text in line with the
   // table; runs with the table's own tick.
@@ -61,6 +82,12 @@ class CDeskAssist : public engine::Node {
   engine::ui::Button* rulesButton() const { return rulesButton_; }
   engine::Label* noPlayLabel() const { return noPlayLabel_; }
   CRulesOverlay* rulesOverlay() const { return rules_; }
+  const desk::CardTracker& tracker() const { return tracker_; }
+  CTrackerPanel* trackerPanel() const { return trackerPanel_; }
+  engine::ui::Button* trackerButton() const { return trackerButton_; }
+  const desk::RoundHistory& rounds() const { return rounds_; }
+  CLastRoundPanel* lastRoundPanel() const { return lastRoundPanel_; }
+  engine::ui::Button* lastRoundButton() const { return lastRoundButton_; }
 
  protected:
   CDeskAssist() = default;
@@ -70,6 +97,12 @@ class CDeskAssist : public engine::Node {
   bool playOffered() const;
   void onHintTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   void onRulesTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+  void onTrackerTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+  void onLastRoundTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+  // Every server message the table took, after the table.
+  void observe(const stMsg& message);
+  // A small button in the row along the top right, left of `neighbour`.
+  engine::ui::Button* cornerButton(const std::string& image, engine::Node* neighbour);
 
   CDeskScene* table_ = nullptr;
   engine::LayerColor* marker_ = nullptr;
@@ -78,6 +111,13 @@ class CDeskAssist : public engine::Node {
   engine::Label* noPlayLabel_ = nullptr;
   CRulesOverlay* rules_ = nullptr;
   int markedSeat_ = -1;
+
+  desk::CardTracker tracker_;
+  CTrackerPanel* trackerPanel_ = nullptr;
+  engine::ui::Button* trackerButton_ = nullptr;
+  desk::RoundHistory rounds_;
+  CLastRoundPanel* lastRoundPanel_ = nullptr;
+  engine::ui::Button* lastRoundButton_ = nullptr;
 
   // The plays the hint steps through, for the hand and play to beat they were
   // found for; a change of either starts again at the cheapest.

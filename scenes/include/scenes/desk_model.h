@@ -106,9 +106,12 @@ class CDeskModel {
   // The hand's selection.
   void toggle(std::size_t index);
   void lowerAll();
-  // Lays the hand out anew with exactly the cards of `play` raised (the hand
-  // and the play both ascending).
+  // Lays the hand out anew with exactly the cards of `play` raised, one card
+  // for each code, in whatever order the hand is.
   void raise(const CardList& play);
+  // Puts the hand in the order of `order` (the hand's own codes, rearranged),
+  // each card keeping its selection and id.
+  void arrangeHand(const CardList& order);
   // Lays the hand out anew, every card lowered.
   void layoutHand();
   // Clears the scores and the markers of server seat `seat`, or for -1 the

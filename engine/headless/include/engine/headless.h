@@ -82,6 +82,7 @@ class HeadlessApp {
   struct Options {
     Size frameSize{1024, 768};
     Size designSize{1024, 768};
+    ResolutionPolicy policy = ResolutionPolicy::NO_BORDER;
     // Boxes go to boxes() instead of the screen.
     bool captureMessageBoxes = true;
     float animationInterval = 1.0f / 60;

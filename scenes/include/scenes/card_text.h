@@ -1,0 +1,17 @@
+// Cards written out for a player to read, where the table shows them as text.
+#pragma once
+
+#include <string>
+
+#include "cards/card.h"
+
+namespace desk {
+
+// "A", "2" ... "10", "J", "Q", "K" for rank index 0..12; empty otherwise.
+std::string rankText(int rank);
+// Rank and suit ("10♥", "A♠"); "BJ" and "RJ" for the jokers; "?" for no card.
+std::string cardText(CardCode code);
+// The cards of a play, separated by spaces.
+std::string playText(const CardList& cards);
+
+}  // namespace desk

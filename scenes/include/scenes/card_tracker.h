@@ -1,0 +1,47 @@
+// What the other three seats can still hold: for each rank, from the
+// strongest, every card of the decks in play minus the player's own deal and
+// minus every card the others have played. The player's own plays leave the
+// hand, which was counted at the deal, so they are not counted again.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "cards/card.h"
+
+namespace desk {
+
+class CardTracker {
+ public:
+  // Red joker, black joker, the special card, then the thirteen ranks by
+  // strength ("2", "A", "K" ... "3").
+  static constexpr std::size_t kRows = 16;
+
+  // A new deal to the player in server seat `ownSeat`: everything starts again.
+  void deal(int ownSeat, const CardList& hand);
+  // Seat `seat` played `cards` (empty: a pass).
+  void play(int seat, const CardList& cards);
+  // No game: nothing is tracked.
+  void clear();
+
+  bool active() const { return decks_ > 0; }
+  int decks() const { return decks_; }
+  // Cards of row `row` still out with the other seats.
+  int out(std::size_t row) const;
+  std::array<int, kRows> outs() const;
+
+  // The row a card is counted in; kRows for a code that names no card.
+  static std::size_t rowOf(CardCode code);
+  // The short name shown for a row ("RJ", "BJ", "5♦", "2", "A", ...).
+  static std::string rowName(std::size_t row);
+  // How many cards of a row one deck holds.
+  static int perDeck(std::size_t row);
+
+ private:
+  int ownSeat_ = -1;
+  int decks_ = 0;
+  std::array<int, kRows> known_{};  // the player's deal and the others' plays
+};
+
+}  // namespace desk

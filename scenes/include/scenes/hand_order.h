@@ -1,0 +1,20 @@
+// The order the hand is shown in: by code, as dealt, or by strength, weakest
+// on the left, with the bombs and then the special card set apart on the
+// right.
+#pragma once
+
+#include "cards/card.h"
+
+namespace desk {
+
+enum class HandOrder { kByCode, kByStrength };
+
+// Configuration key and its values.
+inline constexpr const char* kHandOrderKey = "handorder";
+inline constexpr const char* kByCodeText = "code";
+inline constexpr const char* kByStrengthText = "strength";
+
+// The same cards in `order`, left to right.
+CardList orderHand(CardList cards, HandOrder order);
+
+}  // namespace desk

@@ -1,0 +1,42 @@
+// The round before the one on the table, over the middle of the table: one
+// line for each play (seat and cards, or a pass) and who took the points.
+// A click anywhere closes it.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/event_listener_touch.h"
+#include "engine/label.h"
+#include "engine/scene.h"
+#include "scenes/round_history.h"
+
+namespace desk {
+inline constexpr const char* kLastRoundTitle = "Last round";
+inline constexpr const char* kNoLastRound = "No round has ended yet";
+}  // namespace desk
+
+class CLastRoundPanel : public engine::LayerColor {
+ public:
+  static CLastRoundPanel* create();
+
+  // `names` are the seats' names by server seat.
+  void open(const desk::stRound* round, const std::array<std::string, 4>& names);
+  void close();
+  bool isOpen() const { return isVisible(); }
+  // The text shown, line by line.
+  const std::string& text() const { return body_->getString(); }
+
+ protected:
+  CLastRoundPanel() = default;
+
+ private:
+  bool initPanel();
+  engine::Label* body_ = nullptr;
+  engine::EventListenerTouchOneByOne* listener_ = nullptr;
+};
+
+namespace desk {
+// The panel's text for `round` (null: none has ended yet).
+std::string lastRoundText(const stRound* round, const std::array<std::string, 4>& names);
+}  // namespace desk

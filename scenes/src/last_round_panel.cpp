@@ -1,0 +1,80 @@
+// The last round's panel.
+#include "scenes/last_round_panel.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/director.h"
+#include "scenes/card_text.h"
+
+namespace desk {
+
+std::string lastRoundText(const stRound* round, const std::array<std::string, 4>& names) {
+  auto name = [&names](int seat) {
+    if (seat < 0 || seat >= static_cast<int>(names.size())) return std::string("?");
+    const std::string& known = names[static_cast<std::size_t>(seat)];
+    return known.empty() ? "seat " + std::to_string(seat) : known;
+  };
+  std::string text = std::string(kLastRoundTitle) + "\n";
+  if (round == nullptr) return text + kNoLastRound;
+  for (const stRoundPlay& play : round->plays) {
+    text += name(play.seat) + ": " + (play.cards.empty() ? "pass" : playText(play.cards)) + "\n";
+  }
+  if (round->taker >= 0) {
+    text += name(round->taker) + " takes " + std::to_string(round->points) + " points";
+  } else {
+    text += "nobody takes points";
+  }
+  return text;
+}
+
+}  // namespace desk
+
+CLastRoundPanel* CLastRoundPanel::create() {
+  auto* panel = new (std::nothrow) CLastRoundPanel();
+  if (panel == nullptr) return nullptr;
+  if (!panel->initPanel()) {
+    delete panel;
+    return nullptr;
+  }
+  panel->autorelease();
+  return panel;
+}
+
+bool CLastRoundPanel::initPanel() {
+  if (!initWithColor(engine::Color4B(10, 24, 18, 228), 420, 100)) return false;
+  body_ = engine::Label::createWithTTF("", "fonts/arial.ttf", 16, engine::Size::ZERO,
+                                       engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  body_->setAnchorPoint(engine::Vec2(0, 1));
+  addChild(body_);
+
+  // Swallows the click that closes it, so that nothing below is pressed.
+  listener_ = engine::EventListenerTouchOneByOne::create();
+  listener_->setSwallowTouches(true);
+  listener_->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+    close();
+    return true;
+  };
+  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      listener_, this);
+  close();
+  return true;
+}
+
+void CLastRoundPanel::open(const desk::stRound* round, const std::array<std::string, 4>& names) {
+  body_->setString(desk::lastRoundText(round, names));
+  constexpr float kPad = 14;
+  const engine::Size text = body_->getContentSize();
+  const engine::Size size(std::max(320.0f, text.width + 2 * kPad), text.height + 2 * kPad);
+  setContentSize(size);
+  body_->setPosition(kPad, size.height - kPad);
+  const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+  setPosition((visible.width - size.width) / 2, (visible.height - size.height) / 2 + 40);
+  setVisible(true);
+  listener_->setEnabled(true);
+}
+
+void CLastRoundPanel::close() {
+  setVisible(false);
+  listener_->setEnabled(false);
+}

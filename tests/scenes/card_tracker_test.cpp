@@ -1,0 +1,72 @@
+// The tracker's counts, engine-free: rows by strength, the decks found from
+// the deal, the player's own plays not counted twice, a new deal clearing all.
+#include "scenes/card_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace {
+
+using desk::CardTracker;
+
+TEST(CardTrackerTest, RowsRunFromTheJokersDownTheStrengthOrder) {
+  struct Case {
+    CardCode code;
+    std::size_t row;
+    const char* name;
+    int perDeck;
+  };
+  for (const Case& c :
+       {Case{53, 0, "RJ", 1}, Case{52, 1, "BJ", 1}, Case{19, 2, "5♦", 1}, Case{4, 3, "2", 4},
+        Case{0, 4, "A", 4}, Case{51, 5, "K", 4}, Case{16, 13, "5", 3}, Case{8, 15, "3", 4}}) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(CardTracker::rowOf(c.code), c.row);
+    EXPECT_EQ(CardTracker::rowName(c.row), c.name);
+    EXPECT_EQ(CardTracker::perDeck(c.row), c.perDeck);
+  }
+  EXPECT_EQ(CardTracker::rowOf(54), CardTracker::kRows);
+  EXPECT_EQ(CardTracker::rowOf(-1), CardTracker::kRows);
+  int deck = 0;
+  for (std::size_t row = 0; row < CardTracker::kRows; ++row) deck += CardTracker::perDeck(row);
+  EXPECT_EQ(deck, 54);
+}
+
+TEST(CardTrackerTest, CountsTheDecksLessTheHandAndTheOthersPlays) {
+  CardTracker tracker;
+  EXPECT_FALSE(tracker.active());
+  // 27 cards each: two decks on the table.
+  CardList hand = {53, 53, 52, 19, 0, 1, 2};
+  for (CardCode code = 20; hand.size() < 27; ++code) hand.push_back(code);
+  tracker.deal(2, hand);
+  EXPECT_EQ(tracker.decks(), 2);
+  EXPECT_EQ(tracker.out(0), 0) << "both red jokers are in the hand";
+  EXPECT_EQ(tracker.out(1), 1);
+  EXPECT_EQ(tracker.out(2), 1);
+  EXPECT_EQ(tracker.out(CardTracker::rowOf(0)), 5);
+
+  tracker.play(1, {52, 19});
+  tracker.play(3, {});
+  // The player's own play left the hand, which the deal already counted.
+  tracker.play(2, {0, 1});
+  EXPECT_EQ(tracker.out(1), 0);
+  EXPECT_EQ(tracker.out(2), 0);
+  EXPECT_EQ(tracker.out(CardTracker::rowOf(0)), 5);
+
+  const auto outs = tracker.outs();
+  // What the three other seats hold together: 81 dealt, two played.
+  EXPECT_EQ(std::accumulate(outs.begin(), outs.end(), 0), 108 - 27 - 2);
+
+  // More cards of a kind than the decks hold never read below none.
+  tracker.play(0, {52, 52});
+  EXPECT_EQ(tracker.out(1), 0);
+
+  tracker.deal(2, {8});
+  EXPECT_EQ(tracker.decks(), 1);
+  EXPECT_EQ(tracker.out(1), 1) << "a new deal starts again";
+  tracker.clear();
+  EXPECT_FALSE(tracker.active());
+  EXPECT_EQ(tracker.out(1), 0);
+}
+
+}  // namespace
