@@ -12,7 +12,6 @@
 #include <array>
 #include <asio.hpp>
 #include <chrono>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -22,6 +21,7 @@
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
 #include "server/lobby.h"
+#include "server/log_writer.h"
 
 namespace server {
 namespace {
@@ -106,6 +106,7 @@ struct CServer::stImpl : IOutbox {
   std::size_t totalQueued = 0;
   std::size_t outputBudget;
   std::unique_ptr<CLobby> lobby;
+  CLogWriter logWriter{2};
   std::function<void(const std::string&)> logLine;
   std::thread thread;
   int nextId = 1;
@@ -126,7 +127,7 @@ struct CServer::stImpl : IOutbox {
     lo.table.botLevel = o.botLevel;
     lo.table.botPlayouts = o.botPlayouts;
     lobby = std::make_unique<CLobby>(lo, *this);
-    logLine = [](const std::string& line) { std::cerr << line << '\n'; };
+    logLine = [this](const std::string& line) { logWriter.line(line); };
   }
 
   ~stImpl() override {
