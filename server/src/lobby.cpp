@@ -136,6 +136,13 @@ void CLobby::advance(TimePoint now) {
   }
 }
 
+void CLobby::botDecided(int desk, std::uint64_t ticket, CardList play) {
+  auto it = tables_.find(desk);
+  if (it == tables_.end()) return;
+  it->second->botDecided(ticket, std::move(play));
+  settle(desk);
+}
+
 std::optional<TimePoint> CLobby::nextDeadline() const {
   if (deadlines_.empty()) return std::nullopt;
   return deadlines_.begin()->first;

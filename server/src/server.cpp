@@ -20,6 +20,7 @@
 #include "protocol/framing.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
+#include "server/bot_worker.h"
 #include "server/lobby.h"
 #include "server/log_writer.h"
 
@@ -107,6 +108,14 @@ struct CServer::stImpl : IOutbox {
   std::size_t outputBudget;
   std::unique_ptr<CLobby> lobby;
   CLogWriter logWriter{2};
+  // Declared after the lobby, so it stops before the lobby goes; what it
+  // decides reaches the lobby on the network thread.
+  CBotWorker botWorker{[this](int desk, std::uint64_t ticket, CardList play) {
+    asio::post(io, [this, desk, ticket, play = std::move(play)]() mutable {
+      lobby->botDecided(desk, ticket, std::move(play));
+      rearm();
+    });
+  }};
   std::function<void(const std::string&)> logLine;
   std::thread thread;
   int nextId = 1;
@@ -126,6 +135,7 @@ struct CServer::stImpl : IOutbox {
     lo.table.botDelay = seconds(o.botDelay);
     lo.table.botLevel = o.botLevel;
     lo.table.botPlayouts = o.botPlayouts;
+    lo.table.decider = &botWorker;
     lobby = std::make_unique<CLobby>(lo, *this);
     logLine = [this](const std::string& line) { logWriter.line(line); };
   }

@@ -199,10 +199,16 @@ void CTable::beginTurn(int site, bool must, TimePoint now) {
   must_ = must;
   turnDeadline_.reset();
   botDeadline_.reset();
-  if (seats_[site].bot)
+  botChoice_.reset();
+  ++botTicket_;
+  if (seats_[site].bot) {
+    // Asked now and played at the delay, so the time of an answer does not
+    // tell how long it took to find.
     botDeadline_ = now + options_.botDelay;
-  else
+    askBot(site);
+  } else {
     turnDeadline_ = now + options_.turnTimeout;
+  }
 }
 
 int CTable::nextActive(int site) const {
@@ -311,6 +317,7 @@ void CTable::endGame(TimePoint now) {
   toBeat_.clear();
   turnDeadline_.reset();
   botDeadline_.reset();
+  botChoice_.reset();
   const bool withHumans = humans() > 0;
   for (stSeat& s : seats_) {
     s.hand.clear();
@@ -324,8 +331,7 @@ void CTable::endGame(TimePoint now) {
   }
 }
 
-void CTable::botMove(TimePoint now) {
-  const int site = turn_;
+stBotView CTable::botView(int site) const {
   stBotView view;
   view.hand = seats_[site].hand;
   view.toBeat = toBeat_;
@@ -338,20 +344,43 @@ void CTable::botMove(TimePoint now) {
   for (int s = 0; s < kSeats; ++s) view.cardsLeft[s] = int(seats_[s].hand.size());
   view.played = played_;
   view.sideScore = sideScore_;
-  stBotOptions bot;
-  bot.playouts = options_.botPlayouts;
-  bot.seed = botSeed_ + std::uint64_t(games_);
-  const CardList choice = choosePlay(seats_[site].level, view, bot);
+  return view;
+}
+
+void CTable::askBot(int site) {
+  stBotJob job;
+  job.desk = desk_;
+  job.ticket = botTicket_;
+  job.level = seats_[site].level;
+  job.view = botView(site);
+  job.options.playouts = options_.botPlayouts;
+  job.options.seed = botSeed_ + std::uint64_t(games_);
+  if (options_.decider)
+    options_.decider->decide(std::move(job));
+  else
+    botChoice_ = choosePlay(job.level, job.view, job.options);
+}
+
+void CTable::botDecided(std::uint64_t ticket, CardList play) {
+  if (playing_ && ticket == botTicket_ && !botChoice_) botChoice_ = std::move(play);
+}
+
+void CTable::botMove(TimePoint now) {
+  const int site = turn_;
+  const CardList choice = std::move(*botChoice_);
+  botChoice_.reset();
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
-  if (play(site, formatCardList(automaticPlay(seats_[site].hand, must_)), now) ==
-      PlayResult::Refused)
+  const CardList fallback = automaticPlay(seats_[site].hand, must_);
+  if (play(site, formatCardList(fallback), now) == PlayResult::Refused) {
     botDeadline_ = now + std::max<Duration>(options_.botDelay, std::chrono::seconds(1));
+    botChoice_ = fallback;
+  }
 }
 
 void CTable::advance(TimePoint now) {
   for (;;) {
-    if (playing_ && botDeadline_ && *botDeadline_ <= now) {
+    if (playing_ && botDeadline_ && botChoice_ && *botDeadline_ <= now) {
       botDeadline_.reset();
       botMove(now);
       continue;
@@ -386,7 +415,7 @@ std::optional<TimePoint> CTable::nextDeadline() const {
     if (t && (!next || *t < *next)) next = t;
   };
   if (playing_) {
-    consider(botDeadline_);
+    if (botChoice_) consider(botDeadline_);
     consider(turnDeadline_);
   } else {
     for (const stSeat& s : seats_)

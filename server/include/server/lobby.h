@@ -46,6 +46,8 @@ class CLobby : private ITableSink {
   void disconnect(int connection, TimePoint now);
 
   void advance(TimePoint now);
+  // A computer player's decision for the table at `desk`, from the decider.
+  void botDecided(int desk, std::uint64_t ticket, CardList play);
   std::optional<TimePoint> nextDeadline() const;
 
   int online() const { return int(players_.size()); }

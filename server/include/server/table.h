@@ -13,6 +13,7 @@
 
 #include "cards/card.h"
 #include "server/bot.h"
+#include "server/bot_decider.h"
 
 namespace server {
 
@@ -31,6 +32,8 @@ struct stTableOptions {
   Duration botDelay = std::chrono::milliseconds(500);
   BotLevel botLevel = BotLevel::Normal;  // of the computer players a table seats
   int botPlayouts = kDefaultPlayouts;    // per decision of a hard computer player
+  // Makes the computer players' decisions; none: the table decides at once.
+  IBotDecider* decider = nullptr;
 };
 
 class ITableSink {
@@ -101,6 +104,10 @@ class CTable {
   // Tells `site` again whose turn it is, as after a refused play.
   void announceTurn(int site);
 
+  // A decision asked of the decider; ignored unless it is still awaited.
+  // The seat plays it at its time, never earlier, however quickly it came.
+  void botDecided(std::uint64_t ticket, CardList play);
+
   // Runs everything due by `now`: computer players' moves, turns that ran
   // out, players that stayed unready.
   void advance(TimePoint now);
@@ -128,6 +135,8 @@ class CTable {
   std::array<int, 2> sideScore_{};
   std::optional<TimePoint> turnDeadline_;
   std::optional<TimePoint> botDeadline_;
+  std::uint64_t botTicket_ = 0;
+  std::optional<CardList> botChoice_;  // the decision for the seat whose turn it is
   int botRefusals_ = 0;
 
   void sendTo(int site, const std::string& text);
@@ -140,6 +149,8 @@ class CTable {
   bool sideOut(int side) const;
   void finishGame(int lastSite);
   void endGame(TimePoint now);
+  stBotView botView(int site) const;
+  void askBot(int site);
   void botMove(TimePoint now);
   void removeSeat(int site);
 };
