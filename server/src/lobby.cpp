@@ -19,12 +19,17 @@ std::uint64_t nextSeed(std::uint64_t& state) {
 }  // namespace
 
 CLobby::CLobby(const stLobbyOptions& options, IOutbox& outbox)
-    : options_(options), outbox_(outbox), seedState_(options.seed) {}
+    : options_(options),
+      outbox_(outbox),
+      botTables_(options.maxBotTablesPerAddress, options.maxBotTables),
+      seedState_(options.seed) {}
 
 CLobby::~CLobby() = default;
 
-void CLobby::connect(int connection, TimePoint) {
-  players_.emplace(connection, stPlayer{});
+void CLobby::connect(int connection, TimePoint, const std::string& address) {
+  stPlayer player;
+  player.address = address;
+  players_.emplace(connection, std::move(player));
 }
 
 CTable* CLobby::tableOf(const stPlayer& player) {
@@ -47,6 +52,12 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
     else
       joinable_.erase(joinable_.begin());
   }
+  if (!table && options_.bots && !botTables_.take(player.address)) {
+    log("connection " + std::to_string(connection) + " " + player.address +
+        ": no table with computer players, at the limit");
+    send(connection, formatTimeout());
+    return;
+  }
   if (!table) {
     int desk = nextDesk_;
     if (!freeDesks_.empty()) {
@@ -59,6 +70,7 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
                                             static_cast<ITableSink&>(*this));
     table = created.get();
     tables_.emplace(desk, std::move(created));
+    if (options_.bots) botTableAddress_[desk] = player.address;
   }
   player.desk = table->desk();
   player.site = table->seatPlayer(connection, player.name, options_.bots, now);
@@ -167,6 +179,10 @@ void CLobby::settle(int desk) {
   if (it == tables_.end()) return;
   CTable& table = *it->second;
   if (table.humans() == 0) {
+    if (auto owner = botTableAddress_.find(desk); owner != botTableAddress_.end()) {
+      botTables_.give(owner->second);
+      botTableAddress_.erase(owner);
+    }
     tables_.erase(it);
     joinable_.erase(desk);
     freeDesks_.insert(desk);

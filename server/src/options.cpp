@@ -46,6 +46,8 @@ std::function<bool(std::string_view)> parseLimitOption(std::string_view name,
   if (name == "--table-requests") return seconds(options.tableRequests);
   if (name == "--max-per-address") return count(options.maxPerAddress);
   if (name == "--output-budget") return count(options.outputBudgetMiB);
+  if (name == "--max-bot-tables") return count(options.maxBotTables);
+  if (name == "--max-bot-tables-per-address") return count(options.maxBotTablesPerAddress);
   return {};
 }
 
@@ -85,6 +87,10 @@ std::string serverUsage(const char* program) {
          "                       client with the most unread is dropped first (default 64)\n"
          "  --table-requests N   joins, readies and leaves one client may make a second; more\n"
          "                       wait their turn (default 2)\n"
+         "  --max-bot-tables N   tables with computer players at once; a join beyond it is\n"
+         "                       answered \"timeout\" (default 1024)\n"
+         "  --max-bot-tables-per-address N\n"
+         "                       tables with computer players one address holds (default 4)\n"
          "  --quiet              no log of connections and games\n"
          "  --help               this text\n";
 }

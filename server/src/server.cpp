@@ -125,6 +125,8 @@ struct CServer::stImpl : IOutbox {
   explicit stImpl(const stServerOptions& o) : options(o), outputBudget(o.outputBudgetMiB << 20) {
     stLobbyOptions lo;
     lo.bots = o.bots;
+    lo.maxBotTablesPerAddress = o.maxBotTablesPerAddress;
+    lo.maxBotTables = o.maxBotTables;
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
     lo.table.turnTimeout = seconds(o.turnTimeout);
     if (const auto ready = effectiveReadyTimeout(o)) {
@@ -348,7 +350,7 @@ struct CServer::stImpl : IOutbox {
         ++perAddress[s->address];
         s->connectedAt = s->lastRequest = s->lastWritten = s->tokensAt = Clock::now();
         sessions.emplace(s->id, s);
-        lobby->connect(s->id, Clock::now());
+        lobby->connect(s->id, Clock::now(), s->address);
         read(s);
       }
       accept();

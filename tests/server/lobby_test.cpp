@@ -93,7 +93,35 @@ TEST_F(LobbyTest, WithBotsEachPlayerGetsATableOfTheirOwn) {
   EXPECT_EQ(lobby->table(1), nullptr);
 }
 
+// Two tables with computer players an address, three in all: a join beyond
+// either is answered "timeout" and seats no one; a table closed is one to take.
+TEST_F(LobbyTest, TablesWithBotsAreLimitedPerAddressAndInAll) {
+  options.maxBotTablesPerAddress = 2;
+  options.maxBotTables = 3;
+  make(true);
+  const std::string timeout = formatTimeout();
+  const std::pair<int, const char*> joins[] = {
+      {1, "10.0.0.1"}, {2, "10.0.0.1"}, {3, "10.0.0.1"}, {4, "10.0.0.2"}, {5, "10.0.0.3"}};
+  for (auto [c, address] : joins) {
+    lobby->connect(c, t0, address);
+    say(c, R"({"opt":"add"})");
+  }
+  const bool refused[] = {false, false, true, false, true};
+  for (int c = 1; c <= 5; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(out.to(c) == std::vector<std::string>{timeout}, refused[c - 1]);
+    EXPECT_EQ(lobby->seated(c), !refused[c - 1]);
+  }
+  EXPECT_EQ(lobby->tables(), 3);
+  EXPECT_EQ(lobby->botTablesRefused(), 2u);
+  lobby->disconnect(1, t0);
+  out.clear();
+  say(3, R"({"opt":"add"})");
+  EXPECT_TRUE(lobby->seated(3));
+}
+
 TEST_F(LobbyTest, JoinsTakeTheLowestOpenTableAndNewTablesTheLowestFreeNumber) {
+  options.maxBotTables = options.maxBotTablesPerAddress = 1 << 20;
   make(true);
   const int players = 2000;
   for (int c = 1; c <= players; ++c) {

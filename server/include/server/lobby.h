@@ -13,6 +13,7 @@
 
 #include "protocol/request_reader.h"
 #include "server/table.h"
+#include "server/table_quota.h"
 
 namespace server {
 
@@ -28,6 +29,10 @@ class IOutbox {
 
 struct stLobbyOptions {
   bool bots = false;
+  // Tables with computer players one address, and all together, may hold;
+  // a join beyond either is answered "timeout".
+  std::size_t maxBotTablesPerAddress = 4;
+  std::size_t maxBotTables = 1024;
   std::uint64_t seed = 0;
   stTableOptions table;
 };
@@ -37,7 +42,8 @@ class CLobby : private ITableSink {
   CLobby(const stLobbyOptions& options, IOutbox& outbox);
   ~CLobby() override;
 
-  void connect(int connection, TimePoint now);
+  // `address` is the peer's, for the limits that apply to one address.
+  void connect(int connection, TimePoint now, const std::string& address = {});
   // False when the text is malformed: the caller drops that connection (and
   // then calls disconnect).
   bool receive(int connection, std::string_view text, TimePoint now);
@@ -54,10 +60,13 @@ class CLobby : private ITableSink {
   bool seated(int connection) const;
   const CTable* table(int desk) const;
   int tables() const { return int(tables_.size()); }
+  // Joins refused at a limit on tables with computer players.
+  std::size_t botTablesRefused() const { return botTables_.refused(); }
 
  private:
   struct stPlayer {
     std::string name;
+    std::string address;
     int desk = -1;
     int site = -1;
   };
@@ -66,6 +75,8 @@ class CLobby : private ITableSink {
   IOutbox& outbox_;
   std::map<int, stPlayer> players_;
   std::map<int, std::unique_ptr<CTable>> tables_;
+  CTableQuota botTables_;
+  std::map<int, std::string> botTableAddress_;  // of the player it was made for
   std::set<std::pair<TimePoint, int>> deadlines_;
   std::map<int, TimePoint> deadlineOf_;
   // Tables a player may join (not playing, a seat free), so a join takes the
