@@ -165,6 +165,13 @@ bool CLobby::seated(int connection) const {
   return it != players_.end() && it->second.desk >= 0;
 }
 
+bool CLobby::playing(int connection) const {
+  auto it = players_.find(connection);
+  if (it == players_.end()) return false;
+  const CTable* t = table(it->second.desk);
+  return t && t->playing();
+}
+
 const CTable* CLobby::table(int desk) const {
   auto it = tables_.find(desk);
   return it == tables_.end() ? nullptr : it->second.get();

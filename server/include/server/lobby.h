@@ -58,6 +58,8 @@ class CLobby : private ITableSink {
 
   int online() const { return int(players_.size()); }
   bool seated(int connection) const;
+  // Seated at a table whose game is running.
+  bool playing(int connection) const;
   const CTable* table(int desk) const;
   int tables() const { return int(tables_.size()); }
   // Joins refused at a limit on tables with computer players.
