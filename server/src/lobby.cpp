@@ -2,6 +2,8 @@
 // the sending connection holds, whatever desk and site it names.
 #include "server/lobby.h"
 
+#include <climits>
+
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
 
@@ -44,14 +46,7 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
     send(connection, formatAddReply(current->desk(), player.site, player.name));
     return;
   }
-  CTable* table = nullptr;
-  while (!table && !joinable_.empty()) {
-    CTable* candidate = tables_.at(*joinable_.begin()).get();
-    if (!candidate->playing() && candidate->hasFreeSeat())
-      table = candidate;
-    else
-      joinable_.erase(joinable_.begin());
-  }
+  CTable* table = openTableFor(connection, now);
   if (!table && options_.bots && !botTables_.take(player.address)) {
     log("connection " + std::to_string(connection) + " " + player.address +
         ": no table with computer players, at the limit");
@@ -75,6 +70,23 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
   player.desk = table->desk();
   player.site = table->seatPlayer(connection, player.name, options_.bots, now);
   settle(player.desk);
+}
+
+CTable* CLobby::openTableFor(int connection, TimePoint now) {
+  for (auto it = joinable_.begin(); it != joinable_.end();) {
+    CTable* candidate = tables_.at(*it).get();
+    if (candidate->playing() || !candidate->hasFreeSeat()) {
+      it = joinable_.erase(it);
+      continue;
+    }
+    const int desk = *it++;
+    if (auto ban = rejoinBans_.find({connection, desk}); ban != rejoinBans_.end()) {
+      if (ban->second > now) continue;
+      rejoinBans_.erase(ban);
+    }
+    return candidate;
+  }
+  return nullptr;
 }
 
 bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
@@ -117,7 +129,7 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
     case RequestKind::Game:
       // A play for another seat is refused like a play out of turn.
       if (own)
-        table->play(player.site, request.cards, now);
+        table->humanPlay(player.site, request.cards, now);
       else
         table->announceTurn(player.site);
       break;
@@ -131,6 +143,8 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
 void CLobby::disconnect(int connection, TimePoint now) {
   auto it = players_.find(connection);
   if (it == players_.end()) return;
+  rejoinBans_.erase(rejoinBans_.lower_bound({connection, INT_MIN}),
+                    rejoinBans_.lower_bound({connection + 1, INT_MIN}));
   const stPlayer player = it->second;
   players_.erase(it);
   if (CTable* table = tableOf(player)) {
@@ -140,6 +154,7 @@ void CLobby::disconnect(int connection, TimePoint now) {
 }
 
 void CLobby::advance(TimePoint now) {
+  now_ = now;
   while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
     const int desk = deadlines_.begin()->second;
     auto it = tables_.find(desk);
@@ -211,7 +226,9 @@ void CLobby::send(int connection, const std::string& text) {
 
 void CLobby::released(int connection) {
   auto it = players_.find(connection);
-  if (it != players_.end()) it->second.desk = it->second.site = -1;
+  if (it == players_.end()) return;
+  if (it->second.desk >= 0) rejoinBans_[{connection, it->second.desk}] = now_ + options_.rejoinWait;
+  it->second.desk = it->second.site = -1;
 }
 
 void CLobby::log(const std::string& line) {

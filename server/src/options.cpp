@@ -47,6 +47,11 @@ std::function<bool(std::string_view)> parseLimitOption(std::string_view name,
   if (name == "--max-per-address") return count(options.maxPerAddress);
   if (name == "--output-budget") return count(options.outputBudgetMiB);
   if (name == "--max-bot-tables") return count(options.maxBotTables);
+  if (name == "--rejoin-wait") return seconds(options.rejoinWait);
+  if (name == "--missed-turns")
+    return [&options](std::string_view v) {
+      return parseNumber(v, options.missedTurns) && options.missedTurns >= 0;
+    };
   if (name == "--max-bot-tables-per-address") return count(options.maxBotTablesPerAddress);
   return {};
 }
@@ -92,6 +97,13 @@ std::string serverUsage(const char* program) {
          "                       answered \"timeout\" (default 1024)\n"
          "  --max-bot-tables-per-address N\n"
          "                       tables with computer players one address holds (default 4)\n"
+         "  --missed-turns N     turns a player may leave to run out in one game before a\n"
+         "                       computer player takes its seat until it plays again; 0: never\n"
+         "                       (default 2)\n"
+         "  --end-game-on-leave  a player leaving a game ends it with \"run\" instead of a\n"
+         "                       computer player taking its seat for the rest of the game\n"
+         "  --rejoin-wait S      seconds a player let go for staying unready may not sit at\n"
+         "                       that table again (default 60)\n"
          "  --quiet              no log of connections and games\n"
          "  --help               this text\n";
 }
@@ -119,9 +131,11 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
     };
 
     if (name == "--help" || name == "-h") return OptionsResult::Help;
-    if (name == "--bots" || name == "--quiet") {
+    if (name == "--bots" || name == "--quiet" || name == "--end-game-on-leave") {
       if (inlineValue) return fail("takes no value");
-      (name == "--bots" ? options.bots : options.quiet) = true;
+      (name == "--bots"    ? options.bots
+       : name == "--quiet" ? options.quiet
+                           : options.endGameOnLeave) = true;
       continue;
     }
     if (auto limit = parseLimitOption(name, options); limit) {

@@ -66,7 +66,7 @@ int CTable::humans() const {
 void CTable::sendTo(int site, const std::string& text) {
   const stSeat& s = seats_[site];
   if (!s.occupied) return;
-  if (!s.bot) sink_.send(s.connection, text);
+  if (!s.bot || (s.standIn && s.connection >= 0)) sink_.send(s.connection, text);
   sink_.observe(desk_, site, text);
 }
 
@@ -147,6 +147,14 @@ void CTable::removeSeat(int site) {
 void CTable::leave(int site, TimePoint now) {
   if (!seats_[site].occupied) return;
   const std::string name = seats_[site].name;
+  if (playing_ && options_.handOverLeavers && !seats_[site].bot) {
+    handToBot(site, true, now);
+    return;
+  }
+  if (playing_ && seats_[site].standIn) {
+    seats_[site].connection = -1;  // the human is gone; its stand-in plays on
+    return;
+  }
   if (playing_) {
     sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) +
               " ended after " + std::to_string(plays_) + " turns, " + name + " left");
@@ -318,6 +326,7 @@ void CTable::endGame(TimePoint now) {
   turnDeadline_.reset();
   botDeadline_.reset();
   botChoice_.reset();
+  endStandIns(now);
   const bool withHumans = humans() > 0;
   for (stSeat& s : seats_) {
     s.hand.clear();
@@ -388,6 +397,11 @@ void CTable::advance(TimePoint now) {
     if (playing_ && turnDeadline_ && *turnDeadline_ <= now) {
       turnDeadline_.reset();
       const int site = turn_;
+      if (options_.missedTurnsToBot > 0 &&
+          ++seats_[site].missedTurns >= options_.missedTurnsToBot) {
+        handToBot(site, false, now);
+        continue;
+      }
       if (play(site, formatCardList(automaticPlay(seats_[site].hand, must_)), now) ==
           PlayResult::Refused)
         turnDeadline_ = now + options_.turnTimeout;

@@ -97,7 +97,8 @@ TEST(HostileBots, StrangersTablesOfComputerPlayersDoNotSlowAnHonestGame) {
 
   // Every human turn is played for the seat at once, so the tables run on
   // their computer players' pace alone.
-  CServerProcess server({"--port", "0", "--quiet", "--bots", "--turn-timeout", "0.01"});
+  CServerProcess server(
+      {"--port", "0", "--quiet", "--bots", "--turn-timeout", "0.01", "--missed-turns", "0"});
   const std::uint16_t port = listeningPort(server);
   ASSERT_NE(port, 0);
 

@@ -214,6 +214,32 @@ TEST_F(LobbyTest, ATimedOutPlayerIsBackInTheLobbyAndMayJoinAgain) {
   EXPECT_EQ(out.to(1).front(), R"({"opt":"add","desk":"1","site":"0","name":"player1"})");
 }
 
+// A player let go for staying unready is not seated at that table again for
+// a while; a fourth player takes the seat and the game starts.
+TEST_F(LobbyTest, APlayerLetGoForStayingUnreadyKeepsOffThatTableForAWhile) {
+  options.table.readyTimeout = 60s;
+  options.rejoinWait = 30s;
+  make(false);
+  for (int c = 1; c <= 5; ++c) lobby->connect(c, t0);
+  for (int c = 1; c <= 4; ++c) say(c, R"({"opt":"add"})");
+  for (int s = 0; s < 3; ++s) say(s + 1, ready(1, s));
+  lobby->advance(t0 + 60s);
+  ASSERT_EQ(out.to(4).back(), formatTimeout());
+  out.clear();
+  say(4, R"({"opt":"add"})");
+  EXPECT_EQ(readMessage(out.to(4).front()).str("desk"), "2");
+  say(5, R"({"opt":"add"})");
+  EXPECT_EQ(readMessage(out.to(5).front()).str("desk"), "1");
+  say(5, ready(1, 3));
+  EXPECT_TRUE(lobby->table(1)->playing());
+  // Later it may sit there again.
+  say(4, R"({"opt":"change","type":"leave","desk":2,"site":0})");
+  say(1, R"({"opt":"change","type":"leave","desk":1,"site":0})");
+  out.clear();
+  ASSERT_TRUE(lobby->receive(4, R"({"opt":"add"})", t0 + 91s));
+  EXPECT_EQ(readMessage(out.to(4).front()).str("desk"), "1");
+}
+
 TEST_F(LobbyTest, ADisconnectDuringAGameSendsRunToTheOthers) {
   make(false);
   for (int c = 1; c <= 4; ++c) {

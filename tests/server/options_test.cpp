@@ -84,12 +84,31 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.tableRequests, 2);
   EXPECT_EQ(o.maxBotTables, 1024u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 4u);
-  ASSERT_EQ(
-      parse({"--first-frame-timeout", "0.5", "--frame-timeout=2", "--idle-timeout", "30",
-             "--unread-timeout", "4", "--max-per-address", "1000", "--output-budget=8",
-             "--table-requests", "0.5", "--max-bot-tables", "7", "--max-bot-tables-per-address=3"},
-            o, msg),
-      OptionsResult::Run)
+  EXPECT_EQ(o.missedTurns, 2);
+  EXPECT_FALSE(o.endGameOnLeave);
+  EXPECT_EQ(o.rejoinWait, 60);
+  ASSERT_EQ(parse({"--first-frame-timeout",
+                   "0.5",
+                   "--frame-timeout=2",
+                   "--idle-timeout",
+                   "30",
+                   "--unread-timeout",
+                   "4",
+                   "--max-per-address",
+                   "1000",
+                   "--output-budget=8",
+                   "--table-requests",
+                   "0.5",
+                   "--max-bot-tables",
+                   "7",
+                   "--max-bot-tables-per-address=3",
+                   "--missed-turns",
+                   "0",
+                   "--end-game-on-leave",
+                   "--rejoin-wait",
+                   "5"},
+                  o, msg),
+            OptionsResult::Run)
       << msg;
   EXPECT_EQ(o.firstFrameTimeout, 0.5);
   EXPECT_EQ(o.frameTimeout, 2);
@@ -100,6 +119,9 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.tableRequests, 0.5);
   EXPECT_EQ(o.maxBotTables, 7u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 3u);
+  EXPECT_EQ(o.missedTurns, 0);
+  EXPECT_TRUE(o.endGameOnLeave);
+  EXPECT_EQ(o.rejoinWait, 5);
 
   const std::vector<std::vector<const char*>> bad = {
       {"--first-frame-timeout", "0"},
@@ -111,6 +133,8 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
       {"--table-requests", "0"},
       {"--max-bot-tables", "0"},
       {"--max-bot-tables-per-address", "-1"},
+      {"--missed-turns", "-1"},
+      {"--rejoin-wait", "x"},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c[0]);

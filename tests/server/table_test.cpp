@@ -326,3 +326,59 @@ TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
     refereeGame(table, sink);
   }
 }
+
+namespace {
+
+// The name each seat has in the last "change" message `connection` got.
+std::array<std::string, 4> lastNames(const CRecordingSink& sink, int connection) {
+  std::array<std::string, 4> names;
+  for (const std::string& text : sink.to(connection))
+    if (const stSeen m = readMessage(text); m.opt == "change")
+      for (int i = 0; i < 4; ++i) names[std::size_t(i)] = m.info[std::size_t(i)].first;
+  return names;
+}
+
+}  // namespace
+
+// A seat whose turn runs out twice in a game is played by a computer player,
+// under the name the others see in "change", until its player plays again.
+TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
+  options.missedTurnsToBot = 2;
+  options.turnTimeout = 1s;
+  options.botDelay = 0s;
+  startHumans();
+  const int t = turn();
+  const int other = 10 + (t + 1) % 4;
+  TimePoint now = t0;
+  while (!table->seat(t).bot && table->playing()) table->advance(now += 1s);
+  ASSERT_TRUE(table->seat(t).bot);
+  EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "bot" + std::to_string(t));
+  // The human still sees the game go on.
+  EXPECT_FALSE(sink.to(10 + t).empty());
+  table->humanPlay(t, "", now);
+  EXPECT_FALSE(table->seat(t).bot);
+  EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "p" + std::to_string(t));
+}
+
+// A player leaving during a game leaves its seat to a computer player: no
+// "run", the game goes on to its end, and the seat is free after it.
+TEST_F(TableTest, ASeatLeftDuringAGameIsHandedToABotForTheRestOfIt) {
+  options.handOverLeavers = true;
+  options.turnTimeout = 1s;
+  options.botDelay = 0s;
+  startHumans();
+  table->leave(2, t0);
+  EXPECT_TRUE(table->playing());
+  EXPECT_TRUE(sink.to(12).empty());
+  for (int c : {10, 11, 13}) {
+    for (const std::string& text : sink.to(c)) EXPECT_NE(readMessage(text).opt, "run");
+    EXPECT_EQ(lastNames(sink, c)[2], "bot2");
+  }
+  TimePoint now = t0;
+  while (table->playing() && now < t0 + std::chrono::hours(1)) table->advance(now += 1s);
+  EXPECT_FALSE(table->playing());
+  EXPECT_EQ(table->gamesPlayed(), 1);
+  EXPECT_EQ(readMessage(sink.to(10).back()).opt, "change");
+  EXPECT_FALSE(table->seat(2).occupied);
+  EXPECT_TRUE(table->seat(0).occupied && !table->seat(0).bot);
+}

@@ -33,6 +33,9 @@ struct stLobbyOptions {
   // a join beyond either is answered "timeout".
   std::size_t maxBotTablesPerAddress = 4;
   std::size_t maxBotTables = 1024;
+  // How long a player let go for staying unready may not sit at that table
+  // again.
+  Duration rejoinWait = std::chrono::seconds(60);
   std::uint64_t seed = 0;
   stTableOptions table;
 };
@@ -87,10 +90,16 @@ class CLobby : private ITableSink {
   std::set<int> joinable_;
   std::set<int> freeDesks_;
   int nextDesk_ = 1;
+  // (connection, desk) a player was let go from, until when.
+  std::map<std::pair<int, int>, TimePoint> rejoinBans_;
+  TimePoint now_{};
   std::uint64_t seedState_;
   int nextPlayerNumber_ = 1;
 
   void join(int connection, stPlayer& player, TimePoint now);
+  // The open table for `connection`: the lowest with a free seat, except one
+  // that let it go lately for staying unready.
+  CTable* openTableFor(int connection, TimePoint now);
   CTable* tableOf(const stPlayer& player);
   // Called after every change to a table: files its next deadline and closes
   // it once no human sits there.

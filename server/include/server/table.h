@@ -32,6 +32,12 @@ struct stTableOptions {
   Duration botDelay = std::chrono::milliseconds(500);
   BotLevel botLevel = BotLevel::Normal;  // of the computer players a table seats
   int botPlayouts = kDefaultPlayouts;    // per decision of a hard computer player
+  // Turns a player may leave to run out in one game before a computer player
+  // takes its seat until it acts again; 0: never.
+  int missedTurnsToBot = 0;
+  // A player leaving during a game leaves its seat to a computer player for
+  // the rest of the game, instead of ending it with "run".
+  bool handOverLeavers = false;
   // Makes the computer players' decisions; none: the table decides at once.
   IBotDecider* decider = nullptr;
 };
@@ -62,6 +68,11 @@ struct stSeat {
   bool ready = false;
   CardList hand;
   std::optional<TimePoint> readyDeadline;
+  // A computer player standing in for a human during a game: `connection`
+  // is the human's, or -1 once it has left; `humanName` is its name.
+  bool standIn = false;
+  std::string humanName;
+  int missedTurns = 0;  // in this game
 };
 
 enum class PlayResult { Accepted, Refused };
@@ -101,6 +112,9 @@ class CTable {
   // A play ("" passes) from `site`; anything not allowed is refused without
   // effect and the turn is announced again to the sender.
   PlayResult play(int site, std::string_view cards, TimePoint now);
+  // A play from the human at `site`: a seat a computer player stands in for
+  // is given back first.
+  PlayResult humanPlay(int site, std::string_view cards, TimePoint now);
   // Tells `site` again whose turn it is, as after a refused play.
   void announceTurn(int site);
 
@@ -153,6 +167,11 @@ class CTable {
   void askBot(int site);
   void botMove(TimePoint now);
   void removeSeat(int site);
+  // The stand-in (table_handover.cpp): a computer player takes the seat of a
+  // human for the rest of the game or until the human acts again.
+  void handToBot(int site, bool left, TimePoint now);
+  void giveBack(int site, TimePoint now);
+  void endStandIns(TimePoint now);
 };
 
 }  // namespace server
