@@ -99,9 +99,9 @@ std::string serverUsage(const char* program) {
          "                       tables with computer players one address holds (default 4)\n"
          "  --missed-turns N     turns a player may leave to run out in one game before a\n"
          "                       computer player takes its seat until it plays again; 0: never\n"
-         "                       (default 2)\n"
-         "  --end-game-on-leave  a player leaving a game ends it with \"run\" instead of a\n"
-         "                       computer player taking its seat for the rest of the game\n"
+         "                       (default 0)\n"
+         "  --hand-over-leavers  a computer player takes the seat of a player leaving a game\n"
+         "                       for the rest of it, instead of the game ending with \"run\"\n"
          "  --rejoin-wait S      seconds a player let go for staying unready may not sit at\n"
          "                       that table again (default 60)\n"
          "  --quiet              no log of connections and games\n"
@@ -131,11 +131,11 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
     };
 
     if (name == "--help" || name == "-h") return OptionsResult::Help;
-    if (name == "--bots" || name == "--quiet" || name == "--end-game-on-leave") {
+    if (name == "--bots" || name == "--quiet" || name == "--hand-over-leavers") {
       if (inlineValue) return fail("takes no value");
       (name == "--bots"    ? options.bots
        : name == "--quiet" ? options.quiet
-                           : options.endGameOnLeave) = true;
+                           : options.handOverLeavers) = true;
       continue;
     }
     if (auto limit = parseLimitOption(name, options); limit) {

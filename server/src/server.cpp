@@ -134,7 +134,7 @@ struct CServer::stImpl : IOutbox {
     lo.maxBotTables = o.maxBotTables;
     lo.rejoinWait = seconds(o.rejoinWait);
     lo.table.missedTurnsToBot = o.missedTurns;
-    lo.table.handOverLeavers = !o.endGameOnLeave;
+    lo.table.handOverLeavers = o.handOverLeavers;
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
     lo.table.turnTimeout = seconds(o.turnTimeout);
     if (const auto ready = effectiveReadyTimeout(o)) {

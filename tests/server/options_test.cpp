@@ -84,8 +84,8 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.tableRequests, 2);
   EXPECT_EQ(o.maxBotTables, 1024u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 4u);
-  EXPECT_EQ(o.missedTurns, 2);
-  EXPECT_FALSE(o.endGameOnLeave);
+  EXPECT_EQ(o.missedTurns, 0);
+  EXPECT_FALSE(o.handOverLeavers);
   EXPECT_EQ(o.rejoinWait, 60);
   ASSERT_EQ(parse({"--first-frame-timeout",
                    "0.5",
@@ -103,8 +103,8 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
                    "7",
                    "--max-bot-tables-per-address=3",
                    "--missed-turns",
-                   "0",
-                   "--end-game-on-leave",
+                   "2",
+                   "--hand-over-leavers",
                    "--rejoin-wait",
                    "5"},
                   o, msg),
@@ -119,8 +119,8 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.tableRequests, 0.5);
   EXPECT_EQ(o.maxBotTables, 7u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 3u);
-  EXPECT_EQ(o.missedTurns, 0);
-  EXPECT_TRUE(o.endGameOnLeave);
+  EXPECT_EQ(o.missedTurns, 2);
+  EXPECT_TRUE(o.handOverLeavers);
   EXPECT_EQ(o.rejoinWait, 5);
 
   const std::vector<std::vector<const char*>> bad = {

@@ -36,9 +36,9 @@ struct stServerOptions {
   double tableRequests = 2;                // joins, readies and leaves a client may make per second
   std::size_t maxBotTablesPerAddress = 4;  // tables with computer players one address holds
   std::size_t maxBotTables = 1024;         // and all addresses together
-  int missedTurns = 2;          // in a game before a computer player takes the seat; 0: never
-  bool endGameOnLeave = false;  // a player leaving a game ends it instead of a bot taking over
-  double rejoinWait = 60;       // seconds a player let go for staying unready keeps off that table
+  int missedTurns = 0;           // in a game before a computer player takes the seat; 0: never
+  bool handOverLeavers = false;  // a computer player takes the seat of a player leaving a game
+  double rejoinWait = 60;        // seconds a player let go for staying unready keeps off that table
 };
 
 enum class OptionsResult { Run, Help, Error };
