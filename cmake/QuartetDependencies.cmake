@@ -23,6 +23,11 @@ target_include_directories(quartet_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(quartet_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(quartet_asio INTERFACE Threads::Threads)
 
+# Header-only too: CLI11, the command lines of the client, the server and the arena.
+find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
+add_library(quartet_cli11 INTERFACE)
+target_include_directories(quartet_cli11 SYSTEM INTERFACE ${CLI11_INCLUDE_DIR})
+
 if(QUARTET_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -3,6 +3,7 @@
 option(QUARTET_WERROR "Treat warnings as errors" OFF)
 option(QUARTET_BUILD_TESTS "Build the tests" ON)
 option(QUARTET_BUILD_BENCH "Build the benchmarks" ON)
+option(QUARTET_BUILD_PACKAGING "Build the manual pages and icons, and test the installation" ON)
 set(QUARTET_SANITIZE "" CACHE STRING "Sanitizers to build with: 'address;undefined' or 'thread'")
 option(QUARTET_FUZZ "Build the libFuzzer targets (clang); scripts/fuzz sets it" OFF)
 
@@ -26,6 +27,8 @@ if(QUARTET_SANITIZE)
   list(JOIN QUARTET_SANITIZE "," _quartet_sanitizers)
   add_compile_options(-fsanitize=${_quartet_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${_quartet_sanitizers})
+  # Tests that loop over thousands of games run fewer of them under a sanitizer.
+  add_compile_definitions(QUARTET_SANITIZED=1)
   # Asio's handlers use a thread fence, which GCC warns that ThreadSanitizer
   # does not model; the server's state is guarded by its strands and mutexes.
   if("thread" IN_LIST QUARTET_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -57,23 +60,58 @@ function(quartet_library name)
 endfunction()
 
 # quartet_test(<name> SOURCES ... DEPS ... [TIMEOUT s] [LABELS ...] [THREADS])
-# THREADS marks a test that starts threads, for the ThreadSanitizer build.
-# A GoogleTest executable whose cases are each registered with ctest, with a timeout.
+# A set of GoogleTest cases, each registered with ctest under LABELS, with a
+# timeout; THREADS marks cases that start threads, for the ThreadSanitizer
+# build. <name> is an object library: the sets of one test folder that share
+# their labels and THREADS link into one executable (one link instead of many),
+# named <folder>[_<label>...][_threaded]_tests (the labels that the folder's
+# name does not begin with); its TIMEOUT is the longest of theirs.
 function(quartet_test name)
   cmake_parse_arguments(ARG "THREADS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 60)
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  # Tests that start threads: the ThreadSanitizer build runs them.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(exe ${folder})
+  foreach(label ${ARG_LABELS})
+    string(FIND ${folder} ${label} at)
+    if(NOT at EQUAL 0)
+      string(APPEND exe _${label})
+    endif()
+  endforeach()
   if(ARG_THREADS)
-    set_property(GLOBAL APPEND PROPERTY QUARTET_THREADED_TESTS ${name})
+    string(APPEND exe _threaded)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main quartet_warnings Threads::Threads)
-  gtest_discover_tests(${name}
+  string(APPEND exe _tests)
+
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest quartet_warnings Threads::Threads
+                                       test_support_scale)
+  if(NOT TARGET ${exe})
+    add_executable(${exe})
+    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+    set_target_properties(${exe} PROPERTIES QUARTET_TEST_TIMEOUT ${ARG_TIMEOUT})
+    # Tests that start threads: the ThreadSanitizer build runs them.
+    if(ARG_THREADS)
+      set_property(GLOBAL APPEND PROPERTY QUARTET_THREADED_TESTS ${exe})
+    endif()
+    # Registered once the folder is read, when every set and timeout is known.
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL _quartet_discover_tests [[${exe}]] [[${ARG_LABELS}]])")
+  endif()
+  target_link_libraries(${exe} PRIVATE ${name})
+  get_target_property(timeout ${exe} QUARTET_TEST_TIMEOUT)
+  if(ARG_TIMEOUT GREATER timeout)
+    set_target_properties(${exe} PROPERTIES QUARTET_TEST_TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()
+
+function(_quartet_discover_tests exe labels)
+  get_target_property(timeout ${exe} QUARTET_TEST_TIMEOUT)
+  gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${QUARTET_RESOURCE_DIR}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+    PROPERTIES TIMEOUT ${timeout} LABELS "${labels}"
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -12,8 +12,10 @@
 #include "engine/gl_view.h"
 #include "engine/message_box.h"
 #include "engine/scene.h"
+#include "net/engine_services.h"
 #include "net/message_queue.h"
 #include "scenes/hall_scene.h"
+#include "scenes/scene_link.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+  // The link tells its failures in the engine's boxes and reads the server
+  // from the engine's configuration.
+  installEngineLinkServices();
   auto* configuration = engine::Configuration::getInstance();
   const std::string configFile = configFile_.empty() ? kDefaultConfigFile : configFile_;
   const bool configRead = configuration->loadConfigFile(configFile);
@@ -72,7 +77,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::MessageBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
     return false;
   }
-  if (!queue->connectOrSay()) return false;
+  if (startServer_ && !startServer_()) return false;
+  if (!queue->connectOrSay()) {
+    if (!startServer_) {
+      std::fputs("quartet: to play against the computer with no server, start 'quartet --local'\n",
+                 stderr);
+    }
+    return false;
+  }
 
   // Every scene draws the card frames and "beijing": without an image the
   // game can not be shown, so say which one is missing instead of going on.
@@ -84,7 +96,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   }
 
   auto* scene = engine::Scene::create();
-  scene->addChild(CHallScene::create());
+  scene->addChild(CHallScene::create(serverLink()));
   director->runWithScene(scene);
   return true;
 }

@@ -1,98 +1,211 @@
-// Parsing of the client's command line.
+// The client's command line, declared once with CLI11: the parser, the help
+// and the manual page that help2man makes of it come from the same table.
 #include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+
+#include "app/local_server.h"
+#include "game/bot.h"
+#include "net/connector.h"
+#include "protocol/limits.h"
 
 namespace app {
 
 namespace {
 
+constexpr int kMaxTimeoutSeconds = 600;
+
 // Seconds, fractions allowed, more than 0 and at most ten minutes.
-bool parseTimeout(const std::string& text, std::chrono::milliseconds& timeout) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+std::optional<std::chrono::milliseconds> readTimeout(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return {};
   char* end = nullptr;
   const double seconds = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !std::isfinite(seconds) || seconds <= 0 ||
-      seconds > 600) {
-    return false;
+      seconds > kMaxTimeoutSeconds) {
+    return {};
   }
-  timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
-  return true;
+  return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
+
+std::string secondsText(std::chrono::milliseconds time) {
+  std::ostringstream text;
+  text << std::defaultfloat << static_cast<double>(time.count()) / 1000;
+  return text.str();
+}
+
+constexpr const char* kLocalGroup = "Local game";
+
+// An option that takes a value, and what the player is told when the value
+// is missing or not accepted.
+struct stValueOption {
+  CLI::Option* option;
+  std::string need;
+  std::function<bool(const std::string&)> accepts;
+};
+
+// The usage line, listing every option by its long name and its value, then
+// what the program does.
+class CUsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_description(const CLI::App*) const override { return {}; }
+  std::string make_usage(const CLI::App* cli, std::string name) const override {
+    std::string usage = "Usage: " + name;
+    std::string local = "\n       " + name;
+    for (const CLI::Option* option : cli->get_options()) {
+      std::string word = "--" + option->get_lnames().front();
+      if (!option->get_type_name().empty()) word += " " + option->get_type_name();
+      // The local game's options make a usage line of their own.
+      if (option->get_group() == kLocalGroup) {
+        local += option->get_type_name().empty() ? " " + word : " [" + word + "]";
+      } else {
+        usage += " [" + word + "]";
+      }
+    }
+    return usage + local + " [--config FILE]\n\n" + cli->get_description() + "\n";
+  }
+};
+
+// Every option of the client, once.
+class COptions {
+ public:
+  COptions(const std::string& program, stCommandLine& line) : cli_(kAbout, program) {
+    cli_.formatter(std::make_shared<CUsageFormatter>());
+    cli_.set_help_flag();
+    cli_.allow_extras();
+    cli_.footer(footer());
+
+    values_.push_back(
+        {cli_.add_option("-c,--config", line.configFile,
+                         "read the settings from FILE (a property list with the keys 'title' "
+                         "and 'host', and optionally 'port')")
+             ->type_name("FILE"),
+         "needs a file name", [](const std::string& text) { return !text.empty(); }});
+    values_.push_back(
+        {cli_.add_option_function<std::string>(
+                 "-t,--timeout",
+                 [&line](const std::string& text) { line.connectTimeout = readTimeout(text); },
+                 "give up connecting to the server after SECONDS")
+             ->type_name("SECONDS")
+             ->default_str(secondsText(kDefaultConnectTimeout)),
+         "needs a number of seconds (more than 0, at most " + std::to_string(kMaxTimeoutSeconds) +
+             ")",
+         [](const std::string& text) { return readTimeout(text).has_value(); }});
+    cli_.add_flag("-h,--help", line.help, "show this help and exit");
+    cli_.add_flag("--local", line.local,
+                  "play against three computer players on a table server inside the program "
+                  "(on 127.0.0.1, at a port the system picks); nothing else needs to run")
+        ->group(kLocalGroup);
+    values_.push_back(
+        {cli_.add_option("--bot-level", line.botLevel,
+                         "how well the computer players of --local play: easy, normal, hard or expert "
+                         "(default: the configuration key 'bot-level', else " +
+                             std::string(game::botLevelName(kLocalBotLevel)) + ")")
+             ->type_name("LEVEL")
+             ->group(kLocalGroup),
+         "needs a level of the computer players: easy, normal, hard or expert",
+         [](const std::string& text) { return game::parseBotLevel(text).has_value(); }});
+
+    for (stValueOption& value : values_) {
+      value.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+          ->check(CLI::Validator(
+              [accepts = value.accepts, need = value.need](std::string& text) {
+                return accepts(text) ? std::string() : need;
+              },
+              ""));
+    }
+  }
+
+  std::string help() const { return cli_.help(); }
+
+  // Fills the line, or says what is wrong with the first argument that is.
+  std::string parse(const std::vector<std::string>& args) {
+    // The parser takes the arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+      cli_.parse(reversed);
+    } catch (const CLI::ParseError&) {
+      return refusal(args);
+    }
+    const std::vector<std::string> extra = cli_.remaining();
+    if (!extra.empty()) return "unknown argument '" + extra.front() + "'";
+    return {};
+  }
+
+ private:
+  static constexpr const char* kAbout =
+      "Desktop client of the Quartet card game: opens the lobby on the server\n"
+      "named in the configuration, or with --local a game against the computer.";
+
+  static std::string footer() {
+    return "Without --config the settings come from $XDG_CONFIG_HOME/quartet/strings.plist\n"
+           "(~/.config/quartet/strings.plist when XDG_CONFIG_HOME is not set) when that\n"
+           "file exists, else from the bundled config/strings.plist. 'host' is an IPv4\n"
+           "address, a host name or an IPv6 address; 'port' defaults to " +
+           std::to_string(kServerPort) +
+           ".\n"
+           "\n"
+           "When the server can not be reached, a box says so, one line on standard\n"
+           "error names the host, the port and the cause, and another that\n"
+           "'quartet --local' plays against the computer. The desktop menu's entry\n"
+           "plays locally; its action \"Play on the Server\" opens the configured server.\n"
+           "\n"
+           "At the table: H raises a legal play (again for the next one), Enter plays\n"
+           "the raised cards, Space passes, Esc lowers them, R gets ready and F1 (or\n"
+           "the '?' button) shows the rules: ranks 3 to K, A, 2, then the jokers; the\n"
+           "eight combinations and the bombs; the 5 of diamonds above everything;\n"
+           "5s count 5 points, 10s and Ks 10. The full text is docs/rules.md.\n"
+           "The configuration key 'assist' set to \"0\" turns the turn marker, the\n"
+           "hint, the keys and the rules off.";
+  }
+
+  // The parser names an option by its long name; the player is told the
+  // name they wrote, at the first value that is missing or refused.
+  std::string refusal(const std::vector<std::string>& args) const {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const std::string& arg = args[i];
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      for (const stValueOption& value : values_) {
+        if (!value.option->check_name(name)) continue;
+        const bool given = equals != std::string::npos || i + 1 < args.size();
+        const std::string text = equals != std::string::npos ? arg.substr(equals + 1)
+                                 : given                     ? args[i + 1]
+                                                             : std::string();
+        if (!given || !value.accepts(text)) return "option " + name + " " + value.need;
+        if (equals == std::string::npos) ++i;
+        break;
+      }
+    }
+    return "arguments not understood";
+  }
+
+  CLI::App cli_;
+  std::vector<stValueOption> values_;
+};
 
 }  // namespace
 
 stCommandLine parseCommandLine(const std::vector<std::string>& args) {
-  stCommandLine result;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      result.help = true;
-    } else if (arg == "--config" || arg == "-c") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        result.error = "option " + arg + " needs a file name";
-        return result;
-      }
-      result.configFile = args[++i];
-    } else if (arg.rfind("--config=", 0) == 0) {
-      result.configFile = arg.substr(9);
-      if (result.configFile.empty()) {
-        result.error = "option --config needs a file name";
-        return result;
-      }
-    } else if (arg == "--timeout" || arg == "-t" || arg.rfind("--timeout=", 0) == 0) {
-      std::string value;
-      if (arg.size() > 9 && arg[9] == '=') {
-        value = arg.substr(10);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      }
-      std::chrono::milliseconds timeout{};
-      if (!parseTimeout(value, timeout)) {
-        const std::string name = arg.substr(0, arg.find('='));
-        result.error = "option " + name + " needs a number of seconds (more than 0, at most 600)";
-        return result;
-      }
-      result.connectTimeout = timeout;
-    } else {
-      result.error = "unknown argument '" + arg + "'";
-      return result;
-    }
+  stCommandLine line;
+  COptions options("quartet", line);
+  line.error = options.parse(args);
+  if (line.error.empty() && !line.botLevel.empty() && !line.local) {
+    line.error = "option --bot-level is for a local game: add --local";
   }
-  return result;
+  return line;
 }
 
 std::string usageText(const std::string& program) {
-  return "Usage: " + program +
-         " [--config FILE] [--timeout SECONDS] [--help]\n"
-         "\n"
-         "Desktop client of the Quartet card game: opens the lobby on the server\n"
-         "named in the configuration.\n"
-         "\n"
-         "  -c, --config FILE  read the settings from FILE (a property list with the\n"
-         "                     keys 'title' and 'host', and optionally 'port')\n"
-         "  -t, --timeout SECONDS\n"
-         "                     give up connecting to the server after SECONDS\n"
-         "                     (default 5)\n"
-         "  -h, --help         show this help and exit\n"
-         "\n"
-         "Without --config the settings come from $XDG_CONFIG_HOME/quartet/strings.plist\n"
-         "(~/.config/quartet/strings.plist when XDG_CONFIG_HOME is not set) when that\n"
-         "file exists, else from the bundled config/strings.plist. 'host' is an IPv4\n"
-         "address, a host name or an IPv6 address; 'port' defaults to 9999.\n"
-         "\n"
-         "When the server can not be reached, a box says so and one line on standard\n"
-         "error names the host, the port and the cause.\n"
-         "\n"
-         "At the table: H raises a legal play (again for the next one), Enter plays\n"
-         "the raised cards, Space passes, Esc lowers them, R gets ready and F1 (or\n"
-         "the '?' button) shows the rules: ranks 3 to K, A, 2, then the jokers; the\n"
-         "eight combinations and the bombs; the 5 of diamonds above everything;\n"
-         "5s count 5 points, 10s and Ks 10. The full text is docs/rules.md.\n"
-         "The configuration key 'assist' set to \"0\" turns the turn marker, the\n"
-         "hint, the keys and the rules off.\n";
+  stCommandLine line;
+  return COptions(program, line).help();
 }
 
 }  // namespace app

@@ -2,9 +2,11 @@
 #include "app/launch.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "app/app_delegate.h"
 #include "app/command_line.h"
+#include "app/local_game.h"
 #include "app/user_config.h"
 #include "engine/file_utils.h"
 #include "net/message_queue.h"
@@ -70,10 +72,17 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
 
   if (line.connectTimeout) CMessageQueue::getInstance()->setConnectTimeout(*line.connectTimeout);
   AppDelegate delegate(configFile);
+  std::optional<CLocalGame> local;
+  if (line.local) {
+    local.emplace(line.botLevel, err, options.localServer);
+    delegate.playLocally([&local] { return local->start(); });
+  }
   const int status = engine::Application::getInstance()->run();
   // Stop the receive thread while everything it touches still exists, rather
-  // than leave it to the order of static clean-up.
+  // than leave it to the order of static clean-up; then the local server,
+  // whose client has gone.
   CMessageQueue::getInstance()->disconnect();
+  if (local) local->stop();
   return status;
 }
 

@@ -1,9 +1,11 @@
-// The real client in a real window (under xvfb-run when there is no display)
-// against `quartet-server --bots` on 127.0.0.1: time from exec to the first
-// presented frame, resident memory in the lobby and at the table, and CPU
-// while idle and while the computer players play. Drives the window with
-// xdotool as a player would.
+// The real client in a real window (under xvfb-run when there is no display),
+// first against `quartet-server --bots` on 127.0.0.1, then as `quartet
+// --local` with the server inside it: time from exec to the first presented
+// frame, resident memory in the lobby and at the table, CPU while idle and
+// while the computer players play, and how long the main loop is busy for
+// each frame meanwhile. Drives the window with xdotool as a player would.
 //   window_bench [--runs N] [--seconds S] [--renderer gl|software]
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -114,17 +118,27 @@ struct Started {
   pid_t pid = -1;
   double firstFrame = -1;  // seconds from just before the spawn
   double cpuAtFirstFrame = -1;
+  int frameTimes = -1;  // read end of the pipe of the main loop's busy times, or -1
 };
 
-// Starts the client with a pipe on which it reports its first frame.
-Started startClient(const std::string& config) {
+// Starts the client with a pipe on which it reports its first frame and,
+// when `frameTimes` is set, one on which it reports each frame's busy time.
+Started startClient(const std::vector<std::string>& command, bool frameTimes) {
   Started s;
   int fds[2];
+  int times[2] = {-1, -1};
   if (pipe(fds) != 0) return s;
+  if (frameTimes && pipe(times) == 0) {
+    // A full pipe loses lines rather than stalling the client.
+    fcntl(times[1], F_SETFL, fcntl(times[1], F_GETFL) | O_NONBLOCK);
+    setenv("QUARTET_FRAME_TIMES_FD", std::to_string(times[1]).c_str(), 1);
+  }
   setenv("QUARTET_FIRST_FRAME_FD", std::to_string(fds[1]).c_str(), 1);
   auto start = Clock::now();
-  s.pid = spawn({"./quartet", "--config", config});
+  s.pid = spawn(command);
   close(fds[1]);
+  if (times[1] >= 0) close(times[1]);
+  s.frameTimes = times[0];
   pollfd p{fds[0], POLLIN, 0};
   if (s.pid > 0 && poll(&p, 1, 30000) == 1) {
     char byte;
@@ -135,8 +149,50 @@ Started startClient(const std::string& config) {
   }
   close(fds[0]);
   unsetenv("QUARTET_FIRST_FRAME_FD");
+  unsetenv("QUARTET_FRAME_TIMES_FD");
   return s;
 }
+
+// Collects the busy times the client reports, in microseconds, while it runs.
+class FrameTimes {
+ public:
+  explicit FrameTimes(int fd) : fd_(fd), thread_([this] { collect(); }) {}
+  ~FrameTimes() {
+    thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  // Starts a phase: what came before is dropped.
+  void restart() {
+    std::lock_guard lock(mutex_);
+    times_.clear();
+  }
+  std::vector<double> taken() {
+    std::lock_guard lock(mutex_);
+    return times_;
+  }
+
+ private:
+  void collect() {
+    if (fd_ < 0) return;
+    std::string pending;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd_, buffer, sizeof buffer)) > 0) {  // ends when the client does
+      pending.append(buffer, static_cast<std::size_t>(got));
+      std::size_t line;
+      while ((line = pending.find('\n')) != std::string::npos) {
+        std::lock_guard lock(mutex_);
+        times_.push_back(std::atof(pending.substr(0, line).c_str()));
+        pending.erase(0, line + 1);
+      }
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::vector<double> times_;
+  std::thread thread_;
+};
 
 double cpuPercent(pid_t pid, double span) {
   double cpu = cpuSeconds(pid);
@@ -172,6 +228,89 @@ double median(std::vector<double> v) {
                         : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p / 100 * v.size()))];
+}
+
+struct Figures {
+  std::vector<double> firstFrame, firstCpu;  // ms
+  long lobbyKb = 0, tableKb = 0, playingKb = 0, peakKb = 0;
+  double lobbyIdle = 0, tableIdle = 0, playing = 0;  // % of a core
+  std::vector<double> frameBusy;                     // us, while the computer players play
+};
+
+// `runs` start-ups of `command`, then the last client in the lobby, at a
+// table, and playing: at the player's turn H raises a play, Enter plays it
+// and Space passes when nothing beats, as a player at the keyboard would.
+bool measure(const std::vector<std::string>& command, int runs, double span, Figures& f) {
+  Started last;
+  for (int r = 0; r < runs; ++r) {
+    Started s = startClient(command, r + 1 == runs);
+    if (s.firstFrame < 0) {
+      std::fprintf(stderr, "window_bench: no first frame from the client\n");
+      if (s.frameTimes >= 0) close(s.frameTimes);
+      stop(s.pid);
+      return false;
+    }
+    f.firstFrame.push_back(s.firstFrame * 1000);
+    f.firstCpu.push_back(s.cpuAtFirstFrame * 1000);
+    if (r + 1 < runs) {
+      stop(s.pid);
+    } else {
+      last = s;
+    }
+  }
+  pid_t client = last.pid;
+  FrameTimes frames(last.frameTimes);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  f.lobbyKb = statusKb(client, "VmRSS:");
+  f.lobbyIdle = cpuPercent(client, span);
+
+  std::string window = windowOf(client);
+  click(window, 512, 384);  // quick join
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  f.tableKb = statusKb(client, "VmRSS:");
+  f.tableIdle = cpuPercent(client, span);
+  click(window, 512, 768 - 170);  // ready: the computer players deal and play
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  frames.restart();
+  const double cpu = cpuSeconds(client);
+  const auto start = Clock::now();
+  while (seconds(Clock::now() - start) < 2 * span) {
+    run({"xdotool", "key", "--window", window, "h", "Return", "space"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  }
+  f.playing = (cpuSeconds(client) - cpu) / seconds(Clock::now() - start) * 100;
+  f.frameBusy = frames.taken();
+  f.playingKb = statusKb(client, "VmRSS:");
+  f.peakKb = statusKb(client, "VmHWM:");
+  stop(client);
+  return true;
+}
+
+void print(const char* title, const Figures& f) {
+  std::printf("%s\n", title);
+  std::printf(
+      "  exec to first frame:     median %6.1f ms  (min %.1f, max %.1f)   target <= 80 ms\n",
+      median(f.firstFrame), *std::min_element(f.firstFrame.begin(), f.firstFrame.end()),
+      *std::max_element(f.firstFrame.begin(), f.firstFrame.end()));
+  std::printf("  CPU until first frame:   median %6.1f ms\n", median(f.firstCpu));
+  std::printf("  resident in the lobby:   %6.1f MB   target <= 30 MB\n", f.lobbyKb / 1024.0);
+  std::printf("  resident at the table:   %6.1f MB   target <= 35 MB\n", f.tableKb / 1024.0);
+  std::printf("  resident while playing:  %6.1f MB (peak %.1f MB)\n", f.playingKb / 1024.0,
+              f.peakKb / 1024.0);
+  std::printf("  CPU idle in the lobby:   %6.2f %% of a core   target <= 0.3 %%\n", f.lobbyIdle);
+  std::printf("  CPU idle at the table:   %6.2f %% of a core   target <= 0.3 %%\n", f.tableIdle);
+  std::printf("  CPU while bots play:     %6.2f %% of a core   target <= 1.5 %%\n", f.playing);
+  std::printf(
+      "  main loop busy per frame while bots play: %zu frames, median %.0f us, p99 %.0f us, "
+      "max %.0f us\n",
+      f.frameBusy.size(), percentile(f.frameBusy, 50), percentile(f.frameBusy, 99),
+      percentile(f.frameBusy, 100));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +334,11 @@ int main(int argc, char** argv) {
   }
   // A real window, whatever the benchmark script selects for the others.
   setenv("SDL_VIDEODRIVER", "x11", 1);
+  // No configuration of the user's: the local game starts as from the menu.
+  const std::string home = "/tmp/quartet-window-bench-" + std::to_string(getpid()) + ".home";
+  std::filesystem::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
 
   int port = freePort();
   pid_t server = spawn({"./quartet-server", "--bots", "--quiet", "--port", std::to_string(port),
@@ -208,56 +352,25 @@ int main(int argc, char** argv) {
                            "  <key>port</key><string>"
                         << port << "</string>\n</dict>\n</plist>\n";
 
-  std::vector<double> firstFrame, firstCpu;
-  Started last;
-  for (int r = 0; r < runs; ++r) {
-    Started s = startClient(config);
-    if (s.firstFrame < 0) {
-      std::fprintf(stderr, "window_bench: no first frame from the client\n");
-      stop(s.pid);
-      stop(server);
-      return 1;
-    }
-    firstFrame.push_back(s.firstFrame * 1000);
-    firstCpu.push_back(s.cpuAtFirstFrame * 1000);
-    if (r + 1 < runs) {
-      stop(s.pid);
-    } else {
-      last = s;
-    }
-  }
-  pid_t client = last.pid;
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  long lobbyKb = statusKb(client, "VmRSS:");
-  double lobbyIdle = cpuPercent(client, span);
-
-  std::string window = windowOf(client);
-  click(window, 512, 384);  // quick join
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  long tableKb = statusKb(client, "VmRSS:");
-  double tableIdle = cpuPercent(client, span);
-  click(window, 512, 768 - 170);  // ready: the computer players deal and play
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  double playing = cpuPercent(client, 2 * span);
-  long playingKb = statusKb(client, "VmRSS:");
-  long peakKb = statusKb(client, "VmHWM:");
-  stop(client);
+  Figures remote, local;
+  const bool measured = measure({"./quartet", "--config", config}, runs, span, remote) &&
+                        measure({"./quartet", "--local"}, runs, span, local);
   stop(server);
   std::remove(config.c_str());
+  std::filesystem::remove_all(home);
+  if (!measured) return 1;
 
   const char* forced = std::getenv("QUARTET_RENDERER");
   std::printf("window: X11 at %s, renderer %s, %d start-ups, %.0f s per CPU phase\n",
               std::getenv("DISPLAY"), forced ? forced : "chosen by the client", runs, span);
-  std::printf("exec to first frame:     median %6.1f ms  (min %.1f, max %.1f)   target <= 80 ms\n",
-              median(firstFrame), *std::min_element(firstFrame.begin(), firstFrame.end()),
-              *std::max_element(firstFrame.begin(), firstFrame.end()));
-  std::printf("CPU until first frame:   median %6.1f ms\n", median(firstCpu));
-  std::printf("resident in the lobby:   %6.1f MB   target <= 30 MB\n", lobbyKb / 1024.0);
-  std::printf("resident at the table:   %6.1f MB   target <= 35 MB\n", tableKb / 1024.0);
-  std::printf("resident while playing:  %6.1f MB (peak %.1f MB)\n", playingKb / 1024.0,
-              peakKb / 1024.0);
-  std::printf("CPU idle in the lobby:   %6.2f %% of a core   target <= 0.3 %%\n", lobbyIdle);
-  std::printf("CPU idle at the table:   %6.2f %% of a core   target <= 0.3 %%\n", tableIdle);
-  std::printf("CPU while bots play:     %6.2f %% of a core   target <= 1.5 %%\n", playing);
+  print("against quartet-server --bots (another process):", remote);
+  print("quartet --local (the server and its computer players inside the client):", local);
+  std::printf(
+      "local against a running server: first frame %.2f x (target <= 1.25), "
+      "resident at the table %+.1f MB (target <= +8), idle CPU at the table %+.2f "
+      "points, main loop busy p99 %+.0f us\n",
+      median(local.firstFrame) / median(remote.firstFrame),
+      (local.tableKb - remote.tableKb) / 1024.0, local.tableIdle - remote.tableIdle,
+      percentile(local.frameBusy, 99) - percentile(remote.frameBusy, 99));
   return 0;
 }

@@ -2,7 +2,7 @@
 // every message formatted as for real seats; one thread.
 #include <benchmark/benchmark.h>
 
-#include "server/bot.h"
+#include "game/bot.h"
 #include "server/table.h"
 
 namespace {
@@ -19,6 +19,7 @@ class CCountingSink : public server::ITableSink {
 void BM_BotGame(benchmark::State& state) {
   server::stTableOptions options;
   options.botDelay = {};
+  options.botLevel = game::BotLevel::Normal;
   CCountingSink sink;
   std::uint64_t seed = 1;
   const server::TimePoint now{};
@@ -36,26 +37,26 @@ BENCHMARK(BM_BotGame)->Unit(benchmark::kMillisecond);
 
 // One decision of a computer player following a single, the most common turn.
 void BM_BotFollowSingle(benchmark::State& state) {
-  server::stBotView view;
+  game::stBotView view;
   view.hand = {0,  3,  8,  9,  9,  13, 17, 19, 22, 26, 27, 30, 33, 36,
                37, 40, 41, 44, 45, 47, 48, 49, 50, 51, 52, 53, 53};
   view.toBeat = {30};
-  for (auto _ : state) benchmark::DoNotOptimize(server::chooseBotPlay(view));
+  for (auto _ : state) benchmark::DoNotOptimize(game::chooseBotPlay(view));
 }
 BENCHMARK(BM_BotFollowSingle);
 
 void BM_BotLead(benchmark::State& state) {
-  server::stBotView view;
+  game::stBotView view;
   view.hand = {0,  3,  8,  9,  9,  13, 17, 19, 22, 26, 27, 30, 33, 36,
                37, 40, 41, 44, 45, 47, 48, 49, 50, 51, 52, 53, 53};
-  for (auto _ : state) benchmark::DoNotOptimize(server::chooseBotPlay(view));
+  for (auto _ : state) benchmark::DoNotOptimize(game::chooseBotPlay(view));
 }
 BENCHMARK(BM_BotLead);
 
 // One decision of the searching player with its default playouts, on a full
 // hand: leading, and following a single an opponent played.
-server::stBotView hardView(bool follow) {
-  server::stBotView view;
+game::stBotView hardView(bool follow) {
+  game::stBotView view;
   view.hand = {0,  3,  8,  9,  9,  13, 17, 19, 22, 26, 27, 30, 33, 36,
                37, 40, 41, 44, 45, 47, 48, 49, 50, 51, 52, 53, 53};
   view.site = 0;
@@ -69,13 +70,24 @@ server::stBotView hardView(bool follow) {
 }
 
 void BM_HardDecision(benchmark::State& state) {
-  const server::stBotView view = hardView(state.range(0) != 0);
-  server::stBotOptions options;
+  const game::stBotView view = hardView(state.range(0) != 0);
+  game::stBotOptions options;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(server::chooseHardPlay(view, options));
+    benchmark::DoNotOptimize(game::chooseHardPlay(view, options));
     ++options.seed;
   }
 }
 BENCHMARK(BM_HardDecision)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same decisions by the expert, at the same setting.
+void BM_ExpertDecision(benchmark::State& state) {
+  const game::stBotView view = hardView(state.range(0) != 0);
+  game::stBotOptions options;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(game::chooseExpertPlay(view, options));
+    ++options.seed;
+  }
+}
+BENCHMARK(BM_ExpertDecision)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The connection on POSIX sockets, the receive thread and the inbound queue.
 #include "net/message_queue.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "net/connector.h"
 #include "net/link_services.h"
 #include "protocol/message_decoder.h"
+#include "protocol/requests.h"
 
 namespace {
 
@@ -56,7 +58,11 @@ bool CMessageQueue::connect() {
   }
   connectError_.clear();
   socket_ = result.socket;
+  enableKeepAlive(socket_);
   decoder_.reset();
+  lastHeard_ = std::chrono::steady_clock::now();
+  queried_ = silent_ = false;
+  connectedLiveness_ = liveness_;
   // Room for a full queue, a batch being decoded and the few the scenes hold.
   if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128, resetDecoded);
   receiver_ = std::thread(&CMessageQueue::receiveLoop, this);
@@ -90,6 +96,7 @@ void CMessageQueue::disconnect() {
 
 bool CMessageQueue::sendMessage(const std::string& text) {
   int fd = socket_;
+  std::unique_lock lock(sendMutex_);
   bool sent = fd >= 0 && sendAll(encodeFrame(text), [fd](const char* data, std::size_t size) {
                 ssize_t taken;
                 do {
@@ -98,6 +105,7 @@ bool CMessageQueue::sendMessage(const std::string& text) {
                 } while (taken < 0 && errno == EINTR);
                 return taken;
               });
+  lock.unlock();
   if (!sent) onSendFailed(fd >= 0);
   return sent;
 }
@@ -182,14 +190,67 @@ bool CMessageQueue::receiveFrame(std::span<char>& text) {
       case CFrameDecoder::Result::kNeedMore:
         break;
     }
+    if (!awaitBytes()) {
+      // A silent server is told once, by the loop's own box.
+      if (!stopping() && !silent_)
+        linkBox(decoder_.insideText() ? kDisconnectedText : kReceiveErrorText);
+      return false;
+    }
     ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       if (!stopping()) linkBox(decoder_.insideText() ? kDisconnectedText : kReceiveErrorText);
       return false;
     }
+    lastHeard_ = std::chrono::steady_clock::now();
+    queried_ = false;
     decoder_.feed(chunk, static_cast<std::size_t>(got));
   }
+}
+
+bool CMessageQueue::awaitBytes() {
+  using std::chrono::steady_clock;
+  for (;;) {
+    const steady_clock::duration silence = steady_clock::now() - lastHeard_;
+    if (silence >= connectedLiveness_.loseAfter) {
+      silent_ = true;
+      return false;
+    }
+    if (!queried_ && silence >= connectedLiveness_.queryAfter) {
+      queried_ = true;
+      sendLivenessQuery();
+    }
+    const steady_clock::duration until =
+        (queried_ ? connectedLiveness_.loseAfter : connectedLiveness_.queryAfter) - silence;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until).count();
+    pollfd waiting{socket_, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, static_cast<int>(wait));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+void CMessageQueue::sendLivenessQuery() {
+  // A main thread in the middle of a frame is sending already; and a full
+  // send buffer means the server reads nothing, which the silence will tell.
+  std::unique_lock lock(sendMutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  const std::string frame = encodeFrame(onlineQueryRequest());
+  ssize_t taken;
+  do {
+    taken = ::send(socket_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (taken < 0 && errno == EINTR);
+  if (taken <= 0 || static_cast<std::size_t>(taken) == frame.size()) return;
+  // Part of the frame went: the rest must follow before any other frame.
+  const int fd = socket_;
+  sendAll(std::string_view(frame).substr(static_cast<std::size_t>(taken)),
+          [fd](const char* data, std::size_t size) {
+            ssize_t n;
+            do {
+              n = ::send(fd, data, size, MSG_NOSIGNAL);
+            } while (n < 0 && errno == EINTR);
+            return n;
+          });
 }
 
 void CMessageQueue::receiveLoop() {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
-#include "cards/card_sprite.h"
 #include "cards/legal_plays.h"
 #include "desk_scene_internal.h"
 #include "engine/configuration.h"
@@ -29,10 +29,6 @@ constexpr float kMarkerPadX = 12;
 constexpr float kMarkerPadY = 4;
 constexpr float kMarkerMinWidth = 90;
 const engine::Color4B kMarkerColour(255, 200, 40, 210);
-
-bool offered(const engine::ui::Button* button) {
-  return button != nullptr && button->isVisible() && button->isEnabled();
-}
 
 }  // namespace
 
@@ -92,25 +88,25 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       keys, this);
 
-  schedule([this](float dt) { sync(dt); }, 0.1f, "assist.sync");
+  // Follows the model: the table draws each change first, then the marker
+  // takes its place beside the name as drawn.
+  table->model().addObserver([this] { sync(); });
   return true;
 }
 
 bool CDeskAssist::playOffered() const {
-  return offered(table_->putButton);
+  return table_->model().playAction().offered();
 }
 
 void CDeskAssist::sync(float /*dt*/) {
   // The marker goes where the countdown runs, and only while it is shown.
-  int seat = -1;
-  if (table_->playing) {
-    const st_player_info* record = table_->seatRecord(table_->timerSite);
-    if (record != nullptr && record->clockLabel->isVisible()) seat = table_->timerSite;
-  }
+  const CDeskModel& model = table_->model();
+  int seat = model.markedSeat();
+  if (table_->seatRecord(seat) == nullptr) seat = -1;
   if (seat != markedSeat_) {
     markedSeat_ = seat;
     marker_->setVisible(seat != -1);
-    const int z = seat == table_->site ? kOwnMarkerZOrder : kMarkerZOrder;
+    const int z = seat == model.site() ? kOwnMarkerZOrder : kMarkerZOrder;
     if (marker_->getLocalZOrder() != z) table_->reorderChild(marker_, z);
   }
   if (seat != -1) {
@@ -134,11 +130,11 @@ void CDeskAssist::sync(float /*dt*/) {
 
 void CDeskAssist::hint() {
   if (!playOffered()) return;
-  CardList hand;
-  for (const CardSprite* card : table_->handCards) hand.push_back(card->cardCode);
-  if (!hintValid_ || hand != hintHand_ || table_->lastCards != hintPrevious_) {
-    hintHand_ = hand;
-    hintPrevious_ = table_->lastCards;
+  const CDeskModel& model = table_->model();
+  CardList hand = model.handCodes();
+  if (!hintValid_ || hand != hintHand_ || model.lastCards() != hintPrevious_) {
+    hintHand_ = std::move(hand);
+    hintPrevious_ = model.lastCards();
     hintPlays_ = legalPlays(hintHand_, hintPrevious_);
     nextHint_ = 0;
     hintValid_ = true;
@@ -150,27 +146,13 @@ void CDeskAssist::hint() {
   }
   const CardList& play = hintPlays_[nextHint_];
   nextHint_ = (nextHint_ + 1) % hintPlays_.size();
-
-  table_->layoutHand();
-  // The hand is in ascending order, like the play: one pass raises each card.
-  std::size_t at = 0;
-  for (CardSprite* card : table_->handCards) {
-    if (at < play.size() && card->cardCode == play[at]) {
-      card->selected = true;
-      card->setPositionY(desk::kRaisedHandY);
-      ++at;
-    }
-  }
+  table_->model().raise(play);
 }
 
 void CDeskAssist::lowerAll() {
   // The next hint starts again at the cheapest play.
   nextHint_ = 0;
-  for (CardSprite* card : table_->handCards) {
-    if (!card->selected) continue;
-    card->selected = false;
-    card->setPositionY(desk::kHandY);
-  }
+  table_->model().lowerAll();
 }
 
 void CDeskAssist::showRules() {
@@ -198,16 +180,16 @@ void CDeskAssist::onKey(engine::Key key) {
       hint();
       break;
     case engine::Key::Enter:
-      if (playOffered()) table_->onPutTouch(table_->putButton, TouchType::ENDED);
+      if (playOffered()) table_->model().play();
       break;
     case engine::Key::Space:
-      if (offered(table_->noputButton)) table_->onNoputTouch(table_->noputButton, TouchType::ENDED);
+      if (table_->model().passAction().offered()) table_->model().pass();
       break;
     case engine::Key::Escape:
       lowerAll();
       break;
     case engine::Key::R:
-      if (offered(table_->readyButton)) table_->onReadyTouch(table_->readyButton, TouchType::ENDED);
+      if (table_->model().readyAction().offered()) table_->model().getReady();
       break;
     case engine::Key::Other:
       break;

@@ -1,14 +1,16 @@
-// The table scene's construction: the fixed nodes, the four seats, the seat
-// mapping, the two schedules and the touch listener.
+// The table scene's construction: the model and its outlet, the fixed nodes,
+// the four seats, the seat mapping, the two schedules and the touch listener.
 #include "scenes/desk_scene.h"
 
 #include <new>
+#include <utility>
 
 #include "cards/card_sprite.h"
 #include "desk_scene_internal.h"
 #include "engine/director.h"
 #include "engine/event_listener_touch.h"
 #include "engine/label_atlas.h"
+#include "engine/message_box.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "scenes/desk_assist.h"
@@ -60,8 +62,8 @@ struct stSeatPlace {
 
 }  // namespace
 
-CDeskScene* CDeskScene::create() {
-  auto* scene = new (std::nothrow) CDeskScene();
+CDeskScene* CDeskScene::create(stSceneLink link) {
+  auto* scene = new (std::nothrow) CDeskScene(std::move(link));
   if (scene == nullptr) return nullptr;
   if (!scene->init()) {
     delete scene;
@@ -71,13 +73,19 @@ CDeskScene* CDeskScene::create() {
   return scene;
 }
 
-CDeskScene::~CDeskScene() {
-  siteMap.clear();
-  seats.clear();
-  handCards.clear();
-  lastCards.clear();
-  ownName.clear();
+CDeskScene::CDeskScene(stSceneLink link)
+    : link_(std::move(link)),
+      model_({
+          [this](const std::string& request) { link_.sendRequest(request); },
+          [](const std::string& text, const std::string& title) {
+            engine::MessageBox(text, title);
+          },
+          [this] { returnToLobby(); },
+      }) {
+  model_.addObserver([this] { redraw(); });
 }
+
+CDeskScene::~CDeskScene() = default;
 
 bool CDeskScene::init() {
   if (!Layer::init()) return false;
@@ -229,7 +237,8 @@ void CDeskScene::buildSeats(const Size& visible) {
     }
     addChild(record->countLabel);
 
-    record->clockLabel = engine::LabelAtlas::create("30", "num.png", 14, 21, '0');
+    record->clockLabel =
+        engine::LabelAtlas::create(std::to_string(desk::kTurnSeconds), "num.png", 14, 21, '0');
     record->clockLabel->setPosition(place.clock);
     record->clockLabel->setVisible(false);
     addChild(record->clockLabel);
@@ -259,14 +268,12 @@ void CDeskScene::buildSeats(const Size& visible) {
 
 void CDeskScene::setDeskInfo(std::int32_t deskNumber, std::int32_t ownSite,
                              const std::string& name) {
-  desk = deskNumber;
-  site = ownSite;
-  ownName = name;
   // Keyed by every server seat 0..3 whatever the grant says, so that no
   // lookup of a table seat ever finds an empty entry.
   for (int seat = 0; seat < desk::kSeatCount; ++seat) {
     siteMap[seat] = seats[desk::screenPosition(seat, ownSite)];
   }
+  model_.seatPlayer(deskNumber, ownSite, name);
 }
 
 st_player_info* CDeskScene::seatRecord(std::int32_t seat) const {

@@ -1,4 +1,8 @@
-// The player's hand: its layout and the selection of cards by touch.
+// The player's hand: drawn from the model, each card where its row places it,
+// and its selection by touch.
+#include <algorithm>
+#include <unordered_map>
+
 #include "cards/card_sprite.h"
 #include "desk_scene_internal.h"
 #include "engine/director.h"
@@ -12,21 +16,47 @@ constexpr float kTouchReach = 30.0f;
 }  // namespace
 
 void CDeskScene::layoutHand() {
-  const float width = engine::Director::getInstance()->getVisibleSize().width;
-  const int count = static_cast<int>(handCards.size());
-  for (int k = 0; k < count; ++k) {
-    CardSprite* card = handCards[k];
-    card->setPosition(desk::handCardX(width, count, k, card->getContentSize().width), desk::kHandY);
-    card->selected = false;
-  }
+  model_.layoutHand();
 }
 
 CardList CDeskScene::collectSelected() const {
-  CardList codes;
-  for (const CardSprite* card : handCards) {
-    if (card->selected) codes.push_back(card->cardCode);
+  return model_.selectedCodes();
+}
+
+void CDeskScene::drawHand() {
+  const std::vector<desk::stHandCard>& hand = model_.hand();
+  std::unordered_map<unsigned, CardSprite*> drawn;
+  for (std::size_t k = 0; k < handCards.size(); ++k) {
+    const bool kept = std::any_of(hand.begin(), hand.end(), [&](const desk::stHandCard& card) {
+      return card.id == handIds_[k];
+    });
+    if (kept) {
+      drawn[handIds_[k]] = handCards[k];
+    } else {
+      removeCard(handCards[k]);
+    }
   }
-  return codes;
+  handCards.clear();
+  handIds_.clear();
+
+  const float width = engine::Director::getInstance()->getVisibleSize().width;
+  for (const desk::stHandCard& card : hand) {
+    CardSprite* sprite = nullptr;
+    if (auto found = drawn.find(card.id); found != drawn.end()) {
+      sprite = found->second;
+    } else {
+      sprite = CardSprite::createWithCode(card.code);
+      if (sprite == nullptr) continue;
+      addChild(sprite, 1);
+    }
+    const engine::Vec2 at(
+        desk::handCardX(width, card.slotCount, card.slot, sprite->getContentSize().width),
+        card.selected ? desk::kRaisedHandY : desk::kHandY);
+    if (!(sprite->getPosition() == at)) sprite->setPosition(at);
+    sprite->selected = card.selected;
+    handCards.push_back(sprite);
+    handIds_.push_back(card.id);
+  }
 }
 
 bool CDeskScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
@@ -40,21 +70,19 @@ void CDeskScene::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
 
 void CDeskScene::touchHandAt(const engine::Vec2& location, bool skipLastTouched) {
   // From the right: each card is drawn over its left-hand neighbour.
-  for (auto it = handCards.rbegin(); it != handCards.rend(); ++it) {
-    CardSprite* card = *it;
+  for (std::size_t k = handCards.size(); k-- > 0;) {
+    CardSprite* card = handCards[k];
     const engine::Rect box = card->getBoundingBox();
     if (location.y > box.getMaxY() + kTouchReach) return;
     if (!box.containsPoint(location)) continue;
     if (skipLastTouched && card == lastTouchedCard) return;
     lastTouchedCard = card;
-    toggleCard(card);
+    const std::vector<desk::stHandCard>& hand = model_.hand();
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+      if (hand[i].id == handIds_[k]) model_.toggle(i);
+    }
     return;
   }
-}
-
-void CDeskScene::toggleCard(CardSprite* card) {
-  card->selected = !card->selected;
-  card->setPosition(card->getPositionX(), card->selected ? desk::kRaisedHandY : desk::kHandY);
 }
 
 void CDeskScene::removeCard(CardSprite* card) {

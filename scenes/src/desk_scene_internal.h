@@ -1,19 +1,13 @@
 // Engine-free decisions of the table scene: seat arithmetic, the hand layout
-// rule, the countdown text and the texts of the result boxes.
+// rule and the texts of the result boxes.
 #pragma once
 
 #include <array>
 #include <string>
 
+#include "scenes/desk_model.h"
+
 namespace desk {
-
-inline constexpr int kSeatCount = 4;
-
-// A server seat the table has; anything else (the decoder's -1, a stray
-// value) must not be looked up as a seat.
-inline bool isTableSeat(int seat) {
-  return seat >= 0 && seat < kSeatCount;
-}
 
 // Screen position (0 bottom, 1 right, 2 top, 3 left) of server seat `seat`
 // when the player sits in server seat `site`.
@@ -25,11 +19,6 @@ float handCardX(float visibleWidth, int count, int index, float cardWidth);
 
 inline constexpr float kHandY = 45.0f;
 inline constexpr float kRaisedHandY = 70.0f;
-
-// Reads a countdown text the way the clock label has always been read: an
-// optional minus sign, then digits up to the first other character.
-// Out-of-range values are clamped instead of overflowing.
-int readCountdown(const std::string& text);
 
 // Body of the result box: "i:result\r\n" for each seat.
 std::string overBody(const std::array<int, kSeatCount>& results);

@@ -1,7 +1,4 @@
 // Engine-free decisions of the table scene.
-#include <cctype>
-#include <climits>
-
 #include "desk_scene_internal.h"
 
 namespace desk {
@@ -17,23 +14,6 @@ float handCardX(float visibleWidth, int count, int index, float cardWidth) {
   x += static_cast<float>(18 * index);
   x += cardWidth * 0.25f;
   return x;
-}
-
-int readCountdown(const std::string& text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && text[i] == '-') {
-    negative = true;
-    ++i;
-  }
-  long long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(value);
 }
 
 std::string overBody(const std::array<int, kSeatCount>& results) {

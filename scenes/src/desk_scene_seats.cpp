@@ -1,64 +1,58 @@
-// What the server reports about the seats: the start of a game, clearing the
-// table or one seat, a seat's play or pass, and the start of a seat's turn.
+// The table drawn from its model: the buttons, the scores and each seat's
+// name, markers, count, clock and last play.
+#include <string>
+
 #include "cards/card_sprite.h"
 #include "desk_scene_internal.h"
 #include "scenes/desk_scene.h"
 
-void CDeskScene::startGame() {
-  playing = true;
-  for (auto& [seat, record] : siteMap) record->readySprite->setVisible(false);
+namespace {
+
+void setText(engine::Label* label, const std::string& text) {
+  if (label->getString() != text) label->setString(text);
 }
 
-void CDeskScene::resetTable(std::int32_t seat) {
-  ownScoreLabel->setString("0");
-  otherScoreLabel->setString("0");
-  tableScoreLabel->setString("0");
-
-  auto hideMarkers = [](st_player_info& record) {
-    record.clockLabel->setVisible(false);
-    record.readySprite->setVisible(false);
-    record.overLabel->setVisible(false);
-    record.passLabel->setVisible(false);
-  };
-
-  if (seat == -1) {
-    removeFromLayer(handCards);
-    noputButton->setVisible(false);
-    putButton->setVisible(false);
-    for (int s = 0; s < desk::kSeatCount; ++s) {
-      st_player_info* record = seatRecord(s);
-      if (record == nullptr) continue;
-      hideMarkers(*record);
-      removeFromLayer(record->playedCards);
-      // The next deal sets every count afresh.
-      record->countLabel->setString("");
-    }
-    return;
-  }
-  if (st_player_info* record = seatRecord(seat)) hideMarkers(*record);
+void setShown(engine::Node* node, bool shown) {
+  if (node->isVisible() != shown) node->setVisible(shown);
 }
 
-void CDeskScene::showPlay(const std::shared_ptr<stMsg>& message) {
-  st_player_info* record = seatRecord(message->per);
+void drawAction(engine::ui::Button* button, const desk::stAction& action) {
+  setShown(button, action.shown);
+  if (button->isEnabled() != action.enabled) button->setEnabled(action.enabled);
+}
+
+}  // namespace
+
+void CDeskScene::redraw() {
+  drawAction(readyButton, model_.readyAction());
+  drawAction(putButton, model_.playAction());
+  drawAction(noputButton, model_.passAction());
+  setText(ownScoreLabel, model_.ownScore());
+  setText(otherScoreLabel, model_.otherScore());
+  setText(tableScoreLabel, std::to_string(model_.tableScore()));
+  drawHand();
+  for (int s = 0; s < desk::kSeatCount; ++s) drawSeat(s);
+}
+
+void CDeskScene::drawSeat(int serverSeat) {
+  st_player_info* record = seatRecord(serverSeat);
   if (record == nullptr) return;
-  record->countLabel->setString(message->surplus);
-  if (message->surplus == "0") record->overLabel->setVisible(true);
-  record->clockLabel->setVisible(false);
+  const desk::stSeat& seat = model_.seat(serverSeat);
+  setText(record->nameLabel, seat.name);
+  setShown(record->readySprite, seat.ready);
+  setText(record->countLabel, seat.count);
+  setShown(record->overLabel, seat.out);
+  setShown(record->passLabel, seat.passed);
+  const std::string clock = std::to_string(seat.clock);
+  if (record->clockLabel->getString() != clock) record->clockLabel->setString(clock);
+  setShown(record->clockLabel, seat.clockShown);
 
-  if (message->cards.empty()) {
-    record->passLabel->setVisible(true);
-    return;
-  }
-  // Shown in the order the server sent, not sorted. The seat's earlier play
-  // leaves first: its turn normally cleared it, but a server that sends plays
-  // without turns must not pile them up.
+  unsigned& drawn = drawnPlays_[static_cast<std::size_t>(serverSeat)];
+  if (drawn == seat.playSerial) return;
+  drawn = seat.playSerial;
   removeFromLayer(record->playedCards);
-  const CardList codes = parseCardList(message->cards);
-  lastCards.clear();
-  for (std::size_t k = 0; k < codes.size(); ++k) {
-    lastCards.push_back(codes[k]);
-    if (k >= kMaxDrawnCards) continue;
-    CardSprite* card = CardSprite::createWithCode(codes[k]);
+  for (std::size_t k = 0; k < seat.played.size(); ++k) {
+    CardSprite* card = CardSprite::createWithCode(seat.played[k]);
     if (card == nullptr) continue;
     record->playedCards.push_back(card);
     card->setPosition(static_cast<float>(record->cardX) + card->getContentSize().width +
@@ -66,35 +60,4 @@ void CDeskScene::showPlay(const std::shared_ptr<stMsg>& message) {
                       static_cast<float>(record->cardY));
     addChild(card);
   }
-}
-
-void CDeskScene::showTurn(const std::shared_ptr<stMsg>& message) {
-  st_player_info* record = seatRecord(message->now);
-  if (record == nullptr) return;
-  record->passLabel->setVisible(false);
-  removeFromLayer(record->playedCards);
-
-  timerSite = message->now;
-  record->clockLabel->setString("30");
-  record->clockLabel->setVisible(true);
-
-  if (message->must != 0) {
-    // A new round: the table is cleared of every play.
-    for (int s = 0; s < desk::kSeatCount; ++s) {
-      st_player_info* other = seatRecord(s);
-      if (other == nullptr) continue;
-      other->passLabel->setVisible(false);
-      removeFromLayer(other->playedCards);
-    }
-  }
-
-  if (timerSite != site) return;
-  if (message->must != 0) {
-    lastCards.clear();
-  } else {
-    noputButton->setVisible(true);
-    noputButton->setEnabled(true);
-  }
-  putButton->setVisible(true);
-  putButton->setEnabled(true);
 }

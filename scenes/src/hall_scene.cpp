@@ -2,16 +2,16 @@
 #include "scenes/hall_scene.h"
 
 #include <memory>
+#include <utility>
 
-#include "desk_scene_internal.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
-#include "net/message_queue.h"
 #include "protocol/keys.h"
 #include "protocol/requests.h"
+#include "scenes/desk_model.h"
 #include "scenes/desk_scene.h"
 
 std::int32_t hallTickCount = 1;
@@ -23,8 +23,8 @@ constexpr float kTickInterval = 0.1f;
 
 }  // namespace
 
-CHallScene* CHallScene::create() {
-  auto* layer = new CHallScene();
+CHallScene* CHallScene::create(stSceneLink link) {
+  auto* layer = new CHallScene(std::move(link));
   if (!layer->init()) {
     delete layer;
     return nullptr;
@@ -62,7 +62,7 @@ bool CHallScene::init() {
   addChild(onlineLabel, 2);
 
   schedule(&CHallScene::tick, kTickInterval);
-  CMessageQueue::getInstance()->sendMessage(onlineQueryRequest());
+  link_.sendRequest(onlineQueryRequest());
   return true;
 }
 
@@ -70,25 +70,24 @@ void CHallScene::onQuickJoinTouch(engine::Ref*, engine::ui::Widget::TouchEventTy
   if (type != engine::ui::Widget::TouchEventType::ENDED) return;
   if (!reconnectIfLost()) return;
   quickJoinButton->setEnabled(false);
-  CMessageQueue::getInstance()->sendMessage(quickJoinRequest());
+  link_.sendRequest(quickJoinRequest());
 }
 
 bool CHallScene::reconnectIfLost() {
-  CMessageQueue* queue = CMessageQueue::getInstance();
-  if (queue->connected()) return true;
+  if (link_.isConnected()) return true;
   // As at start-up; on failure the button stays for another try.
-  if (!queue->connectOrSay()) return false;
-  queue->sendMessage(onlineQueryRequest());
+  if (!link_.reconnect()) return false;
+  link_.sendRequest(onlineQueryRequest());
   return true;
 }
 
 void CHallScene::tick(float) {
   if (hallTickCount % kQueryEveryTicks == 0) {
-    CMessageQueue::getInstance()->sendMessage(onlineQueryRequest());
+    link_.sendRequest(onlineQueryRequest());
   }
   ++hallTickCount;
 
-  const std::shared_ptr<stMsg> msg = CMessageQueue::getInstance()->popMessage();
+  const std::shared_ptr<stMsg> msg = link_.next();
   if (!msg) return;
   if (msg->opt == protocol::kind::kQuery) {
     onlineLabel->setString("online:" + msg->online);
@@ -99,7 +98,7 @@ void CHallScene::tick(float) {
       quickJoinButton->setEnabled(true);
       return;
     }
-    auto* table = CDeskScene::create();
+    auto* table = CDeskScene::create(link_);
     if (table == nullptr) return;
     auto* scene = engine::Scene::create();
     table->setDeskInfo(msg->desk, msg->site, msg->name);

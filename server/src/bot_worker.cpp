@@ -40,16 +40,18 @@ void CBotWorker::run() {
     stBotJob& job = next.job;
     const auto waited = Clock::now() - next.at;
     ++stats_.decided;
-    if (job.level == BotLevel::Hard && waited > budget_) {
-      job.level = BotLevel::Normal;
+    const bool searching = job.level == game::BotLevel::Hard || job.level == game::BotLevel::Expert;
+    if (searching && waited > budget_) {
+      job.level = game::BotLevel::Normal;
       ++stats_.cheaper;
-    } else if (job.level == BotLevel::Hard && waited > budget_ / 2) {
+    } else if (searching && waited > budget_ / 2) {
       job.options.playouts = std::max(1, job.options.playouts / 4);
       ++stats_.fewerPlayouts;
     }
     lock.unlock();
-    CardList play = choosePlay(job.level, job.view, job.options);
-    done_(job.desk, job.ticket, std::move(play));
+    const auto began = Clock::now();
+    CardList play = game::choosePlay(job.level, job.view, job.options);
+    done_(job.desk, job.ticket, std::move(play), Clock::now() - began);
     lock.lock();
   }
 }

@@ -105,7 +105,7 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
       send(connection, formatQueryReply(online()));
       return true;
     case RequestKind::Add:
-      join(connection, player, now);
+      if (!draining_) join(connection, player, now);
       return true;
     case RequestKind::Other:
       return true;
@@ -163,10 +163,10 @@ void CLobby::advance(TimePoint now) {
   }
 }
 
-void CLobby::botDecided(int desk, std::uint64_t ticket, CardList play) {
+void CLobby::botDecisionReady(int desk, std::uint64_t ticket, CardList play) {
   auto it = tables_.find(desk);
   if (it == tables_.end()) return;
-  it->second->botDecided(ticket, std::move(play));
+  it->second->botDecisionReady(ticket, std::move(play));
   settle(desk);
 }
 

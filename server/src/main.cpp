@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
   }
   srv.stopOnSignals();
   std::cerr << "listening on " << srv.address() << ":" << srv.port() << std::endl;
+  if (const std::string metrics = srv.metricsAddress(); !metrics.empty())
+    std::cerr << "metrics on http://" << metrics << "/metrics" << std::endl;
   srv.run();
   return 0;
 }

@@ -9,6 +9,8 @@
 // their sessions and half-read requests hold, has a budget.
 #include "server/server.h"
 
+#include <netinet/tcp.h>
+
 #include <algorithm>
 #include <array>
 #include <asio.hpp>
@@ -18,7 +20,11 @@
 #include <random>
 #include <thread>
 
+#include "drain.h"
+#include "metrics.h"
+#include "metrics_server.h"
 #include "protocol/framing.h"
+#include "protocol/limits.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
 #include "server/bot_worker.h"
@@ -85,6 +91,19 @@ struct stSession {
 
 using SessionPtr = std::shared_ptr<stSession>;
 
+// A client whose machine or route has gone is found by the kernel's probes
+// even while its seat waits for nothing from it.
+void enableKeepAlive(tcp::socket& socket) {
+  asio::error_code ignored;
+  socket.set_option(asio::socket_base::keep_alive(true), ignored);
+  const int fd = socket.native_handle();
+  const int idle = kKeepAliveIdleSeconds, interval = kKeepAliveIntervalSeconds,
+            probes = kKeepAliveProbes;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
+
 // Keeps a grown buffer from pinning memory once a burst is over: only what
 // a few messages need stays with an idle client.
 void release(std::string& buffer) {
@@ -102,6 +121,9 @@ struct CServer::stImpl : IOutbox {
   asio::steady_timer sweepTimer{io};
   asio::steady_timer acceptRetry{io};
   std::optional<asio::signal_set> signals;
+  CDrain drain{io, options.drainTimeout};
+  CMetrics metrics;
+  std::optional<CMetricsServer> metricsServer;
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
   std::map<std::string, std::size_t> perAddress;
@@ -114,13 +136,16 @@ struct CServer::stImpl : IOutbox {
   std::unique_ptr<CLobby> lobby;
   CLogWriter logWriter{2};
   // Declared after the lobby, so it stops before the lobby goes; what it
-  // decides reaches the lobby on the network thread.
-  CBotWorker botWorker{[this](int desk, std::uint64_t ticket, CardList play) {
-    asio::post(io, [this, desk, ticket, play = std::move(play)]() mutable {
-      lobby->botDecided(desk, ticket, std::move(play));
-      rearm();
-    });
-  }};
+  // decides, and the time it took, reach the lobby and the metrics on the
+  // network thread.
+  CBotWorker botWorker{
+      [this](int desk, std::uint64_t ticket, CardList play, CBotWorker::Clock::duration took) {
+        asio::post(io, [this, desk, ticket, play = std::move(play), took]() mutable {
+          botDecided(took);
+          lobby->botDecisionReady(desk, ticket, std::move(play));
+          rearm();
+        });
+      }};
   std::function<void(const std::string&)> logLine;
   std::thread thread;
   int nextId = 1;
@@ -157,6 +182,14 @@ struct CServer::stImpl : IOutbox {
       s->socket.close(ignored);
     }
     sessions.clear();
+  }
+
+  void observe(int, int site, const std::string& text) override { metrics.observe(site, text); }
+  void botDecided(Duration took) override {
+    metrics.botDecision(std::chrono::duration<double>(took).count());
+  }
+  std::string metricsText() const {
+    return metrics.format({lobby->online(), lobby->tables(), lobby->playingTables()});
   }
 
   void log(const std::string& line) override {
@@ -225,7 +258,8 @@ struct CServer::stImpl : IOutbox {
     s->writing = true;
     s->sending.swap(s->pending);
     asio::async_write(s->socket, asio::buffer(s->sending),
-                      [this, s](const asio::error_code& ec, std::size_t) {
+                      [this, s](const asio::error_code& ec, std::size_t written) {
+                        metrics.sent(written);
                         s->writing = false;
                         if (!s->closed) totalQueued -= s->sending.size();
                         release(s->sending);
@@ -248,6 +282,7 @@ struct CServer::stImpl : IOutbox {
     if (!s->closed) forget(*s);
     s->closed = true;
     sessions.erase(it);
+    metrics.closed(reason);
     if (auto a = perAddress.find(s->address); a != perAddress.end() && --a->second == 0)
       perAddress.erase(a);
     asio::error_code ignored;
@@ -342,6 +377,7 @@ struct CServer::stImpl : IOutbox {
         close(s, ec == asio::error::eof ? "peer closed" : ec.message());
         return;
       }
+      metrics.received(n);
       if (!s->decoder.feed(readBuffer.data(), n)) {
         close(s, "bad frame length");
         return;
@@ -371,11 +407,14 @@ struct CServer::stImpl : IOutbox {
       auto from = perAddress.find(address);
       if (sessions.size() >= options.maxClients ||
           (from != perAddress.end() && from->second >= options.maxPerAddress)) {
+        metrics.refused(sessions.size() >= options.maxClients ? "max_clients" : "max_per_address");
         socket.close(ignored);
       } else {
+        metrics.accepted();
         socket.set_option(tcp::no_delay(true), ignored);
         socket.non_blocking(true, ignored);
         socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
+        enableKeepAlive(socket);
         auto s = std::make_shared<stSession>(std::move(socket), io);
         s->id = nextId++;
         s->peer = address + ":" + std::to_string(remote.port());
@@ -422,6 +461,7 @@ struct CServer::stImpl : IOutbox {
   }
 
   void rearm() {
+    if (drain.active()) drain.check(*lobby, Clock::now());
     const std::optional<TimePoint> next = lobby->nextDeadline();
     if (next == armedAt) return;
     armedAt = next;
@@ -438,6 +478,27 @@ struct CServer::stImpl : IOutbox {
     });
   }
 
+  void onSignal(int number) {
+    if (number != SIGTERM || drain.active()) {
+      shutdown();
+      return;
+    }
+    log("draining: no new connections; running games may take " +
+        std::to_string(int(options.drainTimeout)) + " s to finish");
+    asio::error_code ignored;
+    acceptor.close(ignored);
+    acceptRetry.cancel();
+    drain.begin(*lobby, Clock::now(), [this] { shutdown(); });
+    rearm();
+    waitForSignal();
+  }
+
+  void waitForSignal() {
+    signals->async_wait([this](const asio::error_code& ec, int number) {
+      if (!ec) onSignal(number);
+    });
+  }
+
   void shutdown() {
     asio::error_code ignored;
     acceptor.close(ignored);
@@ -445,6 +506,7 @@ struct CServer::stImpl : IOutbox {
     sweepTimer.cancel();
     acceptRetry.cancel();
     if (signals) signals->cancel(ignored);
+    if (metricsServer) metricsServer->close();
     for (auto& [id, s] : sessions) {
       s->closed = true;
       s->wake.cancel();
@@ -488,9 +550,20 @@ bool CServer::listen(std::string& error) {
   m.boundPort = local.port();
   m.boundAddress = local.address().is_v6() ? "[" + local.address().to_string() + "]"
                                            : local.address().to_string();
+  if (m.options.metricsPort) {
+    m.metricsServer.emplace(m.io, [&m] { return m.metricsText(); });
+    if (!m.metricsServer->listen(m.options.metricsHost, *m.options.metricsPort, error)) {
+      m.acceptor.close(ec);
+      return false;
+    }
+  }
   m.accept();
   m.sweep();
   return true;
+}
+
+std::string CServer::metricsAddress() const {
+  return impl_->metricsServer ? impl_->metricsServer->address() : std::string();
 }
 
 std::uint16_t CServer::port() const {
@@ -505,9 +578,7 @@ void CServer::stopOnSignals() {
   stImpl& m = *impl_;
   if (m.signals) return;
   m.signals.emplace(m.io, SIGINT, SIGTERM);
-  m.signals->async_wait([&m](const asio::error_code& ec, int) {
-    if (!ec) m.shutdown();
-  });
+  m.waitForSignal();
 }
 
 void CServer::run() {

@@ -1,61 +1,25 @@
-// The game at one table. Every rule question goes to the cards library; this
-// file only keeps turns, rounds and scores.
+// The game at one table as a session. The course of the game is the game
+// library's; this file seats players, sends what each play tells every seat
+// and keeps the clocks.
 #include "server/table.h"
 
 #include <algorithm>
-#include <map>
 
-#include "cards/play.h"
+#include "game/playout.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
-#include "server/bot.h"
 
 namespace server {
-namespace {
-
-int partnerOf(int site) {
-  return (site + 2) % kSeats;
-}
-
-// True when `hand` holds every card of `cards`, counting repeats.
-bool holds(const CardList& hand, const CardList& cards) {
-  std::map<CardCode, int> count;
-  for (CardCode c : hand) ++count[c];
-  for (CardCode c : cards)
-    if (--count[c] < 0) return false;
-  return true;
-}
-
-void removeCards(CardList& hand, const CardList& cards) {
-  for (CardCode c : cards) hand.erase(std::find(hand.begin(), hand.end(), c));
-}
-
-}  // namespace
-
-int cardPoints(const CardList& cards) {
-  int points = 0;
-  for (CardCode c : cards) {
-    if (!isValidCard(c)) continue;
-    switch (cardRank(c)) {
-      case 4:
-        points += 5;
-        break;
-      case 9:
-      case 12:
-        points += 10;
-        break;
-      default:
-        break;
-    }
-  }
-  return points;
-}
 
 CTable::CTable(int desk, const stTableOptions& options, std::uint64_t seed, ITableSink& sink)
     : desk_(desk), options_(options), sink_(sink), rng_(seed), botSeed_(seed ^ 0x5eedb07ULL) {}
 
 bool CTable::hasFreeSeat() const {
   return std::any_of(seats_.begin(), seats_.end(), [](const stSeat& s) { return !s.occupied; });
+}
+
+CardList CTable::hand(int site) const {
+  return playing_ ? game_.hand(site) : CardList{};
 }
 
 int CTable::humans() const {
@@ -157,7 +121,7 @@ void CTable::leave(int site, TimePoint now) {
   }
   if (playing_) {
     sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) +
-              " ended after " + std::to_string(plays_) + " turns, " + name + " left");
+              " ended after " + std::to_string(game_.turns) + " turns, " + name + " left");
     const std::string run = formatRun(site, name);
     for (int other = 0; other < kSeats; ++other)
       if (other != site) sendTo(other, run);
@@ -175,161 +139,99 @@ void CTable::maybeStart(TimePoint now) {
 }
 
 void CTable::startGame(TimePoint now) {
-  CardList deck;
-  for (int d = 0; d < kDecks; ++d)
-    for (CardCode c = kMinCard; c <= kMaxCard; ++c) deck.push_back(c);
-  // Fisher-Yates on the table's own generator, so a seed gives the same deal
-  // with any standard library.
-  for (std::size_t i = deck.size() - 1; i > 0; --i) std::swap(deck[i], deck[rng_() % (i + 1)]);
-
+  game_ = game::stGame::deal(rng_);
   playing_ = true;
   ++games_;
-  plays_ = 0;
-  sideScore_ = {0, 0};
-  roundScore_ = 0;
-  toBeat_.clear();
-  played_.clear();
-  lastPlayer_ = -1;
+  turns_.clear();
   for (int site = 0; site < kSeats; ++site) {
     stSeat& s = seats_[site];
     s.ready = false;
     s.readyDeadline.reset();
-    s.hand.assign(deck.begin() + site * kHandSize, deck.begin() + (site + 1) * kHandSize);
-    sortCards(s.hand);
-    sendTo(site, formatStart(s.hand));
+    sendTo(site, formatStart(game_.hand(site)));
   }
-  beginTurn(int(rng_() % kSeats), true, now);
-  broadcast(formatGame(-1, 0, turn_, "", roundScore_, must_));
+  beginTurn(now);
+  broadcast(formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
 }
 
-void CTable::beginTurn(int site, bool must, TimePoint now) {
-  turn_ = site;
-  must_ = must;
+void CTable::beginTurn(TimePoint now) {
   turnDeadline_.reset();
   botDeadline_.reset();
   botChoice_.reset();
   ++botTicket_;
-  if (seats_[site].bot) {
+  if (seats_[game_.turn].bot) {
     // Asked now and played at the delay, so the time of an answer does not
     // tell how long it took to find.
     botDeadline_ = now + options_.botDelay;
-    askBot(site);
+    askBot();
   } else {
     turnDeadline_ = now + options_.turnTimeout;
   }
 }
 
-int CTable::nextActive(int site) const {
-  for (int k = 1; k <= kSeats; ++k) {
-    int s = (site + k) % kSeats;
-    if (!seats_[s].hand.empty()) return s;
-  }
-  return -1;
-}
-
-bool CTable::sideOut(int side) const {
-  return seats_[side].hand.empty() && seats_[side + 2].hand.empty();
-}
-
 void CTable::announceTurn(int site) {
   if (playing_ && site >= 0 && site < kSeats)
-    sendTo(site, formatGame(-1, 0, turn_, "", roundScore_, must_));
+    sendTo(site, formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
+}
+
+void CTable::announcePlay(int site, const std::string& relay) {
+  const int next = game_.over ? -1 : game_.turn;
+  const bool must = !game_.over && game_.leading();
+  broadcast(formatGame(site, game_.left[site], next, relay, game_.roundScore, must));
 }
 
 PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
   if (site < 0 || site >= kSeats) return PlayResult::Refused;
-  if (!playing_ || site != turn_ || !isStrictCardListText(text)) {
+  if (!playing_ || site != game_.turn || !isStrictCardListText(text)) {
     announceTurn(site);
     return PlayResult::Refused;
   }
-  stSeat& s = seats_[site];
   const CardList sent = parseCardList(text);
+  if (!game_.allows(sent)) {
+    announceTurn(site);
+    return PlayResult::Refused;
+  }
+  CardList cards = sent;
+  sortCards(cards);
+  turns_.push_back(game::turnRecord(game_, cards));
+  game_.apply(cards);
 
   if (sent.empty()) {
-    if (must_) {
-      announceTurn(site);
-      return PlayResult::Refused;
-    }
-    ++plays_;
-    if (++passes_ >= passesNeeded_) {
-      // Everyone still in play passed: the round is won by the last player,
-      // or by its partner when it has gone out.
-      const int winner = lastPlayer_;
-      sideScore_[winner % 2] += roundScore_;
-      roundScore_ = 0;
-      toBeat_.clear();
-      broadcast(formatScore(sideScore_[0], sideScore_[1]));
-      const int leader = seats_[winner].hand.empty() ? partnerOf(winner) : winner;
-      beginTurn(leader, true, now);
-    } else {
-      beginTurn(nextActive(site), false, now);
-    }
-    broadcast(formatGame(site, int(s.hand.size()), turn_, "", roundScore_, must_));
+    // Everyone still in play passed: the round's points went to a side.
+    if (game_.leading()) broadcast(formatScore(game_.sideScore[0], game_.sideScore[1]));
+    beginTurn(now);
+    announcePlay(site, "");
     return PlayResult::Accepted;
   }
-
-  CardList previous = toBeat_, played = sent;
-  if (!holds(s.hand, sent) || !canFollow(previous, played)) {
-    announceTurn(site);
-    return PlayResult::Refused;
-  }
-  ++plays_;
-  removeCards(s.hand, sent);
-  played_.insert(played_.end(), sent.begin(), sent.end());
-  toBeat_ = played;
-  lastPlayer_ = site;
-  passes_ = 0;
-  passesNeeded_ = 0;
-  for (int other = 0; other < kSeats; ++other)
-    if (other != site && !seats_[other].hand.empty()) ++passesNeeded_;
-  roundScore_ += cardPoints(sent);
-
   // Relay the cards in the order they were sent, in the canonical text.
-  const std::string relay = formatCardList(sent);
-  if (sideOut(site % 2)) {
-    turn_ = -1;
-    must_ = false;
-    broadcast(formatGame(site, int(s.hand.size()), -1, relay, roundScore_, false));
-    finishGame(site);
+  announcePlay(site, formatCardList(sent));
+  if (game_.over) {
+    finishGame();
     endGame(now);
     announceSeats();
     return PlayResult::Accepted;
   }
-  beginTurn(nextActive(site), false, now);
-  broadcast(formatGame(site, int(s.hand.size()), turn_, relay, roundScore_, must_));
+  beginTurn(now);
   return PlayResult::Accepted;
 }
 
-void CTable::finishGame(int lastSite) {
-  // The side that went out takes the round on the table and every point
-  // still held by the others, so the two scores always add up to the deal's.
-  const int side = lastSite % 2;
-  sideScore_[side] += roundScore_;
-  roundScore_ = 0;
-  for (const stSeat& s : seats_) sideScore_[side] += cardPoints(s.hand);
-  broadcast(formatScore(sideScore_[0], sideScore_[1]));
+void CTable::finishGame() {
+  broadcast(formatScore(game_.sideScore[0], game_.sideScore[1]));
   SeatViews results;
-  const int diff = sideScore_[0] - sideScore_[1];
-  for (int site = 0; site < kSeats; ++site)
-    results[site] = {seats_[site].name, site % 2 == 0 ? diff : -diff};
+  for (int site = 0; site < kSeats; ++site) results[site] = {seats_[site].name, game_.result(site)};
   broadcast(formatOver(results));
   sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) + " over after " +
-            std::to_string(plays_) + " turns, p0 " + std::to_string(sideScore_[0]) + " p1 " +
-            std::to_string(sideScore_[1]));
+            std::to_string(game_.turns) + " turns, p0 " + std::to_string(game_.sideScore[0]) +
+            " p1 " + std::to_string(game_.sideScore[1]));
 }
 
 void CTable::endGame(TimePoint now) {
   playing_ = false;
-  turn_ = -1;
-  must_ = false;
-  toBeat_.clear();
   turnDeadline_.reset();
   botDeadline_.reset();
   botChoice_.reset();
   endStandIns(now);
   const bool withHumans = humans() > 0;
   for (stSeat& s : seats_) {
-    s.hand.clear();
     if (!s.occupied) continue;
     if (s.bot) {
       s.ready = withHumans;
@@ -340,47 +242,40 @@ void CTable::endGame(TimePoint now) {
   }
 }
 
-stBotView CTable::botView(int site) const {
-  stBotView view;
-  view.hand = seats_[site].hand;
-  view.toBeat = toBeat_;
-  view.partnerPlayed = !toBeat_.empty() && lastPlayer_ == partnerOf(site);
-  view.roundScore = roundScore_;
-  view.playerLeft = lastPlayer_ >= 0 ? int(seats_[lastPlayer_].hand.size()) : kHandSize;
-  view.site = site;
-  view.lastPlayer = toBeat_.empty() ? -1 : lastPlayer_;
-  view.passes = toBeat_.empty() ? 0 : passes_;
-  for (int s = 0; s < kSeats; ++s) view.cardsLeft[s] = int(seats_[s].hand.size());
-  view.played = played_;
-  view.sideScore = sideScore_;
+game::stBotView CTable::botView() const {
+  game::stBotView view = game::botViewOf(game_);
+  view.history = turns_;
   return view;
 }
 
-void CTable::askBot(int site) {
+void CTable::askBot() {
   stBotJob job;
   job.desk = desk_;
   job.ticket = botTicket_;
-  job.level = seats_[site].level;
-  job.view = botView(site);
+  job.level = seats_[game_.turn].level;
+  job.view = botView();
   job.options.playouts = options_.botPlayouts;
   job.options.seed = botSeed_ + std::uint64_t(games_);
-  if (options_.decider)
+  if (options_.decider) {
     options_.decider->decide(std::move(job));
-  else
-    botChoice_ = choosePlay(job.level, job.view, job.options);
+    return;
+  }
+  const TimePoint began = Clock::now();
+  botChoice_ = game::choosePlay(job.level, job.view, job.options);
+  sink_.botDecided(Clock::now() - began);
 }
 
-void CTable::botDecided(std::uint64_t ticket, CardList play) {
+void CTable::botDecisionReady(std::uint64_t ticket, CardList play) {
   if (playing_ && ticket == botTicket_ && !botChoice_) botChoice_ = std::move(play);
 }
 
 void CTable::botMove(TimePoint now) {
-  const int site = turn_;
+  const int site = game_.turn;
   const CardList choice = std::move(*botChoice_);
   botChoice_.reset();
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
-  const CardList fallback = automaticPlay(seats_[site].hand, must_);
+  const CardList fallback = game::automaticPlay(game_.hand(site), game_.leading());
   if (play(site, formatCardList(fallback), now) == PlayResult::Refused) {
     botDeadline_ = now + std::max<Duration>(options_.botDelay, std::chrono::seconds(1));
     botChoice_ = fallback;
@@ -396,13 +291,13 @@ void CTable::advance(TimePoint now) {
     }
     if (playing_ && turnDeadline_ && *turnDeadline_ <= now) {
       turnDeadline_.reset();
-      const int site = turn_;
+      const int site = game_.turn;
       if (options_.missedTurnsToBot > 0 &&
           ++seats_[site].missedTurns >= options_.missedTurnsToBot) {
         handToBot(site, false, now);
         continue;
       }
-      if (play(site, formatCardList(automaticPlay(seats_[site].hand, must_)), now) ==
+      if (play(site, formatCardList(game::automaticPlay(game_.hand(site), game_.leading())), now) ==
           PlayResult::Refused)
         turnDeadline_ = now + options_.turnTimeout;
       continue;

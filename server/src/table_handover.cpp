@@ -18,7 +18,7 @@ void CTable::handToBot(int site, bool left, TimePoint now) {
             (left ? "left" : "missed its turns") + ", a computer player takes seat " +
             std::to_string(site));
   announceSeats();
-  if (turn_ == site) beginTurn(site, must_, now);
+  if (game_.turn == site) beginTurn(now);
 }
 
 void CTable::giveBack(int site, TimePoint now) {
@@ -28,7 +28,7 @@ void CTable::giveBack(int site, TimePoint now) {
   s.name = s.humanName;
   s.missedTurns = 0;
   announceSeats();
-  if (turn_ == site) beginTurn(site, must_, now);
+  if (game_.turn == site) beginTurn(now);
 }
 
 PlayResult CTable::humanPlay(int site, std::string_view cards, TimePoint now) {

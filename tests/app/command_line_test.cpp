@@ -58,6 +58,28 @@ TEST(CommandLine, TimeoutInSeconds) {
   }
 }
 
+TEST(CommandLine, ALocalGameAndItsLevel) {
+  struct Case {
+    std::vector<std::string> args;
+    bool local;
+    std::string botLevel;
+  };
+  const Case cases[] = {
+      {{}, false, ""},
+      {{"--local"}, true, ""},
+      {{"--local", "--bot-level", "easy"}, true, "easy"},
+      {{"--bot-level=normal", "--local"}, true, "normal"},
+      {{"--local", "--config", "a.plist", "--bot-level", "hard"}, true, "hard"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const app::stCommandLine line = parseCommandLine(c.args);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.local, c.local);
+    EXPECT_EQ(line.botLevel, c.botLevel);
+  }
+}
+
 TEST(CommandLine, RefusedWithAReason) {
   struct Case {
     std::vector<std::string> args;
@@ -75,6 +97,11 @@ TEST(CommandLine, RefusedWithAReason) {
       {{"--timeout=5s"}, "option --timeout needs a number of seconds (more than 0, at most 600)"},
       {{"--timeout=1.2.3"},
        "option --timeout needs a number of seconds (more than 0, at most 600)"},
+      {{"--local", "--bot-level"},
+       "option --bot-level needs a level of the computer players: easy, normal, hard or expert"},
+      {{"--local", "--bot-level=genius"},
+       "option --bot-level needs a level of the computer players: easy, normal, hard or expert"},
+      {{"--bot-level", "easy"}, "option --bot-level is for a local game: add --local"},
       {{"--verbose"}, "unknown argument '--verbose'"},
       {{"strings.plist"}, "unknown argument 'strings.plist'"},
   };
@@ -90,6 +117,11 @@ TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   EXPECT_NE(usage.find("--config FILE"), std::string::npos);
   EXPECT_NE(usage.find("--help"), std::string::npos);
   EXPECT_NE(usage.find("--timeout SECONDS"), std::string::npos);
+  EXPECT_NE(usage.find("\n       quartet --local [--bot-level LEVEL] [--config FILE]\n"),
+            std::string::npos);
+  // The true defaults, from the declarations.
+  EXPECT_NE(usage.find("--timeout SECONDS=5 "), std::string::npos);
+  EXPECT_NE(usage.find("'port' defaults to 9999."), std::string::npos);
   // Where the configuration is looked for without --config.
   EXPECT_NE(usage.find("$XDG_CONFIG_HOME/quartet/strings.plist"), std::string::npos);
   EXPECT_NE(usage.find("~/.config/quartet/strings.plist"), std::string::npos);

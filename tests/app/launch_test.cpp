@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
+#include "app/command_line.h"
+#include "app/local_game.h"
 #include "engine/configuration.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -23,6 +26,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// After the box of an unreachable server, the way to play without one.
+constexpr const char* kLocalHint =
+    "quartet: to play against the computer with no server, start 'quartet --local'\n";
 
 class LaunchTest : public testing::Test {
  protected:
@@ -132,7 +139,7 @@ TEST_F(UserConfigTest, TheUserFileNamesTheServer) {
   const auto [status, line] = runCapturing({});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(line, "quartet: can not connect to 'localhost' port " + std::to_string(port) +
-                      ": connection refused\n");
+                      ": connection refused\n" + kLocalHint);
   EXPECT_EQ(boxes.boxes(), std::vector<test_support::RecordedBox>(
                                {{"连接服务器失败！请检查网络是否正常。", "错误"}}));
 }
@@ -144,7 +151,9 @@ TEST_F(UserConfigTest, TheCommandLineFileComesFirst) {
                         << "</dict></plist>\n";
   const auto [status, line] = runCapturing({"--config", config.string()});
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(line, "quartet: can not connect to '127.0.0.5.1' port 9999: not an IPv4 address\n");
+  EXPECT_EQ(line, std::string("quartet: can not connect to '127.0.0.5.1' port 9999: not an IPv4 "
+                              "address\n") +
+                      kLocalHint);
 }
 
 TEST_F(UserConfigTest, AnUnansweredServerIsGivenUpAfterTheTimeout) {
@@ -154,9 +163,65 @@ TEST_F(UserConfigTest, AnUnansweredServerIsGivenUpAfterTheTimeout) {
   const auto [status, line] = runCapturing({"--timeout", "0.3"});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(line, "quartet: can not connect to '127.0.0.1' port " +
-                      std::to_string(unanswered.port()) + ": timed out\n");
+                      std::to_string(unanswered.port()) + ": timed out\n" + kLocalHint);
   EXPECT_EQ(boxes.count(), 1u);
   EXPECT_EQ(CMessageQueue::getInstance()->connectTimeout(), std::chrono::milliseconds(300));
+}
+
+// The local game's server can not listen: said once, in the box and in a
+// line, and start-up ends without trying to connect.
+TEST_F(UserConfigTest, ALocalGameThatCanNotStartSaysSoOnce) {
+  test_support::ServerPeer taken;
+  options.localServer.port = taken.port();
+  const auto [status, line] = runCapturing({"--local"});
+  EXPECT_EQ(status, 1);
+  const std::string said = err.str();
+  EXPECT_EQ(said.rfind("quartet: can not start the local game: cannot listen on 127.0.0.1:" +
+                           std::to_string(taken.port()) + ": ",
+                       0),
+            0u)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(boxes.boxes(),
+            std::vector<test_support::RecordedBox>({{"无法启动本地游戏！", "错误"}}));
+}
+
+// The level of a local game: the command line's, else the configuration's.
+TEST_F(UserConfigTest, ALocalGamePlaysAtTheLevelAskedFor) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* configured;  // the key's value, or null for none
+    const char* level;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"--local"}, nullptr, "hard", ""},
+      {{"--local"}, "easy", "easy", ""},
+      {{"--local", "--bot-level", "normal"}, "easy", "normal", ""},
+      {{"--local"},
+       "genius",
+       "hard",
+       "quartet: the configuration's 'bot-level' is 'genius', not a level of the computer "
+       "players; they play at hard\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args) + (c.configured ? c.configured : ""));
+    std::ofstream file(home_ / "quartet" / "strings.plist");
+    file << "<plist><dict>";
+    if (c.configured) file << "<key>bot-level</key><string>" << c.configured << "</string>";
+    file << "</dict></plist>\n";
+    file.close();
+    app::CLocalGame game(app::parseCommandLine(c.args).botLevel, err);
+    ASSERT_TRUE(engine::Configuration::getInstance()->loadConfigFile(
+        (home_ / "quartet" / "strings.plist").string()));
+    ASSERT_TRUE(game.start());
+    EXPECT_EQ(game::botLevelName(game.level()), std::string(c.level));
+    EXPECT_EQ(engine::Configuration::getInstance()->getValue("port").asString(),
+              std::to_string(game.port()));
+    EXPECT_EQ(err.str(), c.line);
+    err.str("");
+  }
 }
 
 // Started where no resources are, and with the program's folder emptied of

@@ -128,7 +128,11 @@ TEST_F(StartupTest, AHostNameReachesTheServer) {
 }
 
 // Whatever the cause, the player sees the one box; the terminal gets one line
-// naming what to mend.
+// naming what to mend, and after an unreachable server one saying how to play
+// without one.
+const std::string kLocalHint =
+    "quartet: to play against the computer with no server, start 'quartet --local'\n";
+
 TEST_F(StartupTest, EachFailureShowsTheBoxAndNamesItsCause) {
   const std::uint16_t closedPort = peer.port();
   const std::string refusedPort = std::to_string(closedPort);
@@ -147,7 +151,8 @@ TEST_F(StartupTest, EachFailureShowsTheBoxAndNamesItsCause) {
     TempConfig refused("Quartet", closedPort, "localhost");
     const Case cases[] = {
         {"refused", refused.path(),
-         "quartet: can not connect to 'localhost' port " + refusedPort + ": connection refused\n"},
+         "quartet: can not connect to 'localhost' port " + refusedPort + ": connection refused\n" +
+             kLocalHint},
         {"unreadable", unreadable.string(),
          "quartet: can not read the configuration '" + unreadable.string() +
              "' (not a property list)\n"},
@@ -173,7 +178,8 @@ TEST_F(StartupTest, EachFailureShowsTheBoxAndNamesItsCause) {
   const auto waited = std::chrono::steady_clock::now() - start;
   CMessageQueue::getInstance()->setConnectTimeout(kDefaultConnectTimeout);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "quartet: can not connect to '127.0.0.1' port " + unansweredPort + ": timed out\n");
+            "quartet: can not connect to '127.0.0.1' port " + unansweredPort + ": timed out\n" +
+                kLocalHint);
   EXPECT_LT(waited, std::chrono::seconds(10));
 
   EXPECT_EQ(boxes.boxes(), std::vector<RecordedBox>(3, {kConnectBox, "错误"}));

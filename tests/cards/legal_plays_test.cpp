@@ -14,6 +14,7 @@
 #include "cards/legal_plays.h"
 #include "cards/play.h"
 #include "play_generator.h"
+#include "test_support/sanitizer_scale.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ CardList probe(const CardList& hand, CPlayGenerator& random) {
 // number of hands, 10,000 by default; `ctest -L slow` runs 100,000.
 TEST(LegalPlays, AgreesWithCanFollowOnRandomHands) {
   const char* setting = std::getenv("QUARTET_LEGAL_PLAYS_HANDS");
-  const int count = setting ? std::atoi(setting) : 10'000;
+  const int count = setting ? std::atoi(setting) : test_support::sanitizerScaled(10'000);
   CPlayGenerator random(0x27);
   std::vector<CardList> lastPlays;
   long listed = 0;

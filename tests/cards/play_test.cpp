@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "test_support/sanitizer_scale.h"
+
 namespace {
 
 using Recogniser = stPlayMatch (*)(std::span<const CardCode>);
@@ -183,7 +185,7 @@ TEST(ClassifyPlay, RecognisersExcludeOneAnotherOnCrowdedLists) {
 
 TEST(ClassifyPlay, RecognisersExcludeOneAnotherOnRandomLongLists) {
   std::mt19937 random(20261211);
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < test_support::sanitizerScaled(200000); ++i) {
     // Few ranks so that runs and bombs turn up.
     const int size = 7 + static_cast<int>(random() % 22);
     const CardCode base = static_cast<CardCode>(random() % 40);

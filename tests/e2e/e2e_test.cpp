@@ -14,9 +14,11 @@
 
 #include "app/sprite_frames.h"
 #include "engine/configuration.h"
+#include "net/engine_services.h"
 #include "net/message_queue.h"
 #include "scenes/hall_scene.h"
 #include "table_player.h"
+#include "test_support/sanitizer_scale.h"
 #include "test_support/server_process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,6 +61,7 @@ class EndToEndTest : public testing::Test {
     auto* config = engine::Configuration::getInstance();
     config->setValue("host", engine::Value("127.0.0.1"));
     config->setValue("port", engine::Value(std::to_string(relay.port())));
+    installEngineLinkServices();
     hallTickCount = 1;
     ASSERT_TRUE(CMessageQueue::getInstance()->connect());
     std::string failure;
@@ -101,7 +104,7 @@ TEST_F(EndToEndTest, AWholeGameOverLoopback) {
 
 // QUARTET_SOAK_GAMES sets the number of games (the long soak plays 200).
 TEST_F(EndToEndTest, SoakOfWholeGamesInARow) {
-  const int games = fromEnvironment("QUARTET_SOAK_GAMES", 20);
+  const int games = fromEnvironment("QUARTET_SOAK_GAMES", test_support::sanitizerScaled(20));
   const int warmUp = std::max(2, games / 10);
   int completed = 0;
   int boxes = 0;

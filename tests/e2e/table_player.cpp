@@ -78,7 +78,7 @@ void TablePlayer::press(engine::ui::Button* button) {
 }
 
 bool TablePlayer::joinTable(std::string& failure) {
-  CHallScene* lobby = CHallScene::create();
+  CHallScene* lobby = CHallScene::create(serverLink());
   app_.runLayer(lobby);
   press(lobby->quickJoinButton);
   for (int i = 0; i < 3000 && table_ == nullptr; ++i) {
@@ -116,18 +116,19 @@ bool TablePlayer::select(const CardList& cards) {
 void TablePlayer::takeTurn(stGameRecord& record) {
   ++record.ownTurns;
   ++turnsTaken_;
-  const bool leading = table_->lastCards.empty();
+  const bool leading = table_->model().lastCards().empty();
   if (turnsTaken_ % 5 == 0) {
     // Let the countdown play or pass for the player.
     ++record.countdownTurns;
-    for (int s = 0; s < 32 && table_->timerSite == table_->site; ++s) app_.advance(1.0);
+    for (int s = 0; s < 32 && table_->model().turnSeat() == table_->model().site(); ++s)
+      app_.advance(1.0);
     return;
   }
   CardList hand;
   for (const CardSprite* card : table_->handCards) hand.push_back(card->cardCode);
   std::optional<CardList> choice;
   for (const CardList& candidate : candidates(hand, leading)) {
-    CardList previous = table_->lastCards;
+    CardList previous = table_->model().lastCards();
     CardList play = candidate;
     if (canFollow(previous, play)) {
       choice = play;
@@ -138,7 +139,8 @@ void TablePlayer::takeTurn(stGameRecord& record) {
     if (table_->noputButton->isVisible()) {
       press(table_->noputButton);
     } else {
-      for (int s = 0; s < 32 && table_->timerSite == table_->site; ++s) app_.advance(1.0);
+      for (int s = 0; s < 32 && table_->model().turnSeat() == table_->model().site(); ++s)
+        app_.advance(1.0);
     }
     return;
   }
@@ -176,15 +178,16 @@ stGameRecord TablePlayer::playGame() {
       record.failure = "the table left the screen";
       return record;
     }
-    if (table_->playing) dealt = true;
-    if (table_->timerSite == table_->site && table_->putButton->isVisible()) takeTurn(record);
+    if (table_->model().playing()) dealt = true;
+    if (table_->model().turnSeat() == table_->model().site() && table_->putButton->isVisible())
+      takeTurn(record);
   }
   if (!dealt && record.failure.empty()) record.failure = "no deal";
 
   const std::vector<engine::HeadlessApp::Box> shown = app_.boxes();
   for (std::size_t i = boxesFrom; i < shown.size(); ++i) record.boxes.push_back(boxLine(shown[i]));
-  record.seatedAfter = !table_->playing && table_->readyButton->isVisible() &&
-                       table_->readyButton->isEnabled() && table_->timerSite == -1;
+  record.seatedAfter = !table_->model().playing() && table_->readyButton->isVisible() &&
+                       table_->readyButton->isEnabled() && table_->model().turnSeat() == -1;
 
   // What went over the wire in this game.
   const std::vector<std::string> client = relay_.fromClient();
@@ -204,7 +207,7 @@ stGameRecord TablePlayer::playGame() {
     if (!message) continue;
     if (message->opt == "start") started = true;
     if (message->opt == "over") record.over = true;
-    if (!started || message->opt != "game" || message->per != table_->site) continue;
+    if (!started || message->opt != "game" || message->per != table_->model().site()) continue;
     if (message->cards.empty()) {
       ++record.relayedPasses;
     } else {

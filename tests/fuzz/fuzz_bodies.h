@@ -28,4 +28,8 @@ void canFollowLists(const std::uint8_t* data, std::size_t size);
 // every frame through its request reader, against plain readings of both.
 void serverRequests(const std::uint8_t* data, std::size_t size);
 
+// Bytes as a client of the metrics port would send them: read whole and by
+// every prefix, against what the request reader promises.
+void httpRequest(const std::uint8_t* data, std::size_t size);
+
 }  // namespace fuzz

@@ -123,7 +123,28 @@ def can_follow():
     write('can_follow', 'wide', bytes([1, 2]) + wide)
 
 
+HTTP_REQUESTS = [
+    b'GET /metrics HTTP/1.1\r\nHost: localhost:9100\r\nUser-Agent: curl/8.5.0\r\n'
+    b'Accept: */*\r\n\r\n',
+    b'GET /metrics HTTP/1.1\r\nHost: 127.0.0.1:9100\r\nUser-Agent: Prometheus/2.45.3\r\n'
+    b'Accept: application/openmetrics-text;version=1.0.0,text/plain;version=0.0.4;q=0.5\r\n'
+    b'Accept-Encoding: gzip\r\nX-Prometheus-Scrape-Timeout-Seconds: 10\r\n\r\n',
+    b'GET /metrics HTTP/1.0\r\n\r\n',
+    b'GET / HTTP/1.1\r\n\r\n',
+    b'POST /metrics HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc',
+    b'GET /metrics HTTP/1.1\nHost: a\n\n',
+    b'GET /metrics HTTP/1.1\r\nHost a\r\n\r\n',
+    b'GET /metrics HTTP/1.1\r\n' + b'X-Long: ' + b'x' * 4200 + b'\r\n\r\n',
+]
+
+
+def http_request():
+    for i, request in enumerate(HTTP_REQUESTS):
+        write('http_request', 'request-%02d' % i, request)
+
+
 frame_stream()
 server_requests()
 card_text()
 can_follow()
+http_request()

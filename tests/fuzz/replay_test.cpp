@@ -46,6 +46,10 @@ TEST(FuzzReplay, ServerRequestsCorpusAndFindings) {
   replay("server_requests", fuzz::serverRequests);
 }
 
+TEST(FuzzReplay, HttpRequestCorpusAndFindings) {
+  replay("http_request", fuzz::httpRequest);
+}
+
 TEST(FuzzReplay, CardTextCorpusAndFindings) {
   replay("card_text", fuzz::cardText);
 }

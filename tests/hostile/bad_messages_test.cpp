@@ -68,8 +68,8 @@ std::size_t playedCardCount(CDeskScene* table) {
 void expectUntouchedTable(HostileTest& t) {
   EXPECT_TRUE(t.table->handCards.empty());
   EXPECT_EQ(playedCardCount(t.table), 0u);
-  EXPECT_EQ(t.table->timerSite, -1);
-  EXPECT_FALSE(t.table->playing);
+  EXPECT_EQ(t.table->model().turnSeat(), -1);
+  EXPECT_FALSE(t.table->model().playing());
   EXPECT_FALSE(t.table->putButton->isVisible());
 }
 void expectLobbyWaiting(HostileTest& t) {
@@ -165,7 +165,7 @@ std::vector<BadCase> badCases() {
        [](HostileTest& t) {
          // No seat is named, so none plays and none gets the turn.
          expectUntouchedTable(t);
-         EXPECT_TRUE(t.table->lastCards.empty());
+         EXPECT_TRUE(t.table->model().lastCards().empty());
        }},
       {"GameSeatsOutOfRange",
        T,
@@ -175,14 +175,14 @@ std::vector<BadCase> badCases() {
        [](HostileTest& t) {
          expectUntouchedTable(t);
          EXPECT_EQ(t.table->tableScoreLabel->getString(), "44");
-         EXPECT_TRUE(t.table->lastCards.empty());
+         EXPECT_TRUE(t.table->model().lastCards().empty());
        }},
       {"StartWithoutCards",
        T,
        {R"({"opt":"start"})", R"({"opt":"start","cards":[1,2]})"},
        {},
        [](HostileTest& t) {
-         EXPECT_TRUE(t.table->playing);
+         EXPECT_TRUE(t.table->model().playing());
          EXPECT_TRUE(t.table->handCards.empty());
        }},
       {"CardCodesOutOfRange",
@@ -225,7 +225,7 @@ std::vector<BadCase> badCases() {
        {R"({"opt":"start","cards":"9,8,"})", R"({"opt":"start","cards":"10,"})"},
        {},
        [](HostileTest& t) {
-         EXPECT_TRUE(t.table->playing);
+         EXPECT_TRUE(t.table->model().playing());
          EXPECT_EQ(handCodes(t.table), (std::vector<int>{8, 9, 10}));
        }},
       {"InfoWithTwoEntries",
@@ -332,8 +332,8 @@ TEST_P(BadMessagesTest, ShowsOnlyItsBoxesAndLosesNothingAround) {
     ASSERT_EQ(running->getChildren().size(), 1u);
     auto* opened = dynamic_cast<CDeskScene*>(running->getChildren()[0]);
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->desk, 3);
-    EXPECT_EQ(opened->site, 1);
+    EXPECT_EQ(opened->model().desk(), 3);
+    EXPECT_EQ(opened->model().site(), 1);
   } else {
     send({R"({"opt":"timeout"})"});
     ASSERT_TRUE(waitQueued(1));

@@ -10,6 +10,7 @@
 
 #include "cards/card_sprite.h"
 #include "hostile_fixture.h"
+#include "test_support/sanitizer_scale.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Freed memory is held back by AddressSanitizer (256 MB by default), which
@@ -143,7 +144,8 @@ class FloodTest : public HostileTest {
 
 TEST_F(FloodTest, TheTableShowsEveryMessageInOrderWithFlatMemory) {
   openTable();
-  flood({floodCount(100000), [](int i) { return marker(Where::kTable, i); },
+  flood({floodCount(test_support::sanitizerScaled(100000)),
+         [](int i) { return marker(Where::kTable, i); },
          [](int i) { return shown(Where::kTable, i); },
          [this] { return table->ownScoreLabel->getString(); }, nullptr});
   // And it still answers the player: the ready request goes out.
@@ -155,7 +157,8 @@ TEST_F(FloodTest, TheTableShowsEveryMessageInOrderWithFlatMemory) {
 TEST_F(FloodTest, TheLobbyShowsEveryMessageInOrderWithFlatMemory) {
   openLobby();
   // Every 100 ticks the lobby asks again; those queries pile up unread here.
-  flood({floodCount(20000), [](int i) { return marker(Where::kLobby, i); },
+  flood({floodCount(test_support::sanitizerScaled(20000)),
+         [](int i) { return marker(Where::kLobby, i); },
          [](int i) { return shown(Where::kLobby, i); },
          [this] { return lobby->onlineLabel->getString(); }, nullptr});
 }
@@ -173,7 +176,7 @@ TEST_F(FloodTest, PlaysWithoutTurnsDoNotPileUp) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
   };
-  flood({floodCount(100000),
+  flood({floodCount(test_support::sanitizerScaled(100000)),
          [](int i) { return gameMessage(1, std::to_string(i), -1, "3,17,40,41,52,"); },
          [](int i) { return std::to_string(i); },
          [this] { return table->seatRecord(1)->countLabel->getString(); },

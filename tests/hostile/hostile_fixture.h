@@ -86,7 +86,7 @@ class HostileTest : public testing::Test {
 
   // The lobby, with its first online query read off the wire.
   CHallScene* openLobby() {
-    lobby = CHallScene::create();
+    lobby = CHallScene::create(serverLink());
     EXPECT_NE(lobby, nullptr);
     app.runLayer(lobby);
     EXPECT_EQ(peer.readFrame(), onlineQueryRequest());
@@ -95,7 +95,7 @@ class HostileTest : public testing::Test {
     return lobby;
   }
   CDeskScene* openTable(int deskNumber = 1, int seat = 0) {
-    table = CDeskScene::create();
+    table = CDeskScene::create(serverLink());
     EXPECT_NE(table, nullptr);
     table->setDeskInfo(deskNumber, seat, "me");
     app.runLayer(table);

@@ -39,4 +39,15 @@ run_installed(0 "^usage: quartet-server " ${PREFIX}/bin/quartet-server --help)
 # Past the resource check (configuration and font found in share/quartet),
 # the client stops only for want of a display.
 run_installed(1 "quartet: can not open the game window" ${PREFIX}/bin/quartet)
+
+# The menu entry plays against the computer; its one action, on the server.
+file(STRINGS ${PREFIX}/share/applications/quartet.desktop execs REGEX "^Exec=")
+if(NOT execs STREQUAL "Exec=quartet --local;Exec=quartet")
+  message(FATAL_ERROR "the desktop entry's commands: ${execs}")
+endif()
+file(READ ${PREFIX}/share/applications/quartet.desktop entry)
+if(NOT entry MATCHES "\nActions=server;\n.*\n\\[Desktop Action server\\]\nName=[^\n]+\nExec=quartet\n")
+  message(FATAL_ERROR "the desktop entry's action:\n${entry}")
+endif()
+run_installed(1 "quartet: can not open the game window" ${PREFIX}/bin/quartet --local)
 file(REMOVE_RECURSE ${PREFIX} ${WORK_DIR})

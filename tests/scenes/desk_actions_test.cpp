@@ -92,12 +92,12 @@ TEST_F(DeskActionsTest, ReturnDuringAGameWarnsOncePerGame) {
   EXPECT_EQ(app.boxes()[0].text,
             "游戏还未结束，真的要退出吗？再次点击返回按钮将强制退出回到大厅！");
   EXPECT_EQ(app.boxes()[0].title, "提醒");
-  EXPECT_TRUE(table->leaveConfirmed);
+  EXPECT_TRUE(table->model().leaveConfirmed());
   EXPECT_TRUE(nothingSent());
 
   // The game ends; the next one warns again.
   serve(overMessage({10, -10, 10, -10}));
-  EXPECT_FALSE(table->leaveConfirmed);
+  EXPECT_FALSE(table->model().leaveConfirmed());
   readyAndDeal("10,");
   app.takeBoxes();
   press(table->returnButton);
@@ -116,7 +116,7 @@ TEST_F(DeskActionsTest, ReturnDuringAGameWarnsOncePerGame) {
 TEST_F(DeskActionsTest, PassWithTheLeadDoesNothing) {
   readyAndDeal("8,9,10,");
   serve(gameMessage(1, "20", 2, "", 0, 1));
-  ASSERT_TRUE(table->lastCards.empty());
+  ASSERT_TRUE(table->model().lastCards().empty());
   ASSERT_FALSE(table->noputButton->isVisible());
   // Even when called, a pass with nothing to beat sends nothing.
   table->onNoputTouch(table->noputButton, TouchType::ENDED);
@@ -137,7 +137,7 @@ TEST_F(DeskActionsTest, PassWithAPlayToBeatSendsAnEmptyPlay) {
   EXPECT_FALSE(table->noputButton->isEnabled());
   EXPECT_FALSE(table->putButton->isEnabled());
   EXPECT_EQ(handCodes(), (std::vector<int>{8, 9, 10}));
-  EXPECT_EQ(table->timerSite, 2);
+  EXPECT_EQ(table->model().turnSeat(), 2);
 }
 
 TEST_F(DeskActionsTest, APlaySendsTheSortedCodesEachFollowedByAComma) {
@@ -147,7 +147,7 @@ TEST_F(DeskActionsTest, APlaySendsTheSortedCodesEachFollowedByAComma) {
   select(1);  // 12
   press(table->putButton);
   EXPECT_EQ(sent(), R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})");
-  EXPECT_EQ(table->lastCards, (CardList{12, 13}));
+  EXPECT_EQ(table->model().lastCards(), (CardList{12, 13}));
   EXPECT_EQ(handCodes(), (std::vector<int>{8, 30}));
   EXPECT_EQ(handX(), (std::vector<float>{527.5f, 545.5f}));
   for (const CardSprite* card : table->handCards) EXPECT_FALSE(card->selected);
@@ -155,7 +155,7 @@ TEST_F(DeskActionsTest, APlaySendsTheSortedCodesEachFollowedByAComma) {
   EXPECT_FALSE(table->noputButton->isVisible());
   EXPECT_FALSE(table->putButton->isEnabled());
   EXPECT_FALSE(table->noputButton->isEnabled());
-  EXPECT_EQ(table->timerSite, 2);
+  EXPECT_EQ(table->model().turnSeat(), 2);
   EXPECT_TRUE(app.boxes().empty());
 }
 
@@ -191,7 +191,7 @@ TEST_F(DeskActionsTest, AnIllegalPlayIsRefusedAndLeftRaised) {
   EXPECT_EQ(table->handCards[0]->getPositionY(), 70);
   EXPECT_TRUE(table->putButton->isVisible());
   EXPECT_TRUE(table->putButton->isEnabled());
-  EXPECT_TRUE(table->lastCards.empty());
+  EXPECT_TRUE(table->model().lastCards().empty());
 }
 
 TEST_F(DeskActionsTest, APlayThatDoesNotBeatTheTableIsRefused) {
@@ -201,7 +201,7 @@ TEST_F(DeskActionsTest, APlayThatDoesNotBeatTheTableIsRefused) {
   press(table->putButton);
   ASSERT_EQ(app.takeBoxes().size(), 1u);
   EXPECT_TRUE(nothingSent());
-  EXPECT_EQ(table->lastCards, (CardList{44}));
+  EXPECT_EQ(table->model().lastCards(), (CardList{44}));
 }
 
 TEST_F(DeskActionsTest, TheOwnCountdownPassesWhenItRunsOut) {
@@ -221,7 +221,7 @@ TEST_F(DeskActionsTest, TheOwnCountdownPassesWhenItRunsOut) {
   EXPECT_FALSE(seat(2).clockLabel->isVisible());
   EXPECT_FALSE(table->putButton->isVisible());
   EXPECT_FALSE(table->noputButton->isVisible());
-  EXPECT_EQ(table->timerSite, -1);
+  EXPECT_EQ(table->model().turnSeat(), -1);
   EXPECT_EQ(handCodes(), (std::vector<int>{8, 9, 10}));
 
   countdowns(2);
@@ -241,17 +241,17 @@ TEST_F(DeskActionsTest, TheOwnCountdownLeadsTheLowestCardAlone) {
     EXPECT_FALSE(card->selected);
     EXPECT_EQ(card->getPositionY(), 45);
   }
-  EXPECT_TRUE(table->lastCards.empty());
-  EXPECT_EQ(table->timerSite, -1);
+  EXPECT_TRUE(table->model().lastCards().empty());
+  EXPECT_EQ(table->model().turnSeat(), -1);
 }
 
 TEST_F(DeskActionsTest, TheCountdownLeadsNothingFromAnEmptyHand) {
   readyAndDeal("");
-  ASSERT_TRUE(table->playing);
+  ASSERT_TRUE(table->model().playing());
   myTurnAfter("", 1);
   countdowns(31);
   EXPECT_TRUE(nothingSent());
-  EXPECT_EQ(table->timerSite, -1);
+  EXPECT_EQ(table->model().turnSeat(), -1);
   EXPECT_FALSE(seat(2).clockLabel->isVisible());
 }
 
@@ -261,13 +261,13 @@ TEST_F(DeskActionsTest, AnotherSeatsClockGoesOnBelowZero) {
   countdowns(32);
   EXPECT_EQ(seat(1).clockLabel->getString(), "-2");
   EXPECT_TRUE(seat(1).clockLabel->isVisible());
-  EXPECT_EQ(table->timerSite, 1);
+  EXPECT_EQ(table->model().turnSeat(), 1);
   EXPECT_TRUE(nothingSent());
 }
 
 TEST_F(DeskActionsTest, NoCountdownRunsOutsideAGame) {
   serve(gameMessage(1, "20", 2, "20,"));
-  ASSERT_FALSE(table->playing);
+  ASSERT_FALSE(table->model().playing());
   countdowns(3);
   EXPECT_EQ(seat(2).clockLabel->getString(), "30");
 }

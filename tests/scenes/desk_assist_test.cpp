@@ -41,8 +41,9 @@ class DeskAssistTest : public DeskTest {
     const engine::Rect box = assist->marker()->getBoundingBox();
     EXPECT_TRUE(box.containsPoint(table->siteMap.at(seat)->nameLabel->getPosition()));
     // Over the hand at the player's own seat; elsewhere under the counts.
-    EXPECT_EQ(assist->marker()->getLocalZOrder(),
-              seat == table->site ? CDeskAssist::kOwnMarkerZOrder : CDeskAssist::kMarkerZOrder);
+    EXPECT_EQ(assist->marker()->getLocalZOrder(), seat == table->model().site()
+                                                      ? CDeskAssist::kOwnMarkerZOrder
+                                                      : CDeskAssist::kMarkerZOrder);
   }
 
   CDeskAssist* assist = nullptr;
@@ -64,7 +65,7 @@ TEST_F(DeskAssistTest, TheMarkerFollowsTheCountdown) {
 
   // The player's clock runs out: the countdown stops, and the marker goes.
   countdowns(31);
-  ASSERT_EQ(table->timerSite, -1);
+  ASSERT_EQ(table->model().turnSeat(), -1);
   settle();
   EXPECT_FALSE(assist->marker()->isVisible());
   EXPECT_EQ(assist->markedSeat(), -1);

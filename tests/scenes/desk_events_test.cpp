@@ -100,8 +100,8 @@ TEST_F(DeskEventsTest, AGameStepShowsThePlayThenStartsTheTurn) {
     EXPECT_EQ(table->tableScoreLabel->getString(), "35");
     EXPECT_EQ(seat(1).countLabel->getString(), c.playShown ? "24" : "");
     EXPECT_EQ(seat(1).playedCards.size(), c.playShown ? 3u : 0u);
-    EXPECT_EQ(table->lastCards, c.playShown ? (CardList{3, 17, 40}) : CardList{});
-    EXPECT_EQ(table->timerSite, c.timerSite);
+    EXPECT_EQ(table->model().lastCards(), c.playShown ? (CardList{3, 17, 40}) : CardList{});
+    EXPECT_EQ(table->model().turnSeat(), c.timerSite);
     for (int s = 0; s < 4; ++s) {
       EXPECT_EQ(seat(s).clockLabel->isVisible(), s == c.timerSite) << "seat " << s;
     }
@@ -126,7 +126,7 @@ TEST_F(DeskEventsTest, APlayStandsInTheSeatsAreaInTheOrderSent) {
   serve(gameMessage(3, "23", -1, "40,3,"));
   EXPECT_EQ(playedCodes(3), (std::vector<int>{40, 3}));
   EXPECT_EQ(playedAt(3), (std::vector<Vec2>{Vec2(98, 384), Vec2(116, 384)}));
-  EXPECT_EQ(table->lastCards, (CardList{40, 3}));
+  EXPECT_EQ(table->model().lastCards(), (CardList{40, 3}));
   // Seat 1's play stays until its own next turn.
   EXPECT_EQ(seat(1).playedCards.size(), 3u);
 }
@@ -155,8 +155,8 @@ TEST_F(DeskEventsTest, APassShowsItsMarkerAndKeepsThePlayToBeat) {
   EXPECT_TRUE(seat(2).passLabel->isVisible());
   EXPECT_FALSE(seat(2).clockLabel->isVisible());
   EXPECT_EQ(seat(2).countLabel->getString(), "20");
-  EXPECT_EQ(table->lastCards, (CardList{12, 13}));
-  EXPECT_EQ(table->timerSite, 3);
+  EXPECT_EQ(table->model().lastCards(), (CardList{12, 13}));
+  EXPECT_EQ(table->model().turnSeat(), 3);
 }
 
 TEST_F(DeskEventsTest, OnlyASurplusOfExactlyZeroMarksTheSeatOver) {
@@ -187,8 +187,8 @@ TEST_F(DeskEventsTest, TheOwnTurnOffersTheButtons) {
   EXPECT_TRUE(table->putButton->isEnabled());
   EXPECT_TRUE(table->noputButton->isVisible());
   EXPECT_TRUE(table->noputButton->isEnabled());
-  EXPECT_EQ(table->lastCards, (CardList{30}));
-  EXPECT_EQ(table->timerSite, 0);
+  EXPECT_EQ(table->model().lastCards(), (CardList{30}));
+  EXPECT_EQ(table->model().turnSeat(), 0);
 }
 
 TEST_F(DeskEventsTest, AMustLeadTurnClearsTheTableAndOffersOnlyPlay) {
@@ -197,7 +197,7 @@ TEST_F(DeskEventsTest, AMustLeadTurnClearsTheTableAndOffersOnlyPlay) {
          gameMessage(3, "20", -1, "31,")});
   ASSERT_TRUE(seat(2).passLabel->isVisible());
   serve(gameMessage(-1, "", 0, "", 0, 1));
-  EXPECT_TRUE(table->lastCards.empty());
+  EXPECT_TRUE(table->model().lastCards().empty());
   for (int s = 0; s < 4; ++s) {
     SCOPED_TRACE(s);
     EXPECT_TRUE(seat(s).playedCards.empty());
@@ -252,9 +252,9 @@ TEST_F(DeskEventsTest, OverShowsTheResultsAndEndsTheGame) {
     EXPECT_EQ(shown[0].title, c.title);
     EXPECT_EQ(shown[0].text, c.body);
 
-    EXPECT_FALSE(table->playing);
-    EXPECT_FALSE(table->leaveConfirmed);
-    EXPECT_EQ(table->timerSite, -1);
+    EXPECT_FALSE(table->model().playing());
+    EXPECT_FALSE(table->model().leaveConfirmed());
+    EXPECT_EQ(table->model().turnSeat(), -1);
     EXPECT_TRUE(table->readyButton->isVisible());
     EXPECT_TRUE(table->readyButton->isEnabled());
     EXPECT_FALSE(seat(2).clockLabel->isVisible());
@@ -276,8 +276,8 @@ TEST_F(DeskEventsTest, ARunawayEndsTheGameWithItsBox) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "玩家逃跑，游戏结束");
   EXPECT_EQ(shown[0].text, "2->abc:-10\r\n");
-  EXPECT_FALSE(table->playing);
-  EXPECT_EQ(table->timerSite, -1);
+  EXPECT_FALSE(table->model().playing());
+  EXPECT_EQ(table->model().turnSeat(), -1);
   EXPECT_FALSE(seat(0).clockLabel->isVisible());
   EXPECT_TRUE(table->readyButton->isVisible());
   EXPECT_TRUE(table->readyButton->isEnabled());

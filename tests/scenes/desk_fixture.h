@@ -1,31 +1,57 @@
-// The table on the headless engine with virtual time, fed by a scripted server
-// on 127.0.0.1 through the real receive thread and queue; shared by the table's
-// test files.
+// The table on the headless engine with virtual time, its link scripted: the
+// records are decoded from the server's texts by the client's own decoder and
+// every request is kept, with no socket. Shared by the table's test files.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/sprite_frames.h"
 #include "cards/card_sprite.h"
 #include "engine/headless.h"
 #include "engine/sprite_frame.h"
-#include "net/message_queue.h"
+#include "protocol/message_decoder.h"
 #include "scenes/desk_scene.h"
-#include "test_support/client_config.h"
-#include "test_support/server_peer.h"
+#include "scenes/scene_link.h"
 
 namespace desk_test {
 
-using namespace std::chrono_literals;
 using engine::Vec2;
+
+// Records served and requests sent, held in memory.
+class CScriptedLink {
+ public:
+  stSceneLink link() {
+    return {
+        [this]() -> std::shared_ptr<stMsg> {
+          if (records.empty()) return nullptr;
+          std::shared_ptr<stMsg> next = records.front();
+          records.pop_front();
+          return next;
+        },
+        [this](const std::string& request) { requests.push_back(request); },
+        [] { return true; },
+        [] { return true; },
+    };
+  }
+  // False when the text is not a message the client can decode.
+  bool serve(const std::string& text) {
+    std::optional<stMsg> record = decodeMessage(text);
+    if (!record) return false;
+    records.push_back(std::make_shared<stMsg>(std::move(*record)));
+    return true;
+  }
+
+  std::deque<std::shared_ptr<stMsg>> records;
+  std::deque<std::string> requests;
+};
 
 // The frames the table and its cards draw, registered as start-up does.
 inline void registerTableFrames() {
@@ -63,17 +89,10 @@ inline std::string overMessage(const std::array<int, 4>& results) {
 
 class DeskTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(peer.listening());
-    test_support::configureClient(peer);
-    ASSERT_TRUE(CMessageQueue::getInstance()->connect());
-    ASSERT_TRUE(peer.accept());
-    registerTableFrames();
-  }
-  void TearDown() override { CMessageQueue::getInstance()->disconnect(); }
+  void SetUp() override { registerTableFrames(); }
 
   CDeskScene* openTable(int deskNumber, int seat, const std::string& name = "me") {
-    table = CDeskScene::create();
+    table = CDeskScene::create(script.link());
     EXPECT_NE(table, nullptr);
     table->setDeskInfo(deskNumber, seat, name);
     opened = app.now();
@@ -81,18 +100,15 @@ class DeskTest : public testing::Test {
     return table;
   }
 
-  // The peer sends every text as one frame; the table then ticks until it has
+  // Every text is served as one record; the table then ticks until it has
   // taken them all, one per tick. A countdown second falling inside that run
   // is let pass first, so that a turn served here still reads "30".
   void serve(const std::vector<std::string>& texts) {
     const double needed = 0.1 * static_cast<double>(texts.size()) + 0.15;
     if (untilCountdown() < needed) app.advance(untilCountdown() + 0.001);
-    for (const std::string& text : texts) ASSERT_TRUE(peer.sendFrame(text));
-    auto* queue = CMessageQueue::getInstance();
-    for (int i = 0; i < 2000 && queue->size() < texts.size(); ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(queue->size(), texts.size());
-    for (int guard = 0; queue->size() > 0 && guard < 10000; ++guard) app.advance(0.02);
-    ASSERT_EQ(queue->size(), 0u);
+    for (const std::string& text : texts) ASSERT_TRUE(script.serve(text)) << text;
+    for (int guard = 0; !script.records.empty() && guard < 10000; ++guard) app.advance(0.02);
+    ASSERT_TRUE(script.records.empty());
   }
   void serve(const std::string& text) { serve(std::vector<std::string>{text}); }
 
@@ -106,9 +122,14 @@ class DeskTest : public testing::Test {
     for (int i = 0; i < count; ++i) app.advance(untilCountdown() + 0.001);
   }
 
-  // The next request the table sent, byte for byte (sends are synchronous).
-  std::optional<std::string> sent() { return peer.readFrame(5s); }
-  bool nothingSent() { return !peer.readRaw(1, 50ms).has_value(); }
+  // The next request the table sent, byte for byte.
+  std::optional<std::string> sent() {
+    if (script.requests.empty()) return std::nullopt;
+    std::string next = script.requests.front();
+    script.requests.pop_front();
+    return next;
+  }
+  bool nothingSent() const { return script.requests.empty(); }
 
   void press(engine::ui::Button* button) {
     const Vec2 at = button->getPosition();
@@ -118,8 +139,9 @@ class DeskTest : public testing::Test {
   // The usual way into a game: the player gets ready, then the server deals.
   void readyAndDeal(const std::string& cards) {
     press(table->readyButton);
-    ASSERT_EQ(sent(), R"({"opt":"change","type":"ready","desk":)" + std::to_string(table->desk) +
-                          R"(,"site":)" + std::to_string(table->site) + "}");
+    ASSERT_EQ(sent(), R"({"opt":"change","type":"ready","desk":)" +
+                          std::to_string(table->model().desk()) + R"(,"site":)" +
+                          std::to_string(table->model().site()) + "}");
     serve(startMessage(cards));
   }
 
@@ -135,8 +157,9 @@ class DeskTest : public testing::Test {
   }
   st_player_info& seat(int serverSeat) { return *table->siteMap.at(serverSeat); }
 
+  // Declared first: the scenes the app holds call it until the app is gone.
+  CScriptedLink script;
   engine::HeadlessApp app;
-  test_support::ServerPeer peer;
   CDeskScene* table = nullptr;
   double opened = 0;
 };

@@ -15,6 +15,8 @@
 #include "cards/play.h"
 #include "desk_fixture.h"
 #include "engine/configuration.h"
+#include "net/engine_services.h"
+#include "net/message_queue.h"
 #include "scenes/hall_scene.h"
 #include "test_support/server_process.h"
 
@@ -33,9 +35,10 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
   auto* config = engine::Configuration::getInstance();
   config->setValue("host", engine::Value("127.0.0.1"));
   config->setValue("port", engine::Value(std::to_string(port)));
+  installEngineLinkServices();
   ASSERT_TRUE(CMessageQueue::getInstance()->connect());
 
-  CHallScene* lobby = CHallScene::create();
+  CHallScene* lobby = CHallScene::create(serverLink());
   ASSERT_NE(lobby, nullptr);
   app.runLayer(lobby);
   const engine::Vec2 join = lobby->quickJoinButton->getPosition();
@@ -59,7 +62,7 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
     table = runningTable();
   }
   ASSERT_NE(table, nullptr) << "no seat granted";
-  ASSERT_TRUE(table->site >= 0 && table->site < 4);
+  ASSERT_TRUE(table->model().site() >= 0 && table->model().site() < 4);
   app.step();
   const engine::Vec2 ready = table->readyButton->getPosition();
   app.tap(ready.x, ready.y);
@@ -70,14 +73,15 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
   for (int i = 0; i < 20000 && app.boxes().empty(); ++i) {
     runFor(1);
     ASSERT_EQ(runningTable(), table);
-    if (table->playing) dealt = true;
-    if (table->timerSite != table->site || !table->putButton->isVisible()) continue;
+    if (table->model().playing()) dealt = true;
+    if (table->model().turnSeat() != table->model().site() || !table->putButton->isVisible())
+      continue;
     ++ownTurns;
     // The lowest single that beats the table, if any, through the touch and the
     // play button; otherwise the pass button, or time runs out for a lead.
     CardSprite* single = nullptr;
     for (CardSprite* card : table->handCards) {
-      CardList previous = table->lastCards;
+      CardList previous = table->model().lastCards();
       CardList play = {card->cardCode};
       if (canFollow(previous, play)) {
         single = card;
@@ -97,7 +101,8 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
       app.tap(pass.x, pass.y);
       EXPECT_FALSE(table->noputButton->isVisible());
     } else {
-      for (int s = 0; s < 31 && table->timerSite == table->site; ++s) app.advance(1.0);
+      for (int s = 0; s < 31 && table->model().turnSeat() == table->model().site(); ++s)
+        app.advance(1.0);
     }
   }
   ASSERT_TRUE(dealt);
@@ -109,7 +114,7 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
                                         "游戏结束，平局！"};
   EXPECT_TRUE(titles.count(shown[0].title)) << shown[0].title;
   EXPECT_EQ(std::count(shown[0].text.begin(), shown[0].text.end(), '\n'), 4) << shown[0].text;
-  EXPECT_FALSE(table->playing);
+  EXPECT_FALSE(table->model().playing());
   EXPECT_TRUE(table->readyButton->isVisible());
   CMessageQueue::getInstance()->disconnect();
 }

@@ -16,11 +16,11 @@ class DeskLayoutTest : public DeskTest {};
 TEST_F(DeskLayoutTest, InitBuildsTheFixedNodes) {
   openTable(5, 2);
   EXPECT_EQ(table->seats.size(), 4u);
-  EXPECT_EQ(table->timerSite, -1);
+  EXPECT_EQ(table->model().turnSeat(), -1);
   EXPECT_TRUE(table->handCards.empty());
-  EXPECT_TRUE(table->lastCards.empty());
-  EXPECT_FALSE(table->playing);
-  EXPECT_FALSE(table->leaveConfirmed);
+  EXPECT_TRUE(table->model().lastCards().empty());
+  EXPECT_FALSE(table->model().playing());
+  EXPECT_FALSE(table->model().leaveConfirmed());
 
   struct Case {
     const char* name;
@@ -186,9 +186,9 @@ TEST_F(DeskLayoutTest, ServerSeatsMapToScreenPositions) {
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->siteMap.empty());
     scene->setDeskInfo(7, c.site, "abc");
-    EXPECT_EQ(scene->desk, 7);
-    EXPECT_EQ(scene->site, c.site);
-    EXPECT_EQ(scene->ownName, "abc");
+    EXPECT_EQ(scene->model().desk(), 7);
+    EXPECT_EQ(scene->model().site(), c.site);
+    EXPECT_EQ(scene->model().ownName(), "abc");
     ASSERT_EQ(scene->siteMap.size(), 4u);
     for (int s = 0; s < 4; ++s) {
       EXPECT_EQ(scene->siteMap.at(s), scene->seats[c.positionOfSeat[s]]) << "server seat " << s;
@@ -214,7 +214,7 @@ TEST_F(DeskLayoutTest, AGrantWithoutASeatStillMapsEveryTableSeat) {
 TEST_F(DeskLayoutTest, TheDealIsSortedAndLaidOutByTheHandRule) {
   openTable(1, 0);
   serve(startMessage("40,3,17,"));
-  EXPECT_TRUE(table->playing);
+  EXPECT_TRUE(table->model().playing());
   EXPECT_EQ(handCodes(), (std::vector<int>{3, 17, 40}));
   EXPECT_EQ(handX(), (std::vector<float>{518.5f, 536.5f, 554.5f}));
   for (const CardSprite* card : table->handCards) {

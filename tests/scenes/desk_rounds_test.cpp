@@ -48,7 +48,7 @@ TEST_F(DeskRoundsTest, ASeatsTurnTakesItsEarlierPlayOffTheTable) {
   EXPECT_TRUE(playedCodes(1).empty());
   EXPECT_EQ(playedCodes(2), (std::vector<int>{32}));  // another seat's play stays
   EXPECT_EQ(engine::findNodes<CardSprite>(table).size(), 1u);
-  EXPECT_EQ(table->lastCards, (CardList{32}));  // still the play to beat
+  EXPECT_EQ(table->model().lastCards(), (CardList{32}));  // still the play to beat
 }
 
 TEST_F(DeskRoundsTest, GettingReadyWithdrawsThePlayAndPassButtons) {

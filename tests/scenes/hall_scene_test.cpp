@@ -40,7 +40,7 @@ class HallSceneTest : public testing::Test {
   void TearDown() override { CMessageQueue::getInstance()->disconnect(); }
 
   CHallScene* openLobby() {
-    CHallScene* lobby = CHallScene::create();
+    CHallScene* lobby = CHallScene::create(serverLink());
     EXPECT_NE(lobby, nullptr);
     app.runLayer(lobby);
     return lobby;
@@ -216,9 +216,9 @@ TEST_F(HallSceneTest, SeatGrantOpensTheTable) {
   ASSERT_EQ(scene->getChildrenCount(), 1u) << engine::dumpTree(scene);
   auto* desk = dynamic_cast<CDeskScene*>(scene->getChildren().front());
   ASSERT_NE(desk, nullptr) << engine::dumpTree(scene);
-  EXPECT_EQ(desk->desk, 3);
-  EXPECT_EQ(desk->site, 2);
-  EXPECT_EQ(desk->ownName, "abc");
+  EXPECT_EQ(desk->model().desk(), 3);
+  EXPECT_EQ(desk->model().site(), 2);
+  EXPECT_EQ(desk->model().ownName(), "abc");
 }
 
 TEST_F(HallSceneTest, GrantWithoutATableSeatKeepsTheLobbyAndOffersJoinAgain) {
@@ -362,7 +362,7 @@ TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
   app.step();
   auto* desk = dynamic_cast<CDeskScene*>(app.director()->getRunningScene()->getChildren().front());
   ASSERT_NE(desk, nullptr);
-  EXPECT_EQ(desk->desk, 3);
+  EXPECT_EQ(desk->model().desk(), 3);
   EXPECT_TRUE(app.takeBoxes().empty());
 }
 

@@ -54,7 +54,7 @@ class CTimingSink : public ITableSink {
     waiting_ = m.num("must") == 1 ? -1 : m.num("now");
     if (waiting_ >= 0) {
       since_ = now;
-      couldBeat_ = !legalPlays(table->seat(waiting_).hand, toBeat_).empty();
+      couldBeat_ = !legalPlays(table->hand(waiting_), toBeat_).empty();
     }
   }
 
@@ -95,7 +95,7 @@ struct stTimedTable {
     while (Clock::now() < until && sink.passes.size() < passes) {
       {
         std::lock_guard lock(mutex);
-        for (auto& [ticket, play] : decided) table->botDecided(ticket, std::move(play));
+        for (auto& [ticket, play] : decided) table->botDecisionReady(ticket, std::move(play));
         decided.clear();
       }
       table->advance(Clock::now());
@@ -113,7 +113,7 @@ TEST(BotTiming, APassTakesTheSameTimeWhateverTheSeatHolds) {
   constexpr int kTables = 4;
   constexpr std::size_t kPasses = 38;  // a table
   std::vector<std::unique_ptr<stTimedTable>> tables;
-  CBotWorker worker([&](int desk, std::uint64_t ticket, CardList play) {
+  CBotWorker worker([&](int desk, std::uint64_t ticket, CardList play, Clock::duration) {
     stTimedTable& t = *tables[std::size_t(desk)];
     std::lock_guard lock(t.mutex);
     t.decided.emplace_back(ticket, std::move(play));

@@ -31,6 +31,7 @@ class LobbyTest : public ::testing::Test {
     options.bots = bots;
     options.seed = 11;
     options.table.botDelay = 0s;
+    options.table.botLevel = BotLevel::Normal;
     lobby = std::make_unique<CLobby>(options, out);
   }
   void say(int c, const std::string& text) { ASSERT_TRUE(lobby->receive(c, text, t0)) << text; }
@@ -176,7 +177,7 @@ TEST_F(LobbyTest, RequestsForAnotherTableOrSeatChangeNothing) {
   const CTable* table = lobby->table(1);
   ASSERT_TRUE(table && table->playing());
   const int t = table->turn();
-  const CardCode card = table->seat(t).hand.front();
+  const CardCode card = table->hand(t).front();
   // The player in turn names another seat: refused like a play out of turn.
   out.clear();
   const int other = (t + 1) % 4;
@@ -184,7 +185,7 @@ TEST_F(LobbyTest, RequestsForAnotherTableOrSeatChangeNothing) {
                  std::to_string(card) + R"(,"})");
   EXPECT_EQ(out.sent.size(), 1u);
   EXPECT_EQ(out.to(t + 1), std::vector<std::string>{formatGame(-1, 0, t, "", 0, true)});
-  EXPECT_EQ(table->seat(t).hand.size(), 27u);
+  EXPECT_EQ(table->hand(t).size(), 27u);
 }
 
 TEST_F(LobbyTest, MalformedTextsAreReportedAndUnknownKindsIgnored) {
@@ -264,6 +265,7 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
   options.table.turnTimeout = 2s;
   options.table.readyTimeout = 20s;
   options.table.botDelay = 100ms;
+  options.table.botLevel = BotLevel::Normal;
   std::mt19937 rng(99);
   for (bool bots : {false, true}) {
     SCOPED_TRACE(bots);
@@ -286,8 +288,9 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
         std::tie(desk, site) = it->second;
       std::string cards;
       const CTable* mine = lobby.table(desk);
-      if (mine && site >= 0 && site < 4 && !mine->seat(site).hand.empty() && pick(3) != 0)
-        cards = std::to_string(mine->seat(site).hand[pick(int(mine->seat(site).hand.size()))]);
+      const CardList held = mine && site >= 0 && site < 4 ? mine->hand(site) : CardList{};
+      if (!held.empty() && pick(3) != 0)
+        cards = std::to_string(held[pick(int(held.size()))]);
       else
         for (int k = pick(4); k > 0; --k) cards += std::to_string(pick(56)) + ",";
       const std::string d = std::to_string(desk), s = std::to_string(site);
@@ -320,7 +323,7 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
         std::map<CardCode, int> count;
         int humans = 0;
         for (int i = 0; i < 4; ++i) {
-          for (CardCode code : table->seat(i).hand) ++count[code];
+          for (CardCode code : table->hand(i)) ++count[code];
           humans += table->seat(i).occupied && !table->seat(i).bot;
         }
         EXPECT_GT(humans, 0) << "a table without humans stays open";

@@ -7,6 +7,8 @@
 #include <vector>
 
 using namespace server;
+using game::BotLevel;
+using game::kDefaultPlayouts;
 
 namespace {
 
@@ -45,6 +47,8 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.botLevel, BotLevel::Easy);
   EXPECT_EQ(o.botPlayouts, 50);
+  ASSERT_EQ(parse({"--bot-level", "expert"}, o, msg), OptionsResult::Run) << msg;
+  EXPECT_EQ(o.botLevel, BotLevel::Expert);
 }
 
 TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
@@ -163,7 +167,7 @@ TEST(ServerOptions, RefusesBadInput) {
       {"--colour"},
       {"stray"},
       {"--host", ""},
-      {"--bot-level", "expert"},
+      {"--bot-level", "master"},
       {"--bot-level"},
       {"--bot-playouts", "0"},
   };
@@ -178,4 +182,59 @@ TEST(ServerOptions, RefusesBadInput) {
   std::string msg;
   EXPECT_EQ(parse({"--port", "1", "--help"}, o, msg), OptionsResult::Help);
   EXPECT_NE(serverUsage("quartet-server").find("--turn-timeout"), std::string::npos);
+}
+
+TEST(ServerOptions, MetricsAddressAndDrainTimeOut) {
+  {
+    stServerOptions o;
+    std::string msg;
+    ASSERT_EQ(parse({}, o, msg), OptionsResult::Run);
+    EXPECT_FALSE(o.metricsPort);
+    EXPECT_EQ(o.drainTimeout, 600);
+  }
+  struct stCase {
+    const char* text;
+    const char* host;
+    std::uint16_t port;
+  };
+  for (const stCase& c :
+       {stCase{"9100", "127.0.0.1", 9100}, stCase{"0.0.0.0:9100", "0.0.0.0", 9100},
+        stCase{"[::1]:0", "::1", 0}, stCase{"127.0.0.2:91", "127.0.0.2", 91}}) {
+    SCOPED_TRACE(c.text);
+    stServerOptions o;
+    std::string msg;
+    ASSERT_EQ(parse({"--metrics", c.text, "--drain-timeout", "30"}, o, msg), OptionsResult::Run)
+        << msg;
+    EXPECT_EQ(o.metricsHost, c.host);
+    EXPECT_EQ(o.metricsPort, c.port);
+    EXPECT_EQ(o.drainTimeout, 30);
+  }
+  for (const char* bad : {"", ":9100", "host:", "9100x", "1.2.3.4:70000"}) {
+    SCOPED_TRACE(bad);
+    stServerOptions o;
+    std::string msg;
+    EXPECT_EQ(parse({"--metrics", bad}, o, msg), OptionsResult::Error);
+  }
+  stServerOptions o;
+  std::string msg;
+  EXPECT_EQ(parse({"--drain-timeout", "0"}, o, msg), OptionsResult::Error);
+}
+
+// The help text, and the manual page made from it, take each default from
+// the options themselves.
+TEST(ServerOptions, TheHelpShowsTheDefaultsInForce) {
+  const stServerOptions o;
+  const std::string usage = serverUsage("quartet-server");
+  const std::string shown[] = {
+      "--port N=" + std::to_string(o.port),
+      "--host ADDR=" + o.host,
+      "--bot-level L=" + std::string(game::botLevelName(o.botLevel)),
+      "--bot-playouts N=" + std::to_string(o.botPlayouts),
+      "--ready-timeout S=" + std::to_string(int(kDefaultReadyTimeout)),
+      "--turn-timeout S=35",
+      "--bot-delay S=0.5",
+      "--max-clients N=" + std::to_string(o.maxClients),
+  };
+  for (const std::string& s : shown) EXPECT_NE(usage.find(s), std::string::npos) << s;
+  EXPECT_EQ(o.port, kServerPort);
 }

@@ -13,6 +13,7 @@
 #include "server/server.h"
 #include "server_messages.h"
 #include "test_client.h"
+#include "test_support/sanitizer_scale.h"
 
 using namespace std::chrono_literals;
 
@@ -29,6 +30,8 @@ class ServerNetTest : public ::testing::Test {
     options.port = 0;
     options.seed = 1234;
     options.botDelay = 0;
+    // The hard computer players' searches are the heaviest loop here.
+    options.botPlayouts = test_support::sanitizerScaled(options.botPlayouts);
   }
 
   // The server's thread logs into this fixture: it goes first.

@@ -1,13 +1,16 @@
 // The quartet-server executable: its options, the line that tells the chosen
-// port, a whole game with its log, and a clean stop on SIGTERM.
+// port, a whole game with its log, a clean stop on SIGTERM, keep-alive on
+// its connections.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game_referee.h"
+#include "protocol/limits.h"
 #include "server_messages.h"
 #include "server_process.h"
 #include "test_client.h"
+#include "test_support/tcp_timer.h"
 
 TEST(ServerProcess, HelpAndBadOptions) {
   {
@@ -63,4 +66,21 @@ TEST(ServerProcess, APortInUseIsReported) {
   EXPECT_EQ(second.wait(), 1);
   EXPECT_NE(second.errLine().find("cannot listen"), std::string::npos);
   EXPECT_EQ(first.terminate(SIGINT), 0);
+}
+
+TEST(ServerProcess, ProbesAnIdleClientWithKeepAlive) {
+  CServerProcess proc({"--port", "0"});
+  const std::uint16_t port = listeningPort(proc);
+  CTestClient c(port);
+  ASSERT_TRUE(c.connected());
+  c.send(R"({"opt":"query"})");
+  ASSERT_TRUE(c.receive());
+  sockaddr_in local{};
+  socklen_t length = sizeof local;
+  ASSERT_EQ(::getsockname(c.fd(), reinterpret_cast<sockaddr*>(&local), &length), 0);
+  // The server's end of the connection: from its port to the client's.
+  const auto timer = test_support::tcpTimerOf(port, ntohs(local.sin_port));
+  ASSERT_TRUE(timer);
+  EXPECT_EQ(timer->kind, test_support::TcpTimer::kKeepAlive);
+  EXPECT_LE(timer->secondsLeft, kKeepAliveIdleSeconds);
 }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "cards/play.h"
+#include "game/points.h"
 #include "game_referee.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
@@ -37,7 +38,7 @@ class TableTest : public ::testing::Test {
     sink.clear();
   }
   int turn() const { return table->turn(); }
-  const CardList& hand(int site) const { return table->seat(site).hand; }
+  CardList hand(int site) const { return table->hand(site); }
   std::string announce(bool must) const { return formatGame(-1, 0, turn(), "", 0, must); }
 };
 
@@ -86,7 +87,7 @@ TEST_F(TableTest, ASeedRepeatsTheDeal) {
   CTable again(1, options, 77, other);
   for (int i = 0; i < 4; ++i) again.seatPlayer(10 + i, "p", false, t0);
   for (int i = 0; i < 4; ++i) again.ready(i, t0);
-  EXPECT_EQ(again.seat(0).hand, first);
+  EXPECT_EQ(again.hand(0), first);
   EXPECT_EQ(again.turn(), leader);
 }
 
@@ -94,14 +95,15 @@ TEST_F(TableTest, RefusesWhatTheRulesDoNotAllowWithoutEffect) {
   startHumans();
   const int t = turn();
   const int next = (t + 1) % 4;
+  const CardList held = hand(t);
   CardCode missing = 0;
-  while (std::count(hand(t).begin(), hand(t).end(), missing) > 0) ++missing;
+  while (std::count(held.begin(), held.end(), missing) > 0) ++missing;
   CardCode once = -1;
-  for (CardCode c : hand(t))
-    if (std::count(hand(t).begin(), hand(t).end(), c) == 1) once = c;
+  for (CardCode c : held)
+    if (std::count(held.begin(), held.end(), c) == 1) once = c;
   ASSERT_GE(once, 0);
   // Two cards of different ranks, neither joker: never a combination.
-  CardList mixed{hand(t).front(), hand(t).back()};
+  CardList mixed{held.front(), held.back()};
   ASSERT_EQ(classifyPlay(mixed).kind, PLAY_NONE);
 
   struct {
@@ -146,7 +148,7 @@ TEST_F(TableTest, RefusesAPlayThatDoesNotFollow) {
   EXPECT_EQ(table->play(next, formatCardList(CardList{low}), t0), PlayResult::Refused);
   EXPECT_EQ(turn(), next);
   ASSERT_EQ(sink.sent.size(), 1u);
-  EXPECT_EQ(sink.sent[0].text, formatGame(-1, 0, next, "", cardPoints({high}), false));
+  EXPECT_EQ(sink.sent[0].text, formatGame(-1, 0, next, "", game::cardPoints({high}), false));
 }
 
 TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
@@ -155,7 +157,7 @@ TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
   const CardCode card = hand(t).front();
   // The automatic lead comes without a trailing comma; the relay is canonical.
   ASSERT_EQ(table->play(t, std::to_string(card), t0), PlayResult::Accepted);
-  const int points = cardPoints({card});
+  const int points = game::cardPoints({card});
   const std::string relay =
       formatGame(t, 26, (t + 1) % 4, std::to_string(card) + ",", points, false);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(sink.to(10 + i), std::vector<std::string>{relay});
@@ -183,7 +185,8 @@ TEST_F(TableTest, ATurnThatRunsOutIsPlayedForTheSeat) {
   options.turnTimeout = 35s;
   startHumans();
   const int t = turn();
-  const CardCode lowest = *std::min_element(hand(t).begin(), hand(t).end());
+  const CardList held = hand(t);
+  const CardCode lowest = *std::min_element(held.begin(), held.end());
   table->advance(t0 + 35s - 1ms);
   EXPECT_TRUE(sink.sent.empty());
   EXPECT_EQ(table->nextDeadline(), t0 + 35s);
@@ -302,6 +305,7 @@ TEST(TableGames, BotGamesRunFromDealToOver) {
     CRecordingSink sink;
     stTableOptions options;
     options.botDelay = 0s;
+    options.botLevel = BotLevel::Normal;
     CTable table(1, options, seed, sink);
     for (int i = 0; i < 4; ++i) table.seatBot("bot" + std::to_string(i), t0);
     table.advance(t0);
@@ -310,9 +314,9 @@ TEST(TableGames, BotGamesRunFromDealToOver) {
   EXPECT_GT(turns, 30 * 20);
 }
 
-// Each seat at its own level, the searching one seeing the table as it stands.
+// Each seat at its own level, the searching ones seeing the table as it stands.
 TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
-  const BotLevel levels[] = {BotLevel::Hard, BotLevel::Normal, BotLevel::Easy};
+  const BotLevel levels[] = {BotLevel::Expert, BotLevel::Hard, BotLevel::Normal, BotLevel::Easy};
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     CRecordingSink sink;
@@ -321,10 +325,71 @@ TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
     options.botPlayouts = 16;
     CTable table(1, options, seed, sink);
     for (int i = 0; i < 4; ++i)
-      table.seatBot("bot" + std::to_string(i), t0, levels[(std::size_t(i) + seed) % 3]);
+      table.seatBot("bot" + std::to_string(i), t0, levels[(std::size_t(i) + seed) % 4]);
     table.advance(t0);
     refereeGame(table, sink);
   }
+}
+
+namespace {
+
+// Keeps every decision asked of it; the test answers them.
+class CHeldDecider : public IBotDecider {
+ public:
+  std::vector<stBotJob> jobs;
+  void decide(stBotJob job) override { jobs.push_back(std::move(job)); }
+};
+
+}  // namespace
+
+// A decider is asked at the turn with what the seat knows and every turn so
+// far; its answer, however early, is played at the seat's delay, and a stale
+// one is ignored.
+TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
+  CHeldDecider decider;
+  CRecordingSink sink;
+  stTableOptions options;
+  options.botDelay = 1s;
+  options.botLevel = BotLevel::Expert;
+  options.decider = &decider;
+  CTable table(1, options, 3, sink);
+  for (int i = 0; i < 4; ++i) table.seatBot("bot" + std::to_string(i), t0);
+  ASSERT_TRUE(table.playing());
+  ASSERT_EQ(decider.jobs.size(), 1u);
+  const stBotJob first = decider.jobs[0];
+  const int seat = table.turn();
+  EXPECT_EQ(first.level, BotLevel::Expert);
+  EXPECT_EQ(first.view.site, seat);
+  EXPECT_EQ(first.view.hand, table.hand(seat));
+  EXPECT_TRUE(first.view.history.empty());
+
+  // An answer at once is played at the delay, not before.
+  const CardList play = game::choosePlay(BotLevel::Normal, first.view);
+  table.botDecisionReady(first.ticket, play);
+  table.advance(t0 + 999ms);
+  EXPECT_EQ(table.turn(), seat);
+  table.advance(t0 + 1s);
+  EXPECT_NE(table.turn(), seat);
+  EXPECT_EQ(table.hand(seat).size(), first.view.hand.size() - play.size());
+
+  // The next seat's view carries the turn just played.
+  ASSERT_EQ(decider.jobs.size(), 2u);
+  const stBotJob second = decider.jobs[1];
+  ASSERT_EQ(second.view.history.size(), 1u);
+  EXPECT_EQ(second.view.history[0].seat, seat);
+  EXPECT_EQ(second.view.history[0].cards, play);
+
+  // Unanswered, or answered for an earlier turn, it waits past its delay.
+  const CardList next = game::choosePlay(BotLevel::Normal, second.view);
+  table.advance(t0 + 5s);
+  table.botDecisionReady(first.ticket, next);
+  table.advance(t0 + 5s);
+  EXPECT_EQ(table.turn(), second.view.site);
+  EXPECT_FALSE(table.nextDeadline());
+  table.botDecisionReady(second.ticket, next);
+  table.advance(t0 + 5s);
+  EXPECT_NE(table.turn(), second.view.site);
+  EXPECT_EQ(table.botRefusals(), 0);
 }
 
 namespace {

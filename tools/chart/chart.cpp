@@ -314,6 +314,10 @@ void levelColour(cairo_t* cr, const std::string& level) {
     cairo_set_source_rgb(cr, 0.75, 0.22, 0.17);
   else if (level == "normal")
     cairo_set_source_rgb(cr, 0.16, 0.45, 0.72);
+  else if (level == "expert")
+    cairo_set_source_rgb(cr, 0.48, 0.3, 0.62);
+  else if (level.find('+') != std::string::npos)  // a mix of levels
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
   else
     cairo_set_source_rgb(cr, 0.45, 0.65, 0.3);
 }

@@ -1,67 +1,21 @@
 // Draws the real table scene offscreen in the middle of a game and saves it,
 // for whoever changes the pictures: the frames start-up registers, the scene
-// the client runs, and the messages fed to it through the real link.
+// the client runs, and the server's messages decoded as the link decodes them.
 // Usage: quartet_preview <resource folder> <out.png>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/sprite_frames.h"
 #include "cards/card_sprite.h"
-#include "engine/configuration.h"
 #include "engine/file_utils.h"
 #include "engine/headless.h"
-#include "net/message_queue.h"
-#include "protocol/framing.h"
+#include "protocol/message_decoder.h"
 #include "protocol/server_messages.h"
 #include "scenes/desk_scene.h"
-
-namespace {
-
-// A listener on 127.0.0.1 with an ephemeral port, standing in for the server.
-class CLoopbackServer {
- public:
-  CLoopbackServer() {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listen_ >= 0 && ::bind(listen_, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-        ::listen(listen_, 1) == 0 &&
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~CLoopbackServer() {
-    if (client_ >= 0) ::close(client_);
-    if (listen_ >= 0) ::close(listen_);
-  }
-  CLoopbackServer(const CLoopbackServer&) = delete;
-  CLoopbackServer& operator=(const CLoopbackServer&) = delete;
-
-  int port() const { return port_; }
-  bool accept() { return (client_ = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; }
-  bool send(const std::string& text) {
-    const std::string frame = encodeFrame(text);
-    return ::send(client_, frame.data(), frame.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(frame.size());
-  }
-
- private:
-  int listen_ = -1;
-  int client_ = -1;
-  int port_ = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -76,17 +30,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  CLoopbackServer server;
-  auto* config = engine::Configuration::getInstance();
-  config->setValue("host", engine::Value("127.0.0.1"));
-  config->setValue("port", engine::Value(std::to_string(server.port())));
-  CMessageQueue* queue = CMessageQueue::getInstance();
-  if (server.port() == 0 || !queue->connect() || !server.accept()) {
-    std::fputs("preview: no loopback connection\n", stderr);
-    return 1;
-  }
-
-  CDeskScene* table = CDeskScene::create();
+  std::deque<std::shared_ptr<stMsg>> records;
+  stSceneLink link;
+  link.nextRecord = [&records]() -> std::shared_ptr<stMsg> {
+    if (records.empty()) return nullptr;
+    std::shared_ptr<stMsg> next = records.front();
+    records.pop_front();
+    return next;
+  };
+  CDeskScene* table = CDeskScene::create(link);
   table->setDeskInfo(5, 0, "player");
   app.runLayer(table);
   // Ready, as the player is before a deal.
@@ -103,13 +55,12 @@ int main(int argc, char** argv) {
       server::formatGame(3, 27, 0, "", 35, false),
   };
   for (const std::string& text : messages) {
-    if (!server.send(text)) return 1;
+    std::optional<stMsg> record = decodeMessage(text);
+    if (!record) return 1;
+    records.push_back(std::make_shared<stMsg>(std::move(*record)));
   }
   // One message per tick of the table.
-  for (int i = 0; i < 500 && queue->size() < messages.size(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  while (queue->size() > 0) app.advance(0.1);
+  while (!records.empty()) app.advance(0.1);
   app.advance(0.1);
   // Two raised cards, touched as a player does.
   for (int k : {4, 13}) {
@@ -118,9 +69,7 @@ int main(int argc, char** argv) {
       app.tap(card->getPositionX() - 40, 45);
     }
   }
-  const bool saved = app.renderToPng(argv[2]);
-  queue->disconnect();
-  if (!saved) {
+  if (!app.renderToPng(argv[2])) {
     std::fprintf(stderr, "preview: can not write %s\n", argv[2]);
     return 1;
   }

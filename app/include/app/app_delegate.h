@@ -2,6 +2,7 @@
 // server connection, sprite frames, lobby) and the background hooks.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/application.h"
@@ -17,6 +18,12 @@ class AppDelegate : public engine::Application {
   void applicationDidEnterBackground() override;
   void applicationWillEnterForeground() override;
 
+  // A local game: `startServer` runs once the configuration is read, before
+  // the connection, and names its server there; false ends start-up (it has
+  // said why).
+  void playLocally(std::function<bool()> startServer) { startServer_ = std::move(startServer); }
+
  private:
   std::string configFile_;
+  std::function<bool()> startServer_;
 };

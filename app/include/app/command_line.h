@@ -1,4 +1,5 @@
-// The client's command line: `quartet [--config FILE] [--timeout SECONDS] [--help]`.
+// The client's command line: `quartet [--config FILE] [--timeout SECONDS] [--help]`,
+// or `quartet --local [--bot-level LEVEL] [--config FILE]` for a local game.
 #pragma once
 
 #include <chrono>
@@ -12,7 +13,9 @@ struct stCommandLine {
   bool help = false;
   std::string configFile;  // empty: the user's configuration, else the bundled one
   std::optional<std::chrono::milliseconds> connectTimeout;
-  std::string error;  // set when the arguments can not be understood
+  bool local = false;    // a game against the computer, on a server inside the program
+  std::string botLevel;  // the computer players' level there; empty: configured or default
+  std::string error;     // set when the arguments can not be understood
 };
 
 stCommandLine parseCommandLine(const std::vector<std::string>& args);

@@ -7,12 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/local_server.h"
+
 namespace app {
 
 struct stLaunchOptions {
   std::string program = "quartet";
   // Says why no window can be opened, or gives the empty text when one can.
   std::function<std::string()> checkDisplay;
+  // The server of a local game, but for its level (the command line's or
+  // the configuration's).
+  stLocalServerOptions localServer;
 };
 
 // Exit status: 0 after a normal run or --help, 1 when start-up fails

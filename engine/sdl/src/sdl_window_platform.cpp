@@ -134,6 +134,7 @@ class SdlWindowPlatform : public Platform {
       presented_ = true;
       reportFirstFrame();
     }
+    drewFrame_ = true;
   }
 
   double now() override {
@@ -151,6 +152,7 @@ class SdlWindowPlatform : public Platform {
 
   void waitEvent(double timeoutSeconds) override {
     if (timeoutSeconds <= 0) return;
+    reportFrameTime();
     // Whole milliseconds rounded down, so the wait never passes the deadline;
     // the last fraction of a millisecond is slept, not spun.
     double ms = std::floor(timeoutSeconds * 1000);
@@ -160,6 +162,7 @@ class SdlWindowPlatform : public Platform {
     }
     int timeout = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
     SDL_WaitEventTimeout(nullptr, timeout);
+    awakeSince_ = now();
   }
 
   void wakeUp() override {
@@ -181,6 +184,23 @@ class SdlWindowPlatform : public Platform {
     char byte = 1;
     if (::write(fd, &byte, 1) < 0) std::perror("first frame");
     ::close(fd);
+  }
+
+  // QUARTET_FRAME_TIMES_FD names a descriptor (a pipe of a measuring parent)
+  // that gets, for each wake-up of the main loop that drew a frame, one line
+  // with the microseconds it was busy before it waited again: what a player
+  // would see as a late frame.
+  void reportFrameTime() {
+    static const int fd = [] {
+      const char* text = std::getenv("QUARTET_FRAME_TIMES_FD");
+      return text != nullptr && std::atoi(text) > 2 ? std::atoi(text) : -1;
+    }();
+    if (fd < 0 || !drewFrame_ || awakeSince_ <= 0) return;
+    drewFrame_ = false;
+    char line[32];
+    const int length = std::snprintf(line, sizeof line, "%lld\n",
+                                     static_cast<long long>((now() - awakeSince_) * 1e6));
+    if (::write(fd, line, static_cast<std::size_t>(length)) < 0) return;
   }
 
   // QUARTET_SCREENSHOT names a PNG that receives every drawn frame: a way to
@@ -281,6 +301,8 @@ class SdlWindowPlatform : public Platform {
 
   Canvas canvas_;
   bool presented_ = false;
+  bool drewFrame_ = false;  // since the main loop last waited
+  double awakeSince_ = 0;   // when the last wait ended
 };
 
 const bool registered = [] {

@@ -1,7 +1,7 @@
 // What the link needs from the program around it: a way to tell the player
-// of a failure at once, and the configured server. The client links
-// net_engine, which wires them to the engine's message box and configuration;
-// a test can wire its own. Without them a failure goes to standard error and
+// of a failure at once, and the configured server. The client installs the
+// engine's message box and configuration at start-up (net/engine_services.h);
+// a test can install its own. Without them a failure goes to standard error and
 // no server is configured.
 #pragma once
 

@@ -17,6 +17,7 @@
 
 #include "net/connector.h"
 #include "net/link_texts.h"
+#include "net/liveness.h"
 #include "net/record_pool.h"
 #include "protocol/framing.h"
 #include "protocol/limits.h"
@@ -39,6 +40,9 @@ class CMessageQueue {
   bool connectOrSay();
   void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
   std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
+  // When a silent server is asked the online query and when it is given up;
+  // taken by the next connect().
+  void setLiveness(const stLiveness& liveness) { liveness_ = liveness; }
   // Why the last connect failed, as one line naming host, port and cause;
   // empty after a success.
   const std::string& connectError() const { return connectError_; }
@@ -49,7 +53,8 @@ class CMessageQueue {
   // its main loop ends, while the engine's services still stand.
   void disconnect();
 
-  // Sends one frame holding `text`; main thread only. The first failure of a
+  // Sends one frame holding `text`; main thread only (the receive thread's
+  // own online query goes out between two such frames, never inside one). The first failure of a
   // connection shows a box; later ones are quiet until the next connect().
   bool sendMessage(const std::string& text);
 
@@ -81,6 +86,11 @@ class CMessageQueue {
   // stop instead.
   bool appendMessages(std::vector<std::shared_ptr<stMsg>>& batch);
   void onSendFailed(bool hadSocket);
+  // Receive thread: waits until bytes can be read, asking the online query
+  // once the server has been silent a while; false when the silence has
+  // lasted too long or the wait failed.
+  bool awaitBytes();
+  void sendLivenessQuery();
   bool stopping() const { return stopping_.load(std::memory_order_acquire); }
 
   // The bounded queue as a fixed ring of one writer and one reader: no node
@@ -101,6 +111,10 @@ class CMessageQueue {
   int socket_ = -1;
   std::chrono::milliseconds connectTimeout_ = kDefaultConnectTimeout;
   std::string connectError_;
+  stLiveness liveness_;
+  stLiveness connectedLiveness_;  // the receive thread's copy, set by connect()
+  // Held for each whole frame written, by either thread.
+  std::mutex sendMutex_;
   std::thread receiver_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> lost_{false};
@@ -108,6 +122,9 @@ class CMessageQueue {
   bool sendFailureShown_ = false;
   // Receive-thread state: bytes read from the socket and not yet framed.
   CFrameDecoder decoder_;
+  std::chrono::steady_clock::time_point lastHeard_;
+  bool queried_ = false;  // the online query of this silence has gone out
+  bool silent_ = false;   // the connection was given up for its silence
   // Records for the receive thread, reused once the scenes let go of them.
   std::shared_ptr<CRecordPool> pool_;
 };

@@ -19,3 +19,11 @@ inline constexpr std::uint32_t kMaxRequestLength = 64 * 1024;
 // Server messages nested deeper than this are refused before they reach the
 // parser.
 inline constexpr int kMaxJsonDepth = 64;
+
+// TCP keep-alive on both ends: after this many seconds without traffic the
+// kernel probes the peer, every interval seconds, and gives the connection up
+// after the count of unanswered probes, so a peer whose machine or route has
+// gone is found in under half a minute even where no request is due.
+inline constexpr int kKeepAliveIdleSeconds = 10;
+inline constexpr int kKeepAliveIntervalSeconds = 5;
+inline constexpr int kKeepAliveProbes = 3;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/label.h"
 #include "engine/scene.h"
 #include "engine/ui_button.h"
+#include "scenes/scene_link.h"
 
 // Ticks counted by every lobby of the process, starting at 1. It is never
 // reset, so a lobby opened after a game continues the count.
@@ -14,7 +16,9 @@ extern std::int32_t hallTickCount;
 
 class CHallScene : public engine::Layer {
  public:
-  static CHallScene* create();
+  // Records come from `link` and requests go to it; the table it opens gets
+  // the same link.
+  static CHallScene* create(stSceneLink link = {});
   ~CHallScene() override;
 
   bool init() override;
@@ -26,4 +30,10 @@ class CHallScene : public engine::Layer {
 
   engine::ui::Button* quickJoinButton = nullptr;
   engine::Label* onlineLabel = nullptr;
+
+ protected:
+  explicit CHallScene(stSceneLink link) : link_(std::move(link)) {}
+
+ private:
+  stSceneLink link_;
 };

@@ -1,4 +1,4 @@
-// The table's record of one seat on the screen: its labels and markers, the
+// The nodes of one seat on the screen: its labels and markers, the
 // origin of the cards it played and their sprites.
 #pragma once
 
@@ -16,7 +16,7 @@ struct st_player_info {
   engine::Label* nameLabel = nullptr;
   engine::Label* countLabel = nullptr;
   engine::Sprite* readySprite = nullptr;
-  // The turn countdown: its text is the countdown's only store.
+  // The turn countdown, showing the model's number of seconds.
   engine::LabelAtlas* clockLabel = nullptr;
   engine::Label* overLabel = nullptr;
   engine::Label* passLabel = nullptr;

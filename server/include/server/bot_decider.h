@@ -5,16 +5,16 @@
 
 #include <cstdint>
 
-#include "server/bot.h"
+#include "game/bot.h"
 
 namespace server {
 
 struct stBotJob {
   int desk = 0;
   std::uint64_t ticket = 0;  // the table's, to tell a current answer from a stale one
-  BotLevel level = BotLevel::Normal;
-  stBotView view;
-  stBotOptions options;
+  game::BotLevel level = game::kDefaultBotLevel;
+  game::stBotView view;
+  game::stBotOptions options;
 };
 
 class IBotDecider {

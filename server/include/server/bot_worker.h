@@ -1,8 +1,9 @@
 // The computer players' decisions on a thread of their own. A table has at
 // most one decision waiting at a time, so the queue, first come first
-// served, gives every table its turn in order. A decision that waited long
-// is made with fewer playouts, or at the cheap level, rather than let the
-// queue grow: under overload the players get weaker, never later.
+// served, gives every table its turn in order. A searching decision that
+// waited long is made with fewer playouts, or at the cheap level, rather
+// than let the queue grow: under overload the players get weaker, never
+// later.
 #pragma once
 
 #include <chrono>
@@ -25,11 +26,14 @@ struct stBotWorkerStats {
 
 class CBotWorker : public IBotDecider {
  public:
-  using Done = std::function<void(int desk, std::uint64_t ticket, CardList play)>;
+  using Clock = std::chrono::steady_clock;
+  // `took`: the time the decision itself took, without its wait in the queue.
+  using Done =
+      std::function<void(int desk, std::uint64_t ticket, CardList play, Clock::duration took)>;
 
-  // `done` runs on the worker's thread. A decision that waited more than
-  // half of `budget` runs a quarter of the playouts; more than `budget`, the
-  // normal level.
+  // `done` runs on the worker's thread. A hard or expert decision that
+  // waited more than half of `budget` runs a quarter of the playouts; more
+  // than `budget`, the normal level.
   CBotWorker(Done done, std::chrono::milliseconds budget = std::chrono::milliseconds(100));
   ~CBotWorker() override;
   CBotWorker(const CBotWorker&) = delete;
@@ -39,7 +43,6 @@ class CBotWorker : public IBotDecider {
   stBotWorkerStats stats() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
   struct stQueued {
     stBotJob job;
     Clock::time_point at;

@@ -25,6 +25,7 @@ class IOutbox {
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
   }
+  virtual void botDecided(Duration took) { (void)took; }
 };
 
 struct stLobbyOptions {
@@ -56,8 +57,19 @@ class CLobby : private ITableSink {
 
   void advance(TimePoint now);
   // A computer player's decision for the table at `desk`, from the decider.
-  void botDecided(int desk, std::uint64_t ticket, CardList play);
+  void botDecisionReady(int desk, std::uint64_t ticket, CardList play);
   std::optional<TimePoint> nextDeadline() const;
+
+  // From now on no one is seated: a join is left unanswered, and players
+  // waiting at a table without a running game are sent back with "timeout"
+  // (now, and as each game ends).
+  void drain(TimePoint now);
+  bool draining() const { return draining_; }
+  // Sends back the players of tables that are not playing; called after
+  // every change while draining.
+  void sendBackWaiting(TimePoint now);
+  // Tables with a game running.
+  int playingTables() const;
 
   int online() const { return int(players_.size()); }
   bool seated(int connection) const;
@@ -95,6 +107,7 @@ class CLobby : private ITableSink {
   TimePoint now_{};
   std::uint64_t seedState_;
   int nextPlayerNumber_ = 1;
+  bool draining_ = false;
 
   void join(int connection, stPlayer& player, TimePoint now);
   // The open table for `connection`: the lowest with a free seat, except one
@@ -109,6 +122,7 @@ class CLobby : private ITableSink {
   void released(int connection) override;
   void log(const std::string& line) override;
   void observe(int desk, int site, const std::string& text) override;
+  void botDecided(Duration took) override { outbox_.botDecided(took); }
 };
 
 }  // namespace server

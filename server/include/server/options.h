@@ -6,13 +6,14 @@
 #include <optional>
 #include <string>
 
-#include "server/bot.h"
+#include "game/bot.h"
+#include "protocol/limits.h"
 
 namespace server {
 
 struct stServerOptions {
   std::string host = "127.0.0.1";
-  std::uint16_t port = 9999;  // 0 picks a free port
+  std::uint16_t port = kServerPort;  // 0 picks a free port
   bool bots = false;
   std::optional<std::uint64_t> seed;  // random when absent
   double turnTimeout = 35;            // seconds
@@ -21,10 +22,15 @@ struct stServerOptions {
   std::optional<double> readyTimeout;
   bool readyTimeoutOff = false;  // --ready-timeout off
   double botDelay = 0.5;         // seconds a computer player waits before it plays
-  BotLevel botLevel = BotLevel::Hard;
-  int botPlayouts = kDefaultPlayouts;  // per decision of a hard computer player
+  game::BotLevel botLevel = game::kDefaultBotLevel;
+  int botPlayouts = game::kDefaultPlayouts;  // per decision of a hard computer player
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
+  // Seconds that running games may take to finish after SIGTERM.
+  double drainTimeout = 600;
+  // Where the Prometheus metrics are served over HTTP; no port: off.
+  std::string metricsHost = "127.0.0.1";
+  std::optional<std::uint16_t> metricsPort;
 
   // Limits that keep one client from harming the others.
   double firstFrameTimeout = 10;  // seconds from connecting to the first whole request

@@ -25,9 +25,13 @@ class CServer {
   std::uint16_t port() const;
   // The bound address as printed in "listening on ADDRESS:PORT" (IPv6 in brackets).
   std::string address() const;
+  // "ADDRESS:PORT" of the metrics port, or empty when it is off.
+  std::string metricsAddress() const;
 
-  // From now on SIGINT and SIGTERM stop the server as stop() does; call it
-  // before telling anyone that the server listens.
+  // From now on SIGTERM drains the server: it accepts no one, lets running
+  // games finish (within the drain time-out) and then stops as stop() does;
+  // SIGINT, or SIGTERM a second time, stops it at once. Call it before
+  // telling anyone that the server listens.
   void stopOnSignals();
   // Serves until stop().
   void run();

@@ -1,6 +1,7 @@
-// One table of four seats: who sits and is ready, the deal, the turns, the
-// rules every play must pass, the scores and the end of a game. Socket-free:
-// messages leave through ITableSink and time comes in as arguments.
+// One table of four seats as a session: who sits and is ready, the game they
+// play (refereed by the game library), the messages every play sends, and the
+// time-outs. Socket-free: messages leave through ITableSink and time comes in
+// as arguments.
 #pragma once
 
 #include <array>
@@ -12,7 +13,9 @@
 #include <string_view>
 
 #include "cards/card.h"
-#include "server/bot.h"
+#include "game/bot.h"
+#include "game/game.h"
+#include "game/seats.h"
 #include "server/bot_decider.h"
 
 namespace server {
@@ -21,17 +24,16 @@ using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 using Duration = Clock::duration;
 
-inline constexpr int kSeats = 4;
-inline constexpr int kDecks = 2;
-inline constexpr int kHandSize = 27;
+using game::BotLevel;
+using game::kSeats;
 
 struct stTableOptions {
   Duration turnTimeout = std::chrono::seconds(35);
   // None: a seated player may stay unready for as long as it likes.
   std::optional<Duration> readyTimeout = std::chrono::seconds(120);
   Duration botDelay = std::chrono::milliseconds(500);
-  BotLevel botLevel = BotLevel::Normal;  // of the computer players a table seats
-  int botPlayouts = kDefaultPlayouts;    // per decision of a hard computer player
+  BotLevel botLevel = game::kDefaultBotLevel;  // of the computer players a table seats
+  int botPlayouts = game::kDefaultPlayouts;    // per decision of a hard computer player
   // Turns a player may leave to run out in one game before a computer player
   // takes its seat until it acts again; 0: never.
   int missedTurnsToBot = 0;
@@ -54,19 +56,18 @@ class ITableSink {
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
   }
+  // The time a computer player took to choose a play, when the table chose
+  // it itself (a table with a decider leaves the timing to it).
+  virtual void botDecided(Duration took) { (void)took; }
 };
-
-// Points of the cards in a round: each 5 counts 5, each 10 and each K 10.
-int cardPoints(const CardList& cards);
 
 struct stSeat {
   bool occupied = false;
   bool bot = false;
-  BotLevel level = BotLevel::Normal;
+  BotLevel level = game::kDefaultBotLevel;
   int connection = -1;
   std::string name;
   bool ready = false;
-  CardList hand;
   std::optional<TimePoint> readyDeadline;
   // A computer player standing in for a human during a game: `connection`
   // is the human's, or -1 once it has left; `humanName` is its name.
@@ -86,9 +87,11 @@ class CTable {
   bool hasFreeSeat() const;
   int humans() const;
   const stSeat& seat(int site) const { return seats_[site]; }
-  int turn() const { return turn_; }
-  bool mustLead() const { return must_; }
-  int sideScore(int side) const { return sideScore_[side]; }
+  // The cards `site` holds, ascending; none between games.
+  CardList hand(int site) const;
+  int turn() const { return playing_ ? game_.turn : -1; }
+  bool mustLead() const { return playing_ && game_.leading(); }
+  int sideScore(int side) const { return game_.sideScore[side]; }
   int gamesPlayed() const { return games_; }
   // Plays chosen by computer players that the table refused; always 0 unless
   // the bot and the rules disagree.
@@ -120,7 +123,7 @@ class CTable {
 
   // A decision asked of the decider; ignored unless it is still awaited.
   // The seat plays it at its time, never earlier, however quickly it came.
-  void botDecided(std::uint64_t ticket, CardList play);
+  void botDecisionReady(std::uint64_t ticket, CardList play);
 
   // Runs everything due by `now`: computer players' moves, turns that ran
   // out, players that stayed unready.
@@ -137,16 +140,8 @@ class CTable {
 
   bool playing_ = false;
   int games_ = 0;
-  int turn_ = -1;
-  bool must_ = false;
-  CardList toBeat_;
-  CardList played_;  // every card played in this game
-  int lastPlayer_ = -1;
-  int passes_ = 0;
-  int passesNeeded_ = 0;
-  int roundScore_ = 0;
-  int plays_ = 0;
-  std::array<int, 2> sideScore_{};
+  game::stGame game_;                   // the last game's course once it is over
+  std::vector<game::stBotTurn> turns_;  // every turn of this game, for the computer players
   std::optional<TimePoint> turnDeadline_;
   std::optional<TimePoint> botDeadline_;
   std::uint64_t botTicket_ = 0;
@@ -158,13 +153,13 @@ class CTable {
   void announceSeats();
   void maybeStart(TimePoint now);
   void startGame(TimePoint now);
-  void beginTurn(int site, bool must, TimePoint now);
-  int nextActive(int site) const;
-  bool sideOut(int side) const;
-  void finishGame(int lastSite);
+  void beginTurn(TimePoint now);
+  void announcePlay(int site, const std::string& relay);
+  void finishGame();
   void endGame(TimePoint now);
-  stBotView botView(int site) const;
-  void askBot(int site);
+  // What the seat whose turn it is knows, with every turn of the game so far.
+  game::stBotView botView() const;
+  void askBot();
   void botMove(TimePoint now);
   void removeSeat(int site);
   // The stand-in (table_handover.cpp): a computer player takes the seat of a

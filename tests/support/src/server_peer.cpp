@@ -132,6 +132,15 @@ bool ServerPeer::waitForClose(std::chrono::milliseconds timeout) {
   }
 }
 
+std::uint16_t ServerPeer::clientPort() const {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (clientFd_ < 0 ||
+      ::getpeername(clientFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return 0;
+  return ntohs(address.sin_port);
+}
+
 void ServerPeer::closeConnection() {
   if (clientFd_ >= 0) {
     ::close(clientFd_);

@@ -90,10 +90,21 @@ std::string ServerProcess::errLine(std::chrono::milliseconds wait) {
 }
 
 std::string ServerProcess::allOut() {
+  // Up to the end of the stream: a blank line, as help texts hold, is no end.
   std::string text;
-  std::string line;
-  while (!(line = readLine(out_, outBuffer_, 5s)).empty()) text += line + "\n";
-  return text;
+  std::swap(text, outBuffer_);
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    pollfd entry{out_, POLLIN, 0};
+    if (out_ < 0 || left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0)
+      return text;
+    char chunk[4096];
+    const ssize_t got = ::read(out_, chunk, sizeof chunk);
+    if (got <= 0) return text;
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
 }
 
 std::uint16_t ServerProcess::readPort(std::chrono::milliseconds wait) {

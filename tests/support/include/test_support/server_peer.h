@@ -28,6 +28,8 @@ class ServerPeer {
   // Accepts the next pending client, replacing any connection held before.
   bool accept(std::chrono::milliseconds timeout = 10s);
   bool connected() const { return clientFd_ >= 0; }
+  // The client's port on its side of the accepted connection; 0 without one.
+  std::uint16_t clientPort() const;
 
   // Writes the whole of the bytes; false once the client has gone.
   bool sendRaw(std::string_view bytes);

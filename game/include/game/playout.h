@@ -1,0 +1,27 @@
+// The quick policy every seat follows in the searching player's playouts,
+// cheap enough to play a game to the end thousands of times per decision,
+// and what a seat sees of a game at its turn.
+#pragma once
+
+#include "cards/card.h"
+#include "game/bot.h"
+#include "game/game.h"
+
+namespace game {
+
+// The quick policy: go out when one play does it, leave the partner's rounds
+// alone, beat with the cheapest play of one rank without breaking a bomb,
+// bomb or play the special card only for a round worth it or a seat close to
+// going out, and lead the weakest whole rank. Writes the play (empty: pass).
+void quickPlay(const stGame& game, CardList& out);
+
+// Plays every seat with quickPlay until a side has gone out.
+void playOut(stGame& game, CardList& scratch);
+
+// What the seat whose turn it is sees of `game`.
+stBotView botViewOf(const stGame& game);
+
+// The record of `cards` taken by the seat in turn, made before they are applied.
+stBotTurn turnRecord(const stGame& game, const CardList& cards);
+
+}  // namespace game

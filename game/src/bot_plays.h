@@ -1,0 +1,48 @@
+// What the three levels share: the legal plays of a hand and how much a play
+// costs the hand it leaves.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "cards/card.h"
+#include "cards/play.h"
+
+namespace game {
+
+// Every play of `hand` that may follow `previous` (lead: empty), each
+// ascending, from the rules library's enumerator; listed in code order, so
+// that a level's choice among equally good plays does not hang on the
+// enumerator's order.
+std::vector<CardList> candidatePlays(const CardList& hand, const CardList& previous);
+
+bool follows(const CardList& previous, const CardList& play);
+
+// The hand by rank, to judge what a play breaks apart.
+class CHandShape {
+ public:
+  static constexpr int kRanks = 14;
+  static constexpr int kBreakGroup = 12;
+  static constexpr int kBreakBomb = 10000;
+  // The special card inside a plain play throws its top strength away.
+  static constexpr int kSpecialInPlainPlay = 30;
+
+  explicit CHandShape(const CardList& hand);
+
+  int size(int rank) const { return size_[rank]; }
+  // Three identical codes, or four or more cards of one rank other than the
+  // jokers: the cards a bomb can be made of. Four jokers are no bomb.
+  bool bombRank(int rank) const { return bomb_[rank]; }
+  // The play's strength, and a charge for each rank it splits.
+  int cost(const CardList& play, const stPlayType& type) const;
+
+ private:
+  std::array<int, kRanks> size_{};
+  std::array<bool, kRanks> bomb_{};
+};
+
+// Rank indexes from the weakest to the strongest.
+inline constexpr std::array<int, CHandShape::kRanks> kRankStrengthOrder{2, 3,  4,  5,  6, 7, 8,
+                                                                        9, 10, 11, 12, 0, 1, 13};
+
+}  // namespace game

@@ -1,0 +1,82 @@
+// Every rule of the course of a game: turns, passes, rounds, going out and
+// the score. What may be played is the rules library's question.
+#include "game/game.h"
+
+#include "game/deck.h"
+#include "game/points.h"
+
+namespace game {
+
+stGame stGame::deal(std::mt19937_64& rng) {
+  CardList shoe = newShoe();
+  shuffleCards(shoe, rng);
+  stGame game;
+  for (int s = 0; s < kSeats; ++s) {
+    game.hands[s] =
+        countCards(CardList(shoe.begin() + s * kHandSize, shoe.begin() + (s + 1) * kHandSize));
+    game.left[s] = kHandSize;
+  }
+  game.turn = int(rng() % kSeats);
+  return game;
+}
+
+int stGame::nextActive(int site) const {
+  for (int k = 1; k <= kSeats; ++k)
+    if (left[(site + k) % kSeats] > 0) return (site + k) % kSeats;
+  return -1;
+}
+
+bool stGame::allows(const CardList& cards) const {
+  if (over || turn < 0) return false;
+  if (cards.empty()) return !leading();
+  if (!holdsCards(hands[turn], cards)) return false;
+  CardList previous = toBeat, play = cards;
+  return canFollow(previous, play);
+}
+
+void stGame::apply(const CardList& cards) {
+  const int site = turn;
+  ++turns;
+  if (cards.empty()) {
+    if (++passes >= passesNeeded) {
+      const int winner = lastPlayer;
+      sideScore[sideOf(winner)] += roundScore;
+      roundScore = 0;
+      toBeat.clear();
+      toBeatType = {};
+      turn = isOut(winner) ? partnerOf(winner) : winner;
+    } else {
+      turn = nextActive(site);
+    }
+    return;
+  }
+  for (CardCode c : cards) {
+    --hands[site][c];
+    ++played[c];
+  }
+  left[site] -= int(cards.size());
+  toBeat = cards;
+  toBeatType = classifyPlay(cards);
+  lastPlayer = site;
+  passes = 0;
+  passesNeeded = 0;
+  for (int other = 0; other < kSeats; ++other)
+    if (other != site && left[other] > 0) ++passesNeeded;
+  roundScore += cardPoints(cards);
+  const int side = sideOf(site);
+  if (sideOut(side)) {
+    over = true;
+    turn = -1;
+    sideScore[side] += roundScore;
+    for (const CardCounts& hand : hands) sideScore[side] += pointsOf(hand);
+    return;
+  }
+  turn = nextActive(site);
+}
+
+int stGame::result(int site) const {
+  const int side = sideOf(site);
+  return sideScore[side] - sideScore[otherSide(side)];
+}
+
+}  // namespace game

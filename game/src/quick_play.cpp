@@ -1,0 +1,203 @@
+// The quick policy works on counts of each code, so a turn costs a few passes
+// over 54 counters and no allocation once the scratch lists have grown.
+#include <algorithm>
+
+#include "bot_plays.h"
+#include "game/deck.h"
+#include "game/playout.h"
+
+namespace game {
+namespace {
+
+constexpr int kRanks = CHandShape::kRanks;
+constexpr int kJokerRank = 13;
+constexpr int kBreakGroup = CHandShape::kBreakGroup;
+constexpr int kBreakBomb = CHandShape::kBreakBomb;
+constexpr int kSpecialInPlainPlay = CHandShape::kSpecialInPlainPlay;
+constexpr const std::array<int, kRanks>& kStrengthOrder = kRankStrengthOrder;
+
+struct stRankInfo {
+  std::array<int, kRanks> size{};
+  std::array<bool, kRanks> bomb{};
+};
+
+stRankInfo rankInfo(const CardCounts& hand) {
+  stRankInfo info;
+  std::array<int, kRanks> most{};
+  for (CardCode c = kMinCard; c <= kMaxCard; ++c) {
+    info.size[cardRank(c)] += hand[c];
+    most[cardRank(c)] = std::max<int>(most[cardRank(c)], hand[c]);
+  }
+  for (int r = 0; r < kRanks; ++r)
+    info.bomb[r] = (r != kJokerRank && info.size[r] >= 4) || most[r] >= 3;
+  return info;
+}
+
+// The cards of rank `r`, ascending.
+int rankCards(const CardCounts& hand, int r, std::array<CardCode, 16>& out) {
+  int n = 0;
+  for (CardCode c = 4 * r; c < 4 * r + 4 && c <= kMaxCard; ++c)
+    for (int k = 0; k < hand[c] && n < 16; ++k) out[n++] = c;
+  return n;
+}
+
+struct stChoice {
+  int cost = 1 << 30;
+  std::array<CardCode, 16> cards{};
+  int n = 0;
+
+  void offer(int c, std::initializer_list<CardCode> list) {
+    if (c >= cost) return;
+    cost = c;
+    n = 0;
+    for (CardCode code : list) cards[n++] = code;
+  }
+};
+
+void lead(const stGame& g, const stRankInfo& info, CardList& out) {
+  const CardCounts& hand = g.hands[g.turn];
+  const bool keepSpecial = g.left[g.turn] > 3;
+  std::array<CardCode, 16> cards;
+  for (int r : kStrengthOrder) {
+    int n = rankCards(hand, r, cards);
+    if (keepSpecial && r == cardRank(kSpecialCard) && n > 1 && cards[n - 1] == kSpecialCard) --n;
+    if (n == 0 || (keepSpecial && n == 1 && cards[0] == kSpecialCard) || info.bomb[r]) continue;
+    const stPlayType type = classifyPlay(std::span<const CardCode>(cards.data(), n));
+    if (type.kind == PLAY_NONE || isBomb(type.kind)) continue;
+    out.assign(cards.begin(), cards.begin() + n);
+    return;
+  }
+  // Only bombs, the special card and unpaired jokers are left.
+  for (int r : kStrengthOrder)
+    if (!info.bomb[r] && rankCards(hand, r, cards) > 0 && cards[0] != kSpecialCard) {
+      out.assign(1, cards[0]);
+      return;
+    }
+  for (int r : kStrengthOrder)
+    if (info.bomb[r]) {
+      out.assign(cards.begin(), cards.begin() + rankCards(hand, r, cards));
+      return;
+    }
+  for (CardCode c = kMinCard; c <= kMaxCard; ++c)
+    if (hand[c] > 0) {
+      out.assign(1, c);
+      return;
+    }
+}
+
+}  // namespace
+
+void playOut(stGame& game, CardList& scratch) {
+  while (!game.over) {
+    quickPlay(game, scratch);
+    game.apply(scratch);
+  }
+}
+
+void quickPlay(const stGame& g, CardList& out) {
+  out.clear();
+  const int me = g.turn;
+  const CardCounts& hand = g.hands[me];
+  const int n = g.left[me];
+  if (n <= 12) {
+    appendCards(hand, out);
+    if (classifyPlay(out).kind != PLAY_NONE && follows(g.toBeat, out)) return;
+    out.clear();
+  }
+  const stRankInfo info = rankInfo(hand);
+  if (g.leading()) return lead(g, info, out);
+  if (g.toBeatType.strength == kTopStrength || g.lastPlayer == partnerOf(me)) return;
+
+  const bool worthIt = g.roundScore >= 15 || g.left[g.lastPlayer] <= 5 || n <= 10;
+  const int limit = n <= 8 ? (1 << 30) : kBreakBomb;
+  const int beat = g.toBeatType.strength;
+  auto breakCost = [&](int r, int used) {
+    return info.size[r] > used ? (info.bomb[r] ? kBreakBomb : kBreakGroup) : 0;
+  };
+  stChoice best;
+  std::array<CardCode, 16> cards;
+  switch (g.toBeatType.kind) {
+    case PLAY_SINGLE:
+      for (CardCode c = kMinCard; c <= kMaxCard; ++c) {
+        if (hand[c] == 0 || cardStrength(c) <= beat) continue;
+        if (c == kSpecialCard && !worthIt) continue;
+        const int cost = cardStrength(c) + breakCost(cardRank(c), 1);
+        if (cost < limit) best.offer(cost, {c});
+      }
+      break;
+    case PLAY_PAIR:
+      for (int r = 0; r < kRanks; ++r) {
+        const int size = rankCards(hand, r, cards);
+        for (int i = 0; i < size; ++i)
+          for (int j = i + 1; j < size; ++j) {
+            if (j > i + 1 && cards[j] == cards[j - 1]) continue;
+            const CardCode pair[2] = {cards[i], cards[j]};
+            const stPlayType type = classifyPlay(pair);
+            if (type.kind != PLAY_PAIR || type.strength <= beat) continue;
+            if (type.strength == kTopStrength && !worthIt) continue;
+            int cost = type.strength + breakCost(r, 2);
+            if (type.strength != kTopStrength && pair[1] == kSpecialCard)
+              cost += kSpecialInPlainPlay;
+            if (cost < limit) best.offer(cost, {pair[0], pair[1]});
+          }
+      }
+      break;
+    case PLAY_TRIPLE:
+      for (int r = 0; r < kRanks; ++r) {
+        const int size = rankCards(hand, r, cards);
+        for (int j = 2; j < size; ++j) {
+          const CardCode triple[3] = {cards[0], cards[1], cards[j]};
+          const stPlayType type = classifyPlay(triple);
+          if (type.kind != PLAY_TRIPLE || type.strength <= beat) continue;
+          int cost = type.strength + breakCost(r, 3);
+          if (triple[2] == kSpecialCard) cost += kSpecialInPlainPlay;
+          if (cost < limit) best.offer(cost, {triple[0], triple[1], triple[2]});
+          break;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (best.n > 0) {
+    out.assign(best.cards.begin(), best.cards.begin() + best.n);
+    return;
+  }
+  if (!worthIt) return;
+  // The weakest bomb that follows: fewest cards, then the weakest rank.
+  for (std::size_t length = 4; length <= 16 && out.empty(); ++length)
+    for (int r : kStrengthOrder) {
+      if (!info.bomb[r] || info.size[r] < int(length)) continue;
+      rankCards(hand, r, cards);
+      out.assign(cards.begin(), cards.begin() + length);
+      if (follows(g.toBeat, out)) return;
+      out.back() = cards[info.size[r] - 1];
+      if (follows(g.toBeat, out)) return;
+      out.clear();
+    }
+}
+
+stBotView botViewOf(const stGame& game) {
+  stBotView v;
+  const int site = game.turn;
+  appendCards(game.hands[site], v.hand);
+  v.toBeat = game.toBeat;
+  v.partnerPlayed = !game.leading() && game.lastPlayer == partnerOf(site);
+  v.roundScore = game.roundScore;
+  v.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
+  v.site = site;
+  v.lastPlayer = game.leading() ? -1 : game.lastPlayer;
+  v.passes = game.leading() ? 0 : game.passes;
+  v.cardsLeft = game.left;
+  appendCards(game.played, v.played);
+  v.sideScore = game.sideScore;
+  return v;
+}
+
+stBotTurn turnRecord(const stGame& game, const CardList& cards) {
+  const int last = game.leading() ? -1 : game.lastPlayer;
+  return {game.turn, cards,           game.toBeat,
+          last,      game.roundScore, last >= 0 ? game.left[std::size_t(last)] : kHandSize};
+}
+
+}  // namespace game

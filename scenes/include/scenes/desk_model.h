@@ -1,0 +1,185 @@
+// The table's state and decisions with no engine: the seats, the hand and
+// its selection, the play to beat, whose turn and its countdown, and the
+// actions offered. It takes each server record and each player action; the
+// table scene draws it and the help layer and the keys call its actions.
+// What it asks of the world (send a request, show a box, leave the table)
+// goes through the outlet it is given.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cards/card.h"
+#include "game/seats.h"
+#include "protocol/message.h"
+
+namespace desk {
+
+inline constexpr int kSeatCount = game::kSeats;
+// Seconds a turn runs before the table passes or leads for the player.
+inline constexpr int kTurnSeconds = 30;
+// No real hand or play comes near this many cards (two decks hold 108); of a
+// longer text from the server only this many are kept in the hand and drawn,
+// so that it cannot turn into an unbounded number of sprites.
+inline constexpr std::size_t kMaxDrawnCards = 216;
+
+// A server seat the table has; anything else (the decoder's -1, a stray
+// value) must not be looked up as a seat.
+inline bool isTableSeat(int seat) {
+  return seat >= 0 && seat < kSeatCount;
+}
+
+// One seat as the table shows it.
+struct stSeat {
+  std::string name;
+  bool ready = false;
+  // Cards left, as the server wrote it; empty until the deal.
+  std::string count;
+  bool out = false;
+  bool passed = false;
+  // The cards the seat played last, in the order the server sent.
+  CardList played;
+  // Changes whenever `played` is set or cleared, even to the same cards.
+  unsigned playSerial = 0;
+  bool clockShown = false;
+  // Seconds left of this seat's last turn; keeps counting below zero at
+  // another seat until the server moves the turn.
+  int clock = kTurnSeconds;
+};
+
+struct stHandCard {
+  CardCode code = 0;
+  bool selected = false;
+  // Where the card stands in the row: place `slot` of a row of `slotCount`
+  // (a deal lays out its own cards; playing or a hint lays out the hand).
+  int slot = 0;
+  int slotCount = 0;
+  // Unique within the table, so that the view can follow each card.
+  unsigned id = 0;
+};
+
+// An action's button: offered when shown and enabled.
+struct stAction {
+  bool shown = false;
+  bool enabled = true;
+  bool offered() const { return shown && enabled; }
+};
+
+// What the model asks of the world around it. Any of them may be empty.
+struct stDeskOutlet {
+  std::function<void(const std::string& request)> send;
+  // A modal box: returns once the player has closed it.
+  std::function<void(const std::string& text, const std::string& title)> tell;
+  // Back to the lobby, after any request has gone.
+  std::function<void()> leaveTable;
+};
+
+}  // namespace desk
+
+class CDeskModel {
+ public:
+  explicit CDeskModel(desk::stDeskOutlet outlet = {});
+
+  // The table number, the player's own server seat (0..3) and name.
+  void seatPlayer(std::int32_t desk, std::int32_t site, const std::string& name);
+
+  // Called after every change, in the order added: the scene draws first.
+  void addObserver(std::function<void()> observer);
+
+  // -- server records
+  void receive(const stMsg& message);
+
+  // -- the player's actions; each is what its button does when pressed.
+  void getReady();
+  // The return button: warns once during a game, else leaves.
+  void leave();
+  void pass();
+  // Plays the selected cards when they may follow the play to beat.
+  void play();
+  // One second of the countdown: at the player's own turn, time running out
+  // passes or leads the lowest card.
+  void countdownSecond();
+  // The hand's selection.
+  void toggle(std::size_t index);
+  void lowerAll();
+  // Lays the hand out anew with exactly the cards of `play` raised (the hand
+  // and the play both ascending).
+  void raise(const CardList& play);
+  // Lays the hand out anew, every card lowered.
+  void layoutHand();
+  // Clears the scores and the markers of server seat `seat`, or for -1 the
+  // whole table: markers, plays, counts and the hand.
+  void resetTable(std::int32_t seat);
+
+  // -- state
+  std::int32_t desk() const { return desk_; }
+  std::int32_t site() const { return site_; }
+  const std::string& ownName() const { return ownName_; }
+  const desk::stSeat& seat(int serverSeat) const { return seats_[serverSeat]; }
+  const std::vector<desk::stHandCard>& hand() const { return hand_; }
+  CardList handCodes() const;
+  // Codes of the selected hand cards, left to right.
+  CardList selectedCodes() const;
+  // The play to beat; empty when the player leads.
+  const CardList& lastCards() const { return lastCards_; }
+  // Server seat whose countdown runs, or -1.
+  std::int32_t turnSeat() const { return turnSeat_; }
+  // The seat whose turn is shown (its countdown running in sight), or -1.
+  std::int32_t markedSeat() const;
+  bool mustLead() const { return mustLead_; }
+  bool playing() const { return playing_; }
+  bool leaveConfirmed() const { return leaveConfirmed_; }
+  const desk::stAction& readyAction() const { return ready_; }
+  const desk::stAction& playAction() const { return play_; }
+  const desk::stAction& passAction() const { return pass_; }
+  // The score texts: the player's side, the other side, the table's points.
+  const std::string& ownScore() const { return ownScore_; }
+  const std::string& otherScore() const { return otherScore_; }
+  std::int32_t tableScore() const { return tableScore_; }
+
+ private:
+  void changed();
+  void send(const std::string& request);
+  void tell(const std::string& text, const std::string& title);
+  void leaveTable();
+
+  void onSeatsChanged(const stMsg& message);
+  void onStart(const stMsg& message);
+  void onGameStep(const stMsg& message);
+  void onScore(const stMsg& message);
+  void onRunaway(const stMsg& message);
+  void onGameOver(const stMsg& message);
+  void endGame();
+  void showPlay(const stMsg& message);
+  void showTurn(const stMsg& message);
+  void clearTable(std::int32_t which);
+  void layOut(const CardList& raised);
+  void setPlayed(desk::stSeat& seat, CardList cards);
+  void withdrawTurnActions();
+  void removeFromHand(CardCode code);
+
+  desk::stDeskOutlet outlet_;
+  std::vector<std::function<void()>> observers_;
+
+  std::int32_t desk_ = 0;
+  std::int32_t site_ = 0;
+  std::string ownName_;
+  std::array<desk::stSeat, desk::kSeatCount> seats_;
+  std::vector<desk::stHandCard> hand_;
+  unsigned nextCardId_ = 1;
+  CardList lastCards_;
+  std::int32_t turnSeat_ = -1;
+  bool mustLead_ = false;
+  bool playing_ = false;
+  bool leaveConfirmed_ = false;
+  desk::stAction ready_{true, true};
+  desk::stAction play_;
+  desk::stAction pass_;
+  std::string ownScore_ = "0";
+  std::string otherScore_ = "0";
+  std::int32_t tableScore_ = 0;
+};

@@ -1,0 +1,356 @@
+// The table's state and decisions: server records and the player's actions.
+#include "scenes/desk_model.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "cards/play.h"
+#include "desk_scene_internal.h"
+#include "game/bot.h"
+#include "protocol/keys.h"
+#include "protocol/requests.h"
+
+namespace kind = protocol::kind;
+using desk::stSeat;
+
+CDeskModel::CDeskModel(desk::stDeskOutlet outlet) : outlet_(std::move(outlet)) {}
+
+void CDeskModel::seatPlayer(std::int32_t deskNumber, std::int32_t site, const std::string& name) {
+  desk_ = deskNumber;
+  site_ = site;
+  ownName_ = name;
+  changed();
+}
+
+void CDeskModel::addObserver(std::function<void()> observer) {
+  observers_.push_back(std::move(observer));
+}
+
+void CDeskModel::changed() {
+  for (const auto& observer : observers_) observer();
+}
+
+void CDeskModel::send(const std::string& request) {
+  if (outlet_.send) outlet_.send(request);
+}
+
+void CDeskModel::tell(const std::string& text, const std::string& title) {
+  if (outlet_.tell) outlet_.tell(text, title);
+}
+
+void CDeskModel::leaveTable() {
+  if (outlet_.leaveTable) outlet_.leaveTable();
+}
+
+// ---------------------------------------------------------------- state
+
+CardList CDeskModel::handCodes() const {
+  CardList codes;
+  codes.reserve(hand_.size());
+  for (const desk::stHandCard& card : hand_) codes.push_back(card.code);
+  return codes;
+}
+
+CardList CDeskModel::selectedCodes() const {
+  CardList codes;
+  for (const desk::stHandCard& card : hand_) {
+    if (card.selected) codes.push_back(card.code);
+  }
+  return codes;
+}
+
+std::int32_t CDeskModel::markedSeat() const {
+  if (!playing_ || !desk::isTableSeat(turnSeat_)) return -1;
+  return seats_[turnSeat_].clockShown ? turnSeat_ : -1;
+}
+
+// ---------------------------------------------------------------- records
+
+void CDeskModel::receive(const stMsg& message) {
+  const std::string& opt = message.opt;
+  if (opt == kind::kChange) {
+    onSeatsChanged(message);
+  } else if (opt == kind::kStart) {
+    onStart(message);
+  } else if (opt == kind::kRun) {
+    onRunaway(message);
+  } else if (opt == kind::kOver) {
+    onGameOver(message);
+  } else if (opt == kind::kGame) {
+    onGameStep(message);
+  } else if (opt == kind::kScore) {
+    onScore(message);
+  } else if (opt == kind::kTimeout) {
+    leaveTable();
+    return;
+  } else {
+    // Anything else (a late lobby reply) is dropped.
+    return;
+  }
+  changed();
+}
+
+void CDeskModel::onSeatsChanged(const stMsg& message) {
+  for (int s = 0; s < desk::kSeatCount; ++s) {
+    const stSeatInfo& info = message.info[s];
+    seats_[s].name = info.name;
+    if (info.name.empty()) clearTable(s);
+    seats_[s].ready = info.ready == 1;
+  }
+}
+
+void CDeskModel::onStart(const stMsg& message) {
+  playing_ = true;
+  for (stSeat& seat : seats_) seat.ready = false;
+
+  CardList codes = parseCardList(message.cards);
+  const std::size_t dealt = codes.size();
+  sortCards(codes);
+  const std::size_t room = desk::kMaxDrawnCards - std::min(hand_.size(), desk::kMaxDrawnCards);
+  if (codes.size() > room) codes.resize(room);
+  const int count = static_cast<int>(codes.size());
+  for (int k = 0; k < count; ++k) hand_.push_back({codes[k], false, k, count, nextCardId_++});
+
+  // Every seat is dealt as many cards as the player.
+  for (stSeat& seat : seats_) seat.count = std::to_string(dealt);
+}
+
+void CDeskModel::onRunaway(const stMsg& message) {
+  tell(desk::runBody(message.site, message.name), desk::kRunTitle);
+  endGame();
+}
+
+void CDeskModel::onGameOver(const stMsg& message) {
+  std::array<int, desk::kSeatCount> results{};
+  for (int s = 0; s < desk::kSeatCount; ++s) results[s] = message.info[s].result;
+  const int own = desk::isTableSeat(site_) ? results[site_] : 0;
+  tell(desk::overBody(results), desk::overTitle(own));
+  endGame();
+}
+
+void CDeskModel::endGame() {
+  playing_ = false;
+  leaveConfirmed_ = false;
+  // The hand and the plays stay on the table until the player gets ready again.
+  clearTable(site_);
+  turnSeat_ = -1;
+  // No play or pass for a game that has ended.
+  pass_.shown = false;
+  play_.shown = false;
+  ready_ = {true, true};
+}
+
+void CDeskModel::onGameStep(const stMsg& message) {
+  tableScore_ = message.score;
+  // A seat outside the table is never shown, whatever else the message says.
+  if (desk::isTableSeat(message.per)) showPlay(message);
+  if (desk::isTableSeat(message.now)) showTurn(message);
+}
+
+void CDeskModel::onScore(const stMsg& message) {
+  const bool evenSide = site_ % 2 == 0;
+  ownScore_ = evenSide ? message.p0 : message.p1;
+  otherScore_ = evenSide ? message.p1 : message.p0;
+}
+
+void CDeskModel::setPlayed(stSeat& seat, CardList cards) {
+  seat.played = std::move(cards);
+  ++seat.playSerial;
+}
+
+void CDeskModel::showPlay(const stMsg& message) {
+  stSeat& seat = seats_[message.per];
+  seat.count = message.surplus;
+  if (message.surplus == "0") seat.out = true;
+  seat.clockShown = false;
+  if (message.cards.empty()) {
+    seat.passed = true;
+    return;
+  }
+  // Kept in the order the server sent, not sorted; the seat's earlier play
+  // goes, so that a server sending plays without turns piles nothing up.
+  lastCards_ = parseCardList(message.cards);
+  CardList shown = lastCards_;
+  if (shown.size() > desk::kMaxDrawnCards) shown.resize(desk::kMaxDrawnCards);
+  setPlayed(seat, std::move(shown));
+}
+
+void CDeskModel::showTurn(const stMsg& message) {
+  stSeat& seat = seats_[message.now];
+  seat.passed = false;
+  setPlayed(seat, {});
+  turnSeat_ = message.now;
+  seat.clock = desk::kTurnSeconds;
+  seat.clockShown = true;
+  mustLead_ = message.must != 0;
+  if (mustLead_) {
+    // A new round: the table is cleared of every play.
+    for (stSeat& other : seats_) {
+      other.passed = false;
+      setPlayed(other, {});
+    }
+  }
+
+  if (turnSeat_ != site_) return;
+  if (mustLead_) {
+    lastCards_.clear();
+  } else {
+    pass_ = {true, true};
+  }
+  play_ = {true, true};
+}
+
+void CDeskModel::resetTable(std::int32_t which) {
+  clearTable(which);
+  changed();
+}
+
+void CDeskModel::clearTable(std::int32_t which) {
+  ownScore_ = "0";
+  otherScore_ = "0";
+  tableScore_ = 0;
+
+  auto hideMarkers = [](stSeat& seat) {
+    seat.clockShown = false;
+    seat.ready = false;
+    seat.out = false;
+    seat.passed = false;
+  };
+  if (which == -1) {
+    hand_.clear();
+    pass_.shown = false;
+    play_.shown = false;
+    for (stSeat& seat : seats_) {
+      hideMarkers(seat);
+      setPlayed(seat, {});
+      // The next deal sets every count afresh.
+      seat.count.clear();
+    }
+  } else if (desk::isTableSeat(which)) {
+    hideMarkers(seats_[which]);
+  }
+}
+
+// ---------------------------------------------------------------- actions
+
+void CDeskModel::getReady() {
+  ready_ = {false, false};
+  clearTable(-1);
+  if (desk::isTableSeat(site_)) seats_[site_].ready = true;
+  send(readyRequest(desk_, site_));
+  changed();
+}
+
+void CDeskModel::leave() {
+  if (playing_ && !leaveConfirmed_) {
+    tell(desk::kLeaveWarning, desk::kLeaveWarningTitle);
+    leaveConfirmed_ = true;
+    changed();
+    return;
+  }
+  send(leaveRequest(desk_, site_));
+  leaveTable();
+}
+
+void CDeskModel::withdrawTurnActions() {
+  pass_ = {false, false};
+  play_ = {false, false};
+}
+
+void CDeskModel::pass() {
+  // With the lead there is nothing to pass on.
+  if (lastCards_.empty()) return;
+  withdrawTurnActions();
+  send(passRequest(desk_, site_));
+  changed();
+}
+
+void CDeskModel::play() {
+  CardList chosen = selectedCodes();
+  // canFollow leaves `chosen` in ascending order, the order the request
+  // carries, and sorts the play to beat as well.
+  if (chosen.empty() || !canFollow(lastCards_, chosen)) {
+    tell(desk::kIllegalPlay, desk::kIllegalPlayTitle);
+    changed();
+    return;
+  }
+  withdrawTurnActions();
+  lastCards_ = chosen;
+  // Of two equal codes the leftmost leaves.
+  for (CardCode code : chosen) removeFromHand(code);
+  layOut({});
+  send(playRequest(desk_, site_, chosen));
+  changed();
+}
+
+void CDeskModel::removeFromHand(CardCode code) {
+  auto found = std::find_if(hand_.begin(), hand_.end(),
+                            [code](const desk::stHandCard& card) { return card.code == code; });
+  if (found != hand_.end()) hand_.erase(found);
+}
+
+void CDeskModel::countdownSecond() {
+  if (!playing_ || turnSeat_ == -1) return;
+  if (!desk::isTableSeat(turnSeat_)) {
+    turnSeat_ = -1;
+    return;
+  }
+  stSeat& running = seats_[turnSeat_];
+  if (running.clock != INT_MIN) --running.clock;
+  if (running.clock >= 0 || turnSeat_ != site_) {
+    // Another seat's count goes on below zero until the server moves the turn.
+    changed();
+    return;
+  }
+
+  running.clockShown = false;
+  play_.shown = false;
+  pass_.shown = false;
+  // What any seat plays when its time runs out; an empty hand has nothing to lead.
+  const bool leading = lastCards_.empty();
+  const CardList choice = game::automaticPlay(handCodes(), leading);
+  if (!choice.empty()) {
+    for (CardCode code : choice) removeFromHand(code);
+    layOut({});
+    send(choice.size() == 1 ? autoLeadRequest(desk_, site_, choice.front())
+                            : playRequest(desk_, site_, choice));
+  } else if (!leading) {
+    send(passRequest(desk_, site_));
+  }
+  turnSeat_ = -1;
+  changed();
+}
+
+void CDeskModel::toggle(std::size_t index) {
+  if (index >= hand_.size()) return;
+  hand_[index].selected = !hand_[index].selected;
+  changed();
+}
+
+void CDeskModel::lowerAll() {
+  for (desk::stHandCard& card : hand_) card.selected = false;
+  changed();
+}
+
+void CDeskModel::raise(const CardList& play) {
+  layOut(play);
+  changed();
+}
+
+void CDeskModel::layoutHand() {
+  layOut({});
+  changed();
+}
+
+void CDeskModel::layOut(const CardList& raised) {
+  const int count = static_cast<int>(hand_.size());
+  std::size_t at = 0;
+  for (int k = 0; k < count; ++k) {
+    desk::stHandCard& card = hand_[k];
+    card.slot = k;
+    card.slotCount = count;
+    card.selected = at < raised.size() && card.code == raised[at];
+    if (card.selected) ++at;
+  }
+}

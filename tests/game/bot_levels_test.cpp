@@ -1,0 +1,157 @@
+// The three levels over many deals: only legal plays, the search keeps its
+// budget, and the arena repeats.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "cards/play.h"
+#include "game/arena.h"
+#include "game/bot.h"
+#include "game/game.h"
+#include "game/playout.h"
+#include "game/points.h"
+#include "test_support/sanitizer_scale.h"
+
+using namespace game;
+
+namespace {
+
+// Empty when `play` may be made by the seat in turn, else why not; worked
+// out here from the rules library, apart from the game's own check.
+std::string fault(const stGame& game, const CardList& play) {
+  if (play.empty()) return game.leading() ? "a pass on a lead" : "";
+  CardCounts hand = game.hands[game.turn];
+  for (CardCode c : play)
+    if (!isValidCard(c) || hand[c]-- == 0) return "a card not held";
+  if (!std::is_sorted(play.begin(), play.end())) return "not ascending";
+  CardList previous = game.toBeat, next = play;
+  return canFollow(previous, next) ? "" : "does not follow " + formatCardList(game.toBeat);
+}
+
+}  // namespace
+
+// The quick policy runs inside every search: thousands of whole games of it,
+// every play checked, every game ending with the deal's 200 points shared.
+TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
+  std::mt19937_64 rng(7);
+  CardList play;
+  for (int g = 0; g < test_support::sanitizerScaled(2000); ++g) {
+    stGame game = stGame::deal(rng);
+    int turns = 0;
+    while (!game.over) {
+      quickPlay(game, play);
+      const std::string why = fault(game, play);
+      ASSERT_TRUE(why.empty()) << "game " << g << " turn " << turns << ": " << formatCardList(play)
+                               << ": " << why;
+      game.apply(play);
+      ASSERT_LT(++turns, 2000) << "game " << g << " does not end";
+    }
+    EXPECT_EQ(game.sideScore[0] + game.sideScore[1], kDealPoints);
+  }
+}
+
+// Each level decides positions from thousands of random deals, reached by
+// playing a random part of the game with the quick policy.
+TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
+  std::mt19937_64 rng(11);
+  CardList play;
+  for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard}) {
+    SCOPED_TRACE(botLevelName(level));
+    // The search costs most, and its choice is always one of the enumerated plays.
+    const int deals = level == BotLevel::Hard ? 1000 : 2000;
+    int follows = 0, leads = 0;
+    for (int d = 0; d < deals; ++d) {
+      stGame game = stGame::deal(rng);
+      const int steps = int(rng() % 120);
+      for (int k = 0; k < steps && !game.over; ++k) {
+        quickPlay(game, play);
+        game.apply(play);
+      }
+      if (game.over) continue;
+      stBotOptions options;
+      options.playouts = 4;
+      options.seed = d;
+      const CardList choice = choosePlay(level, botViewOf(game), options);
+      const std::string why = fault(game, choice);
+      ASSERT_TRUE(why.empty()) << "deal " << d << ": " << formatCardList(choice) << ": " << why;
+      (game.leading() ? leads : follows) += 1;
+    }
+    EXPECT_GT(leads, deals / 14);
+    EXPECT_GT(follows, deals * 2 / 5);
+  }
+}
+
+// The search's cost is counted in playouts, not time: a decision never runs
+// more than its budget (at least one deal for every candidate), and a larger
+// budget buys more of them.
+TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
+  std::mt19937_64 rng(3);
+  CardList play;
+  int searched = 0;
+  for (int d = 0; d < 30; ++d) {
+    stGame game = stGame::deal(rng);
+    for (int k = int(rng() % 60); k > 0 && !game.over; --k) {
+      quickPlay(game, play);
+      game.apply(play);
+    }
+    if (game.over) continue;
+    const stBotView view = botViewOf(game);
+    for (int budget : {1, 20, 80}) {
+      SCOPED_TRACE(budget);
+      stBotOptions options;
+      options.playouts = budget;
+      options.seed = 99;
+      stSearchStats stats;
+      const CardList choice = chooseHardPlay(view, options, &stats);
+      EXPECT_LE(stats.candidates, 10);
+      EXPECT_LE(stats.playouts, std::max(budget, stats.candidates));
+      if (stats.candidates > 1) {
+        EXPECT_GT(stats.playouts, budget / 2);
+        ++searched;
+      }
+      EXPECT_EQ(chooseHardPlay(view, options), choice) << "the same seed chose otherwise";
+    }
+  }
+  EXPECT_GT(searched, 30);
+}
+
+TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
+  stArenaOptions options;
+  options.levels = {BotLevel::Hard, BotLevel::Easy};
+  options.deals = 3;
+  options.playouts = 6;
+  options.seed = 5;
+  const stArenaResult one = runArena(options);
+  options.jobs = 3;
+  const stArenaResult three = runArena(options);
+  ASSERT_EQ(one.deals.size(), 3u);
+  for (std::size_t d = 0; d < one.deals.size(); ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(one.deals[d].firstPoints, three.deals[d].firstPoints);
+    EXPECT_EQ(one.deals[d].illegalPlays, 0);
+  }
+  EXPECT_EQ(formatArenaJson(options, one), formatArenaJson(options, three));
+  options.seed = 6;
+  const stArenaResult other = runArena(options);
+  bool differs = false;
+  for (std::size_t d = 0; d < one.deals.size(); ++d)
+    differs |= one.deals[d].firstPoints != other.deals[d].firstPoints;
+  EXPECT_TRUE(differs) << "another seed, the same games";
+}
+
+// Duplicate deals: points per game of both sides add up to 200, and the
+// confidence intervals shrink with the number of deals.
+TEST(Arena, SummarisesBothSidesOfEveryDeal) {
+  stArenaOptions options;
+  options.levels = {BotLevel::Normal, BotLevel::Easy};
+  options.deals = 100;
+  const stArenaResult r = runArena(options);
+  EXPECT_EQ(r.games(), 200);
+  EXPECT_EQ(r.illegalPlays(), 0);
+  EXPECT_NEAR(r.points(0).mean + r.points(1).mean, 200, 1e-9);
+  EXPECT_NEAR(r.margin().mean, r.points(0).mean - r.points(1).mean, 1e-9);
+  EXPECT_EQ(r.wins(0) + r.wins(1) + r.ties(), 200);
+  EXPECT_GT(r.margin().mean - r.margin().half, 0) << "normal must beat easy";
+  options.deals = 25;
+  EXPECT_GT(runArena(options).margin().half, r.margin().half);
+}

@@ -1,0 +1,205 @@
+// The table's model on its own: no engine, no window, no socket. Records go
+// in as the decoder makes them; requests, boxes and the way back to the
+// lobby come out through its outlet.
+#include "scenes/desk_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/message_decoder.h"
+
+namespace {
+
+class DeskModelTest : public testing::Test {
+ protected:
+  DeskModelTest()
+      : model({[this](const std::string& request) { requests.push_back(request); },
+               [this](const std::string& text, const std::string&) { boxes.push_back(text); },
+               [this] { ++leaves; }}) {
+    model.addObserver([this] { ++changes; });
+    model.seatPlayer(5, 2, "me");
+  }
+
+  void serve(const std::string& text) {
+    std::optional<stMsg> record = decodeMessage(text);
+    ASSERT_TRUE(record.has_value()) << text;
+    model.receive(*record);
+  }
+  static std::string game(int per, const std::string& surplus, int now, const std::string& cards,
+                          int must = 0) {
+    return R"({"opt":"game","per":")" + std::to_string(per) + R"(","surplus":")" + surplus +
+           R"(","now":")" + std::to_string(now) + R"(","cards":")" + cards +
+           R"(","score":"15","must":")" + std::to_string(must) + R"("})";
+  }
+  // Ready, dealt, and the player's turn after seat 1 played `cards` (or
+  // with the lead when `cards` is empty).
+  void myTurn(const std::string& hand, const std::string& cards) {
+    model.getReady();
+    serve(R"({"opt":"start","cards":")" + hand + R"("})");
+    serve(game(1, "20", 2, cards, cards.empty() ? 1 : 0));
+    requests.clear();
+  }
+  std::vector<int> slots() const {
+    std::vector<int> placed;
+    for (const desk::stHandCard& card : model.hand()) {
+      placed.push_back(card.slot * 100 + card.slotCount);
+    }
+    return placed;
+  }
+
+  std::vector<std::string> requests;
+  std::vector<std::string> boxes;
+  int leaves = 0;
+  int changes = 0;
+  CDeskModel model;
+};
+
+TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
+  struct Case {
+    const char* name;
+    std::string played;  // by seat 1 before the player's turn; empty: the lead
+    std::vector<std::string> requests;
+    CardList handAfter;
+  };
+  const Case cases[] = {
+      {"a play to beat: pass",
+       "44,",
+       {R"({"opt":"game","desk":5,"site":2,"cards":""})"},
+       {8, 30, 41}},
+      {"the lead: the lowest card alone",
+       "",
+       {R"({"opt":"game","desk":5,"site":2,"cards":"8"})"},
+       {30, 41}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    myTurn("41,30,8,", c.played);
+    model.toggle(2);
+    for (int second = 1; second <= desk::kTurnSeconds; ++second) model.countdownSecond();
+    EXPECT_EQ(model.seat(2).clock, 0);
+    EXPECT_TRUE(model.seat(2).clockShown);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(model.markedSeat(), 2);
+
+    model.countdownSecond();
+    EXPECT_EQ(requests, c.requests);
+    EXPECT_EQ(model.handCodes(), c.handAfter);
+    EXPECT_TRUE(model.selectedCodes().empty() || !c.played.empty());
+    EXPECT_FALSE(model.seat(2).clockShown);
+    EXPECT_FALSE(model.playAction().offered());
+    EXPECT_FALSE(model.passAction().shown);
+    EXPECT_EQ(model.turnSeat(), -1);
+    EXPECT_EQ(model.markedSeat(), -1);
+  }
+}
+
+TEST_F(DeskModelTest, TheTimeOutLeadsTheLowestCardOfAHandDealtTwice) {
+  myTurn("30,41,", "");
+  // A second deal is laid out after the first, not sorted in with it.
+  serve(R"({"opt":"start","cards":"9,"})");
+  ASSERT_EQ(model.handCodes(), (CardList{30, 41, 9}));
+  for (int second = 0; second <= desk::kTurnSeconds; ++second) model.countdownSecond();
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"9"})"}));
+  EXPECT_EQ(model.handCodes(), (CardList{30, 41}));
+}
+
+TEST_F(DeskModelTest, AnotherSeatsCountdownGoesOnBelowZeroAndSendsNothing) {
+  model.getReady();
+  serve(R"({"opt":"start","cards":"8,9,"})");
+  serve(game(0, "20", 1, "12,"));
+  for (int second = 0; second < 35; ++second) model.countdownSecond();
+  EXPECT_EQ(model.seat(1).clock, -5);
+  EXPECT_EQ(model.markedSeat(), 1);
+  EXPECT_EQ(requests.size(), 1u);  // the ready request alone
+  // The server moves the turn: the next seat starts again at thirty.
+  serve(game(1, "19", 2, ""));
+  EXPECT_EQ(model.seat(2).clock, desk::kTurnSeconds);
+  EXPECT_FALSE(model.seat(1).clockShown);
+  EXPECT_TRUE(model.seat(1).passed);
+}
+
+TEST_F(DeskModelTest, APlayTakesTheSelectionOutAndLaysTheRowOutAnew) {
+  myTurn("30,13,12,12,8,", "8,9,");
+  // A deal lays out its own cards, in a row of five.
+  EXPECT_EQ(slots(), (std::vector<int>{5, 105, 205, 305, 405}));
+  EXPECT_TRUE(model.passAction().offered());
+  EXPECT_EQ(model.lastCards(), (CardList{8, 9}));
+
+  model.toggle(2);  // the second 12
+  model.toggle(3);  // 13
+  model.toggle(3);
+  model.toggle(3);
+  EXPECT_EQ(model.selectedCodes(), (CardList{12, 13}));
+  model.play();
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})"}));
+  // Of two equal codes the leftmost leaves; the rest close up, lowered.
+  EXPECT_EQ(model.handCodes(), (CardList{8, 12, 30}));
+  EXPECT_EQ(model.hand()[1].id, 3u);
+  EXPECT_EQ(slots(), (std::vector<int>{3, 103, 203}));
+  EXPECT_TRUE(model.selectedCodes().empty());
+  EXPECT_EQ(model.lastCards(), (CardList{12, 13}));
+  EXPECT_FALSE(model.playAction().offered());
+  EXPECT_FALSE(model.passAction().offered());
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DeskModelTest, ARefusedPlayIsToldAndChangesNothing) {
+  myTurn("8,13,40,", "44,");
+  model.toggle(0);
+  model.play();  // 8 does not beat 44
+  EXPECT_EQ(boxes, (std::vector<std::string>{"出牌不符合规则."}));
+  EXPECT_TRUE(requests.empty());
+  EXPECT_EQ(model.selectedCodes(), (CardList{8}));
+  EXPECT_TRUE(model.playAction().offered());
+  // With the lead nothing is passed.
+  myTurn("8,", "");
+  model.pass();
+  EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
+  model.getReady();
+  serve(R"({"opt":"start","cards":"8,9,10,"})");
+  serve(game(0, "20", 1, "12,"));
+  serve(game(1, "0", 3, "16,"));
+  const unsigned seat1Serial = model.seat(1).playSerial;
+  EXPECT_EQ(model.seat(1).played, (CardList{16}));
+  EXPECT_TRUE(model.seat(1).out);
+  serve(game(3, "5", 0, "", 1));
+  for (int s = 0; s < desk::kSeatCount; ++s) EXPECT_TRUE(model.seat(s).played.empty()) << s;
+  EXPECT_NE(model.seat(1).playSerial, seat1Serial);
+  EXPECT_FALSE(model.seat(3).passed);
+  EXPECT_TRUE(model.mustLead());
+
+  serve(R"({"opt":"over","info":[{"result":"1"},{"result":"-1"},{"result":"1"},{"result":"-1"}]})");
+  EXPECT_EQ(boxes, (std::vector<std::string>{"0:1\r\n1:-1\r\n2:1\r\n3:-1\r\n"}));
+  EXPECT_FALSE(model.playing());
+  EXPECT_TRUE(model.readyAction().offered());
+  EXPECT_EQ(model.markedSeat(), -1);
+  // The hand stays until the player gets ready again.
+  EXPECT_EQ(model.handCodes(), (CardList{8, 9, 10}));
+  model.getReady();
+  EXPECT_TRUE(model.hand().empty());
+  EXPECT_TRUE(model.seat(2).ready);
+  EXPECT_EQ(model.seat(1).count, "");
+}
+
+TEST_F(DeskModelTest, ObserversHearEveryChangeAndNothingElse) {
+  const int before = changes;
+  serve(R"({"opt":"query","online":"3"})");  // a late lobby reply
+  EXPECT_EQ(changes, before);
+  serve(R"({"opt":"change","info":[{"name":"a","ready":"1"},{"name":""},{},{}]})");
+  EXPECT_EQ(changes, before + 1);
+  EXPECT_EQ(model.seat(0).name, "a");
+  EXPECT_TRUE(model.seat(0).ready);
+  model.getReady();
+  EXPECT_EQ(changes, before + 2);
+  serve(R"({"opt":"timeout"})");
+  EXPECT_EQ(leaves, 1);
+}
+
+}  // namespace
