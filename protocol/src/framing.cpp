@@ -95,6 +95,13 @@ bool CFrameDecoder::insideText() const {
   return size != 0 && size <= maxLength_ && available - 4 < size;
 }
 
+void CFrameDecoder::shrink(std::size_t keep) {
+  if (buffer_.capacity() <= keep || buffered() > keep) return;
+  std::string rest(buffer_, offset_);
+  buffer_.swap(rest);
+  offset_ = 0;
+}
+
 void CFrameDecoder::reset() {
   buffer_.clear();
   offset_ = 0;

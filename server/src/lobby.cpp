@@ -2,6 +2,8 @@
 // the sending connection holds, whatever desk and site it names.
 #include "server/lobby.h"
 
+#include <climits>
+
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
 
@@ -19,12 +21,17 @@ std::uint64_t nextSeed(std::uint64_t& state) {
 }  // namespace
 
 CLobby::CLobby(const stLobbyOptions& options, IOutbox& outbox)
-    : options_(options), outbox_(outbox), seedState_(options.seed) {}
+    : options_(options),
+      outbox_(outbox),
+      botTables_(options.maxBotTablesPerAddress, options.maxBotTables),
+      seedState_(options.seed) {}
 
 CLobby::~CLobby() = default;
 
-void CLobby::connect(int connection, TimePoint) {
-  players_.emplace(connection, stPlayer{});
+void CLobby::connect(int connection, TimePoint, const std::string& address) {
+  stPlayer player;
+  player.address = address;
+  players_.emplace(connection, std::move(player));
 }
 
 CTable* CLobby::tableOf(const stPlayer& player) {
@@ -39,13 +46,12 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
     send(connection, formatAddReply(current->desk(), player.site, player.name));
     return;
   }
-  CTable* table = nullptr;
-  while (!table && !joinable_.empty()) {
-    CTable* candidate = tables_.at(*joinable_.begin()).get();
-    if (!candidate->playing() && candidate->hasFreeSeat())
-      table = candidate;
-    else
-      joinable_.erase(joinable_.begin());
+  CTable* table = openTableFor(connection, now);
+  if (!table && options_.bots && !botTables_.take(player.address)) {
+    log("connection " + std::to_string(connection) + " " + player.address +
+        ": no table with computer players, at the limit");
+    send(connection, formatTimeout());
+    return;
   }
   if (!table) {
     int desk = nextDesk_;
@@ -59,10 +65,28 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
                                             static_cast<ITableSink&>(*this));
     table = created.get();
     tables_.emplace(desk, std::move(created));
+    if (options_.bots) botTableAddress_[desk] = player.address;
   }
   player.desk = table->desk();
   player.site = table->seatPlayer(connection, player.name, options_.bots, now);
   settle(player.desk);
+}
+
+CTable* CLobby::openTableFor(int connection, TimePoint now) {
+  for (auto it = joinable_.begin(); it != joinable_.end();) {
+    CTable* candidate = tables_.at(*it).get();
+    if (candidate->playing() || !candidate->hasFreeSeat()) {
+      it = joinable_.erase(it);
+      continue;
+    }
+    const int desk = *it++;
+    if (auto ban = rejoinBans_.find({connection, desk}); ban != rejoinBans_.end()) {
+      if (ban->second > now) continue;
+      rejoinBans_.erase(ban);
+    }
+    return candidate;
+  }
+  return nullptr;
 }
 
 bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
@@ -105,7 +129,7 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
     case RequestKind::Game:
       // A play for another seat is refused like a play out of turn.
       if (own)
-        table->play(player.site, request.cards, now);
+        table->humanPlay(player.site, request.cards, now);
       else
         table->announceTurn(player.site);
       break;
@@ -119,6 +143,8 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
 void CLobby::disconnect(int connection, TimePoint now) {
   auto it = players_.find(connection);
   if (it == players_.end()) return;
+  rejoinBans_.erase(rejoinBans_.lower_bound({connection, INT_MIN}),
+                    rejoinBans_.lower_bound({connection + 1, INT_MIN}));
   const stPlayer player = it->second;
   players_.erase(it);
   if (CTable* table = tableOf(player)) {
@@ -128,12 +154,20 @@ void CLobby::disconnect(int connection, TimePoint now) {
 }
 
 void CLobby::advance(TimePoint now) {
+  now_ = now;
   while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
     const int desk = deadlines_.begin()->second;
     auto it = tables_.find(desk);
     if (it != tables_.end()) it->second->advance(now);
     settle(desk);
   }
+}
+
+void CLobby::botDecisionReady(int desk, std::uint64_t ticket, CardList play) {
+  auto it = tables_.find(desk);
+  if (it == tables_.end()) return;
+  it->second->botDecisionReady(ticket, std::move(play));
+  settle(desk);
 }
 
 std::optional<TimePoint> CLobby::nextDeadline() const {
@@ -144,6 +178,13 @@ std::optional<TimePoint> CLobby::nextDeadline() const {
 bool CLobby::seated(int connection) const {
   auto it = players_.find(connection);
   return it != players_.end() && it->second.desk >= 0;
+}
+
+bool CLobby::playing(int connection) const {
+  auto it = players_.find(connection);
+  if (it == players_.end()) return false;
+  const CTable* t = table(it->second.desk);
+  return t && t->playing();
 }
 
 const CTable* CLobby::table(int desk) const {
@@ -160,6 +201,10 @@ void CLobby::settle(int desk) {
   if (it == tables_.end()) return;
   CTable& table = *it->second;
   if (table.humans() == 0) {
+    if (auto owner = botTableAddress_.find(desk); owner != botTableAddress_.end()) {
+      botTables_.give(owner->second);
+      botTableAddress_.erase(owner);
+    }
     tables_.erase(it);
     joinable_.erase(desk);
     freeDesks_.insert(desk);
@@ -181,7 +226,9 @@ void CLobby::send(int connection, const std::string& text) {
 
 void CLobby::released(int connection) {
   auto it = players_.find(connection);
-  if (it != players_.end()) it->second.desk = it->second.site = -1;
+  if (it == players_.end()) return;
+  if (it->second.desk >= 0) rejoinBans_[{connection, it->second.desk}] = now_ + options_.rejoinWait;
+  it->second.desk = it->second.site = -1;
 }
 
 void CLobby::log(const std::string& line) {

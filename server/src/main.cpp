@@ -1,6 +1,8 @@
 // quartet-server: the reference table server with computer players.
 #include <sys/resource.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -33,6 +35,9 @@ std::size_t raiseDescriptorLimit(std::size_t maxClients) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A log pipe whose reader has gone must not end the server; the log
+  // writer notices the failed write instead.
+  std::signal(SIGPIPE, SIG_IGN);
   server::stServerOptions options;
   std::string message;
   // The usage names the program as a user types it, not the path it ran from.

@@ -128,13 +128,38 @@ void declare(CLI::App& app, stServerOptions& o) {
       ->type_name("N")
       ->check(count());
   app.add_option("--output-budget", o.outputBudgetMiB,
-                 "messages queued for all clients together; when it is spent the client with "
-                 "the most unread is dropped first")
+                 "messages queued for all clients together, with what their connections and "
+                 "unfinished requests hold; when it is spent the client holding the most is "
+                 "dropped first")
       ->type_name("MIB")
       ->check(count());
   app.add_option("--table-requests", o.tableRequests,
                  "joins, readies and leaves one client may make a second; more wait their turn")
       ->type_name("N")
+      ->check(seconds(false));
+  app.add_option("--max-bot-tables", o.maxBotTables,
+                 "tables with computer players at once; a join beyond it is answered \"timeout\"")
+      ->type_name("N")
+      ->check(count());
+  app.add_option("--max-bot-tables-per-address", o.maxBotTablesPerAddress,
+                 "tables with computer players one address holds")
+      ->type_name("N")
+      ->check(count());
+  app.add_option("--missed-turns", o.missedTurns,
+                 "turns a player may leave to run out in one game before a computer player takes "
+                 "its seat until it plays again; 0: never")
+      ->type_name("N")
+      ->check([](const std::string& v) {
+        int n = 0;
+        return parseNumber(v, n) && n >= 0 ? std::string() : "not a number of turns: " + v;
+      });
+  app.add_flag("--hand-over-leavers", o.handOverLeavers,
+               "a computer player takes the seat of a player leaving a game for the rest of it, "
+               "instead of the game ending with \"run\"")
+      ->disable_flag_override();
+  app.add_option("--rejoin-wait", o.rejoinWait,
+                 "seconds a player let go for staying unready may not sit at that table again")
+      ->type_name("S")
       ->check(seconds(false));
   app.add_option("--drain-timeout", o.drainTimeout,
                  "on SIGTERM, seconds that running games may take to finish before the server "

@@ -5,7 +5,8 @@
 // What one client may cost the others is bounded here: its messages go out
 // in one write whatever has piled up, its requests are read only while its
 // own answers go out, joins and readies are metered, silent or half-sent
-// connections time out, and the output of all clients together has a budget.
+// connections time out, and the output of all clients together, with what
+// their sessions and half-read requests hold, has a budget.
 #include "server/server.h"
 
 #include <netinet/tcp.h>
@@ -14,7 +15,6 @@
 #include <array>
 #include <asio.hpp>
 #include <chrono>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -27,7 +27,9 @@
 #include "protocol/limits.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
+#include "server/bot_worker.h"
 #include "server/lobby.h"
+#include "server/log_writer.h"
 
 namespace server {
 namespace {
@@ -63,7 +65,7 @@ struct stSession {
   std::string peer;
   std::string address;
   CFrameDecoder decoder{kMaxRequestLength};
-  std::array<char, 8192> readBuffer{};
+  std::size_t inputHeld = 0;  // what the session costs besides its output
   // Frames still to go out: `sending` is in the socket's write, `pending`
   // collects everything queued meanwhile and goes out whole next.
   std::string sending, pending;
@@ -126,8 +128,24 @@ struct CServer::stImpl : IOutbox {
   std::map<int, SessionPtr> sessions;
   std::map<std::string, std::size_t> perAddress;
   std::size_t totalQueued = 0;
+  std::size_t totalInput = 0;  // every session's inputHeld
   std::size_t outputBudget;
+  // One buffer for every read: reads happen one at a time on this thread,
+  // so an idle connection holds none.
+  std::array<char, 8192> readBuffer{};
   std::unique_ptr<CLobby> lobby;
+  CLogWriter logWriter{2};
+  // Declared after the lobby, so it stops before the lobby goes; what it
+  // decides, and the time it took, reach the lobby and the metrics on the
+  // network thread.
+  CBotWorker botWorker{
+      [this](int desk, std::uint64_t ticket, CardList play, CBotWorker::Clock::duration took) {
+        asio::post(io, [this, desk, ticket, play = std::move(play), took]() mutable {
+          botDecided(took);
+          lobby->botDecisionReady(desk, ticket, std::move(play));
+          rearm();
+        });
+      }};
   std::function<void(const std::string&)> logLine;
   std::thread thread;
   int nextId = 1;
@@ -137,6 +155,11 @@ struct CServer::stImpl : IOutbox {
   explicit stImpl(const stServerOptions& o) : options(o), outputBudget(o.outputBudgetMiB << 20) {
     stLobbyOptions lo;
     lo.bots = o.bots;
+    lo.maxBotTablesPerAddress = o.maxBotTablesPerAddress;
+    lo.maxBotTables = o.maxBotTables;
+    lo.rejoinWait = seconds(o.rejoinWait);
+    lo.table.missedTurnsToBot = o.missedTurns;
+    lo.table.handOverLeavers = o.handOverLeavers;
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
     lo.table.turnTimeout = seconds(o.turnTimeout);
     if (const auto ready = effectiveReadyTimeout(o)) {
@@ -147,8 +170,9 @@ struct CServer::stImpl : IOutbox {
     lo.table.botDelay = seconds(o.botDelay);
     lo.table.botLevel = o.botLevel;
     lo.table.botPlayouts = o.botPlayouts;
+    lo.table.decider = &botWorker;
     lobby = std::make_unique<CLobby>(lo, *this);
-    logLine = [](const std::string& line) { std::cerr << line << '\n'; };
+    logLine = [this](const std::string& line) { logWriter.line(line); };
   }
 
   ~stImpl() override {
@@ -177,6 +201,16 @@ struct CServer::stImpl : IOutbox {
   void forget(stSession& s) {
     totalQueued -= s.queued();
     release(s.pending);
+    totalInput -= s.inputHeld;
+    s.inputHeld = 0;
+  }
+
+  // Counts what `s` holds besides its output against the budget.
+  void account(stSession& s) {
+    if (s.closed) return;
+    const std::size_t held = sizeof(stSession) + s.decoder.capacity();
+    totalInput = totalInput - s.inputHeld + held;
+    s.inputHeld = held;
   }
 
   // Marks `s` closed now and lets it leave the lobby later, from outside any
@@ -202,19 +236,21 @@ struct CServer::stImpl : IOutbox {
     s->pending += frame;
     totalQueued += frame.size();
     if (!s->writing) write(s);
-    while (totalQueued > outputBudget && dropSlowestReader()) {
-    }
+    keepToBudget();
   }
 
-  // The output budget is spent: the client with the most unread goes first.
-  bool dropSlowestReader() {
-    SessionPtr slowest;
-    for (auto& [id, s] : sessions)
-      if (!s->closed && s->queued() > 0 && (!slowest || s->queued() > slowest->queued()))
-        slowest = s;
-    if (!slowest) return false;
-    drop(slowest, "not reading its messages, with the output budget spent");
-    return true;
+  // The budget is spent: the client holding the most goes first.
+  void keepToBudget() {
+    while (totalQueued + totalInput > outputBudget) {
+      SessionPtr heaviest;
+      auto weight = [](const stSession& s) { return s.queued() + s.inputHeld; };
+      for (auto& [id, s] : sessions)
+        if (!s->closed && (!heaviest || weight(*s) > weight(*heaviest))) heaviest = s;
+      if (!heaviest) return;
+      drop(heaviest, heaviest->queued() >= heaviest->inputHeld
+                         ? "not reading its messages, with the output budget spent"
+                         : "holding the most, with the memory budget spent");
+    }
   }
 
   void write(const SessionPtr& s) {
@@ -316,30 +352,42 @@ struct CServer::stImpl : IOutbox {
       s->partialSince.reset();
     else if (tookFrame || !s->partialSince)
       s->partialSince = Clock::now();
+    s->decoder.shrink();
+    account(*s);
     read(s);
   }
 
+  // Waits until the socket has bytes, then reads them into the shared buffer.
   void read(const SessionPtr& s) {
     s->reading = true;
-    s->socket.async_read_some(asio::buffer(s->readBuffer),
-                              [this, s](const asio::error_code& ec, std::size_t n) {
-                                s->reading = false;
-                                if (s->closed) {
-                                  close(s, s->dropReason.empty() ? "closed" : s->dropReason);
-                                  return;
-                                }
-                                if (ec) {
-                                  close(s, ec == asio::error::eof ? "peer closed" : ec.message());
-                                  return;
-                                }
-                                metrics.received(n);
-                                if (!s->decoder.feed(s->readBuffer.data(), n)) {
-                                  close(s, "bad frame length");
-                                  return;
-                                }
-                                if (!s->partialSince) s->partialSince = Clock::now();
-                                pump(s);
-                              });
+    s->socket.async_wait(tcp::socket::wait_read, [this, s](const asio::error_code& waited) {
+      s->reading = false;
+      if (s->closed) {
+        close(s, s->dropReason.empty() ? "closed" : s->dropReason);
+        return;
+      }
+      asio::error_code ec = waited;
+      std::size_t n = 0;
+      if (!ec) n = s->socket.read_some(asio::buffer(readBuffer), ec);
+      if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        read(s);
+        return;
+      }
+      if (ec) {
+        close(s, ec == asio::error::eof ? "peer closed" : ec.message());
+        return;
+      }
+      metrics.received(n);
+      if (!s->decoder.feed(readBuffer.data(), n)) {
+        close(s, "bad frame length");
+        return;
+      }
+      account(*s);
+      keepToBudget();
+      if (s->closed) return;
+      if (!s->partialSince) s->partialSince = Clock::now();
+      pump(s);
+    });
   }
 
   void accept() {
@@ -364,6 +412,7 @@ struct CServer::stImpl : IOutbox {
       } else {
         metrics.accepted();
         socket.set_option(tcp::no_delay(true), ignored);
+        socket.non_blocking(true, ignored);
         socket.set_option(asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
         enableKeepAlive(socket);
         auto s = std::make_shared<stSession>(std::move(socket), io);
@@ -373,7 +422,8 @@ struct CServer::stImpl : IOutbox {
         ++perAddress[s->address];
         s->connectedAt = s->lastRequest = s->lastWritten = s->tokensAt = Clock::now();
         sessions.emplace(s->id, s);
-        lobby->connect(s->id, Clock::now());
+        account(*s);
+        lobby->connect(s->id, Clock::now(), s->address);
         read(s);
       }
       accept();
@@ -389,7 +439,8 @@ struct CServer::stImpl : IOutbox {
       return "no request in time";
     if (s.partialSince && now - *s.partialSince > seconds(options.frameTimeout))
       return "a request stalled";
-    if (now - s.lastRequest > seconds(options.idleTimeout) && !lobby->seated(s.id))
+    // At a table with no game running, silence is as idle as in the lobby.
+    if (now - s.lastRequest > seconds(options.idleTimeout) && !lobby->playing(s.id))
       return "silent too long";
     return nullptr;
   }

@@ -30,7 +30,7 @@ int CTable::humans() const {
 void CTable::sendTo(int site, const std::string& text) {
   const stSeat& s = seats_[site];
   if (!s.occupied) return;
-  if (!s.bot) sink_.send(s.connection, text);
+  if (!s.bot || (s.standIn && s.connection >= 0)) sink_.send(s.connection, text);
   sink_.observe(desk_, site, text);
 }
 
@@ -111,6 +111,14 @@ void CTable::removeSeat(int site) {
 void CTable::leave(int site, TimePoint now) {
   if (!seats_[site].occupied) return;
   const std::string name = seats_[site].name;
+  if (playing_ && options_.handOverLeavers && !seats_[site].bot) {
+    handToBot(site, true, now);
+    return;
+  }
+  if (playing_ && seats_[site].standIn) {
+    seats_[site].connection = -1;  // the human is gone; its stand-in plays on
+    return;
+  }
   if (playing_) {
     sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) +
               " ended after " + std::to_string(game_.turns) + " turns, " + name + " left");
@@ -148,10 +156,16 @@ void CTable::startGame(TimePoint now) {
 void CTable::beginTurn(TimePoint now) {
   turnDeadline_.reset();
   botDeadline_.reset();
-  if (seats_[game_.turn].bot)
+  botChoice_.reset();
+  ++botTicket_;
+  if (seats_[game_.turn].bot) {
+    // Asked now and played at the delay, so the time of an answer does not
+    // tell how long it took to find.
     botDeadline_ = now + options_.botDelay;
-  else
+    askBot();
+  } else {
     turnDeadline_ = now + options_.turnTimeout;
+  }
 }
 
 void CTable::announceTurn(int site) {
@@ -214,6 +228,8 @@ void CTable::endGame(TimePoint now) {
   playing_ = false;
   turnDeadline_.reset();
   botDeadline_.reset();
+  botChoice_.reset();
+  endStandIns(now);
   const bool withHumans = humans() > 0;
   for (stSeat& s : seats_) {
     if (!s.occupied) continue;
@@ -226,26 +242,49 @@ void CTable::endGame(TimePoint now) {
   }
 }
 
-void CTable::botMove(TimePoint now) {
-  const int site = game_.turn;
-  game::stBotOptions bot;
-  bot.playouts = options_.botPlayouts;
-  bot.seed = botSeed_ + std::uint64_t(games_);
+game::stBotView CTable::botView() const {
   game::stBotView view = game::botViewOf(game_);
   view.history = turns_;
+  return view;
+}
+
+void CTable::askBot() {
+  stBotJob job;
+  job.desk = desk_;
+  job.ticket = botTicket_;
+  job.level = seats_[game_.turn].level;
+  job.view = botView();
+  job.options.playouts = options_.botPlayouts;
+  job.options.seed = botSeed_ + std::uint64_t(games_);
+  if (options_.decider) {
+    options_.decider->decide(std::move(job));
+    return;
+  }
   const TimePoint began = Clock::now();
-  const CardList choice = game::choosePlay(seats_[site].level, view, bot);
+  botChoice_ = game::choosePlay(job.level, job.view, job.options);
   sink_.botDecided(Clock::now() - began);
+}
+
+void CTable::botDecisionReady(std::uint64_t ticket, CardList play) {
+  if (playing_ && ticket == botTicket_ && !botChoice_) botChoice_ = std::move(play);
+}
+
+void CTable::botMove(TimePoint now) {
+  const int site = game_.turn;
+  const CardList choice = std::move(*botChoice_);
+  botChoice_.reset();
   if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
-  if (play(site, formatCardList(game::automaticPlay(game_.hand(site), game_.leading())), now) ==
-      PlayResult::Refused)
+  const CardList fallback = game::automaticPlay(game_.hand(site), game_.leading());
+  if (play(site, formatCardList(fallback), now) == PlayResult::Refused) {
     botDeadline_ = now + std::max<Duration>(options_.botDelay, std::chrono::seconds(1));
+    botChoice_ = fallback;
+  }
 }
 
 void CTable::advance(TimePoint now) {
   for (;;) {
-    if (playing_ && botDeadline_ && *botDeadline_ <= now) {
+    if (playing_ && botDeadline_ && botChoice_ && *botDeadline_ <= now) {
       botDeadline_.reset();
       botMove(now);
       continue;
@@ -253,6 +292,11 @@ void CTable::advance(TimePoint now) {
     if (playing_ && turnDeadline_ && *turnDeadline_ <= now) {
       turnDeadline_.reset();
       const int site = game_.turn;
+      if (options_.missedTurnsToBot > 0 &&
+          ++seats_[site].missedTurns >= options_.missedTurnsToBot) {
+        handToBot(site, false, now);
+        continue;
+      }
       if (play(site, formatCardList(game::automaticPlay(game_.hand(site), game_.leading())), now) ==
           PlayResult::Refused)
         turnDeadline_ = now + options_.turnTimeout;
@@ -280,7 +324,7 @@ std::optional<TimePoint> CTable::nextDeadline() const {
     if (t && (!next || *t < *next)) next = t;
   };
   if (playing_) {
-    consider(botDeadline_);
+    if (botChoice_) consider(botDeadline_);
     consider(turnDeadline_);
   } else {
     for (const stSeat& s : seats_)

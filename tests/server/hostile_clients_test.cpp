@@ -143,7 +143,10 @@ class HostileClients : public ::testing::Test {
   std::uint16_t port = 0;
 
   void start(std::vector<std::string> args) {
-    args.insert(args.end(), {"--port", "0", "--quiet", "--turn-timeout", "0.01"});
+    // Every turn is left to the time-out, and played for the seat, not
+    // handed to a computer player.
+    args.insert(args.end(),
+                {"--port", "0", "--quiet", "--turn-timeout", "0.01", "--missed-turns", "0"});
     server = std::make_unique<CServerProcess>(args);
     port = listeningPort(*server);
     ASSERT_NE(port, 0);

@@ -94,7 +94,35 @@ TEST_F(LobbyTest, WithBotsEachPlayerGetsATableOfTheirOwn) {
   EXPECT_EQ(lobby->table(1), nullptr);
 }
 
+// Two tables with computer players an address, three in all: a join beyond
+// either is answered "timeout" and seats no one; a table closed is one to take.
+TEST_F(LobbyTest, TablesWithBotsAreLimitedPerAddressAndInAll) {
+  options.maxBotTablesPerAddress = 2;
+  options.maxBotTables = 3;
+  make(true);
+  const std::string timeout = formatTimeout();
+  const std::pair<int, const char*> joins[] = {
+      {1, "10.0.0.1"}, {2, "10.0.0.1"}, {3, "10.0.0.1"}, {4, "10.0.0.2"}, {5, "10.0.0.3"}};
+  for (auto [c, address] : joins) {
+    lobby->connect(c, t0, address);
+    say(c, R"({"opt":"add"})");
+  }
+  const bool refused[] = {false, false, true, false, true};
+  for (int c = 1; c <= 5; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(out.to(c) == std::vector<std::string>{timeout}, refused[c - 1]);
+    EXPECT_EQ(lobby->seated(c), !refused[c - 1]);
+  }
+  EXPECT_EQ(lobby->tables(), 3);
+  EXPECT_EQ(lobby->botTablesRefused(), 2u);
+  lobby->disconnect(1, t0);
+  out.clear();
+  say(3, R"({"opt":"add"})");
+  EXPECT_TRUE(lobby->seated(3));
+}
+
 TEST_F(LobbyTest, JoinsTakeTheLowestOpenTableAndNewTablesTheLowestFreeNumber) {
+  options.maxBotTables = options.maxBotTablesPerAddress = 1 << 20;
   make(true);
   const int players = 2000;
   for (int c = 1; c <= players; ++c) {
@@ -185,6 +213,32 @@ TEST_F(LobbyTest, ATimedOutPlayerIsBackInTheLobbyAndMayJoinAgain) {
   out.clear();
   say(1, R"({"opt":"add"})");
   EXPECT_EQ(out.to(1).front(), R"({"opt":"add","desk":"1","site":"0","name":"player1"})");
+}
+
+// A player let go for staying unready is not seated at that table again for
+// a while; a fourth player takes the seat and the game starts.
+TEST_F(LobbyTest, APlayerLetGoForStayingUnreadyKeepsOffThatTableForAWhile) {
+  options.table.readyTimeout = 60s;
+  options.rejoinWait = 30s;
+  make(false);
+  for (int c = 1; c <= 5; ++c) lobby->connect(c, t0);
+  for (int c = 1; c <= 4; ++c) say(c, R"({"opt":"add"})");
+  for (int s = 0; s < 3; ++s) say(s + 1, ready(1, s));
+  lobby->advance(t0 + 60s);
+  ASSERT_EQ(out.to(4).back(), formatTimeout());
+  out.clear();
+  say(4, R"({"opt":"add"})");
+  EXPECT_EQ(readMessage(out.to(4).front()).str("desk"), "2");
+  say(5, R"({"opt":"add"})");
+  EXPECT_EQ(readMessage(out.to(5).front()).str("desk"), "1");
+  say(5, ready(1, 3));
+  EXPECT_TRUE(lobby->table(1)->playing());
+  // Later it may sit there again.
+  say(4, R"({"opt":"change","type":"leave","desk":2,"site":0})");
+  say(1, R"({"opt":"change","type":"leave","desk":1,"site":0})");
+  out.clear();
+  ASSERT_TRUE(lobby->receive(4, R"({"opt":"add"})", t0 + 91s));
+  EXPECT_EQ(readMessage(out.to(4).front()).str("desk"), "1");
 }
 
 TEST_F(LobbyTest, ADisconnectDuringAGameSendsRunToTheOthers) {

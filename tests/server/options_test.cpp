@@ -86,9 +86,31 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.maxPerAddress, 16u);
   EXPECT_EQ(o.outputBudgetMiB, 64u);
   EXPECT_EQ(o.tableRequests, 2);
-  ASSERT_EQ(parse({"--first-frame-timeout", "0.5", "--frame-timeout=2", "--idle-timeout", "30",
-                   "--unread-timeout", "4", "--max-per-address", "1000", "--output-budget=8",
-                   "--table-requests", "0.5"},
+  EXPECT_EQ(o.maxBotTables, 1024u);
+  EXPECT_EQ(o.maxBotTablesPerAddress, 4u);
+  EXPECT_EQ(o.missedTurns, 0);
+  EXPECT_FALSE(o.handOverLeavers);
+  EXPECT_EQ(o.rejoinWait, 60);
+  ASSERT_EQ(parse({"--first-frame-timeout",
+                   "0.5",
+                   "--frame-timeout=2",
+                   "--idle-timeout",
+                   "30",
+                   "--unread-timeout",
+                   "4",
+                   "--max-per-address",
+                   "1000",
+                   "--output-budget=8",
+                   "--table-requests",
+                   "0.5",
+                   "--max-bot-tables",
+                   "7",
+                   "--max-bot-tables-per-address=3",
+                   "--missed-turns",
+                   "2",
+                   "--hand-over-leavers",
+                   "--rejoin-wait",
+                   "5"},
                   o, msg),
             OptionsResult::Run)
       << msg;
@@ -99,11 +121,24 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.maxPerAddress, 1000u);
   EXPECT_EQ(o.outputBudgetMiB, 8u);
   EXPECT_EQ(o.tableRequests, 0.5);
+  EXPECT_EQ(o.maxBotTables, 7u);
+  EXPECT_EQ(o.maxBotTablesPerAddress, 3u);
+  EXPECT_EQ(o.missedTurns, 2);
+  EXPECT_TRUE(o.handOverLeavers);
+  EXPECT_EQ(o.rejoinWait, 5);
 
   const std::vector<std::vector<const char*>> bad = {
-      {"--first-frame-timeout", "0"}, {"--frame-timeout", "-1"},  {"--idle-timeout"},
-      {"--unread-timeout", "x"},      {"--max-per-address", "0"}, {"--output-budget", "1.5"},
+      {"--first-frame-timeout", "0"},
+      {"--frame-timeout", "-1"},
+      {"--idle-timeout"},
+      {"--unread-timeout", "x"},
+      {"--max-per-address", "0"},
+      {"--output-budget", "1.5"},
       {"--table-requests", "0"},
+      {"--max-bot-tables", "0"},
+      {"--max-bot-tables-per-address", "-1"},
+      {"--missed-turns", "-1"},
+      {"--rejoin-wait", "x"},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c[0]);
@@ -111,9 +146,9 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
     EXPECT_NE(msg.find(c[0]), std::string::npos) << msg;
   }
   const std::string usage = serverUsage("quartet-server");
-  for (const char* name :
-       {"--first-frame-timeout", "--frame-timeout", "--idle-timeout", "--unread-timeout",
-        "--max-per-address", "--output-budget", "--table-requests"})
+  for (const char* name : {"--first-frame-timeout", "--frame-timeout", "--idle-timeout",
+                           "--unread-timeout", "--max-per-address", "--output-budget",
+                           "--table-requests", "--max-bot-tables", "--max-bot-tables-per-address"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

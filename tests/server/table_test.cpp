@@ -330,3 +330,120 @@ TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
     refereeGame(table, sink);
   }
 }
+
+namespace {
+
+// Keeps every decision asked of it; the test answers them.
+class CHeldDecider : public IBotDecider {
+ public:
+  std::vector<stBotJob> jobs;
+  void decide(stBotJob job) override { jobs.push_back(std::move(job)); }
+};
+
+}  // namespace
+
+// A decider is asked at the turn with what the seat knows and every turn so
+// far; its answer, however early, is played at the seat's delay, and a stale
+// one is ignored.
+TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
+  CHeldDecider decider;
+  CRecordingSink sink;
+  stTableOptions options;
+  options.botDelay = 1s;
+  options.botLevel = BotLevel::Expert;
+  options.decider = &decider;
+  CTable table(1, options, 3, sink);
+  for (int i = 0; i < 4; ++i) table.seatBot("bot" + std::to_string(i), t0);
+  ASSERT_TRUE(table.playing());
+  ASSERT_EQ(decider.jobs.size(), 1u);
+  const stBotJob first = decider.jobs[0];
+  const int seat = table.turn();
+  EXPECT_EQ(first.level, BotLevel::Expert);
+  EXPECT_EQ(first.view.site, seat);
+  EXPECT_EQ(first.view.hand, table.hand(seat));
+  EXPECT_TRUE(first.view.history.empty());
+
+  // An answer at once is played at the delay, not before.
+  const CardList play = game::choosePlay(BotLevel::Normal, first.view);
+  table.botDecisionReady(first.ticket, play);
+  table.advance(t0 + 999ms);
+  EXPECT_EQ(table.turn(), seat);
+  table.advance(t0 + 1s);
+  EXPECT_NE(table.turn(), seat);
+  EXPECT_EQ(table.hand(seat).size(), first.view.hand.size() - play.size());
+
+  // The next seat's view carries the turn just played.
+  ASSERT_EQ(decider.jobs.size(), 2u);
+  const stBotJob second = decider.jobs[1];
+  ASSERT_EQ(second.view.history.size(), 1u);
+  EXPECT_EQ(second.view.history[0].seat, seat);
+  EXPECT_EQ(second.view.history[0].cards, play);
+
+  // Unanswered, or answered for an earlier turn, it waits past its delay.
+  const CardList next = game::choosePlay(BotLevel::Normal, second.view);
+  table.advance(t0 + 5s);
+  table.botDecisionReady(first.ticket, next);
+  table.advance(t0 + 5s);
+  EXPECT_EQ(table.turn(), second.view.site);
+  EXPECT_FALSE(table.nextDeadline());
+  table.botDecisionReady(second.ticket, next);
+  table.advance(t0 + 5s);
+  EXPECT_NE(table.turn(), second.view.site);
+  EXPECT_EQ(table.botRefusals(), 0);
+}
+
+namespace {
+
+// The name each seat has in the last "change" message `connection` got.
+std::array<std::string, 4> lastNames(const CRecordingSink& sink, int connection) {
+  std::array<std::string, 4> names;
+  for (const std::string& text : sink.to(connection))
+    if (const stSeen m = readMessage(text); m.opt == "change")
+      for (int i = 0; i < 4; ++i) names[std::size_t(i)] = m.info[std::size_t(i)].first;
+  return names;
+}
+
+}  // namespace
+
+// A seat whose turn runs out twice in a game is played by a computer player,
+// under the name the others see in "change", until its player plays again.
+TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
+  options.missedTurnsToBot = 2;
+  options.turnTimeout = 1s;
+  options.botDelay = 0s;
+  startHumans();
+  const int t = turn();
+  const int other = 10 + (t + 1) % 4;
+  TimePoint now = t0;
+  while (!table->seat(t).bot && table->playing()) table->advance(now += 1s);
+  ASSERT_TRUE(table->seat(t).bot);
+  EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "bot" + std::to_string(t));
+  // The human still sees the game go on.
+  EXPECT_FALSE(sink.to(10 + t).empty());
+  table->humanPlay(t, "", now);
+  EXPECT_FALSE(table->seat(t).bot);
+  EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "p" + std::to_string(t));
+}
+
+// A player leaving during a game leaves its seat to a computer player: no
+// "run", the game goes on to its end, and the seat is free after it.
+TEST_F(TableTest, ASeatLeftDuringAGameIsHandedToABotForTheRestOfIt) {
+  options.handOverLeavers = true;
+  options.turnTimeout = 1s;
+  options.botDelay = 0s;
+  startHumans();
+  table->leave(2, t0);
+  EXPECT_TRUE(table->playing());
+  EXPECT_TRUE(sink.to(12).empty());
+  for (int c : {10, 11, 13}) {
+    for (const std::string& text : sink.to(c)) EXPECT_NE(readMessage(text).opt, "run");
+    EXPECT_EQ(lastNames(sink, c)[2], "bot2");
+  }
+  TimePoint now = t0;
+  while (table->playing() && now < t0 + std::chrono::hours(1)) table->advance(now += 1s);
+  EXPECT_FALSE(table->playing());
+  EXPECT_EQ(table->gamesPlayed(), 1);
+  EXPECT_EQ(readMessage(sink.to(10).back()).opt, "change");
+  EXPECT_FALSE(table->seat(2).occupied);
+  EXPECT_TRUE(table->seat(0).occupied && !table->seat(0).bot);
+}

@@ -60,6 +60,11 @@ class CFrameDecoder {
   bool insideText() const;
   // Bytes held for frames not yet taken.
   std::size_t buffered() const { return buffer_.size() - offset_; }
+  // Bytes the buffer holds on to, taken or not.
+  std::size_t capacity() const { return buffer_.capacity(); }
+  // Gives back a buffer grown beyond `keep` bytes by a large frame, once
+  // what is left fits in `keep`, so an idle stream costs only that.
+  void shrink(std::size_t keep = 4096);
   void reset();
 
  private:

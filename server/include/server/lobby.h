@@ -13,6 +13,7 @@
 
 #include "protocol/request_reader.h"
 #include "server/table.h"
+#include "server/table_quota.h"
 
 namespace server {
 
@@ -29,6 +30,13 @@ class IOutbox {
 
 struct stLobbyOptions {
   bool bots = false;
+  // Tables with computer players one address, and all together, may hold;
+  // a join beyond either is answered "timeout".
+  std::size_t maxBotTablesPerAddress = 4;
+  std::size_t maxBotTables = 1024;
+  // How long a player let go for staying unready may not sit at that table
+  // again.
+  Duration rejoinWait = std::chrono::seconds(60);
   std::uint64_t seed = 0;
   stTableOptions table;
 };
@@ -38,7 +46,8 @@ class CLobby : private ITableSink {
   CLobby(const stLobbyOptions& options, IOutbox& outbox);
   ~CLobby() override;
 
-  void connect(int connection, TimePoint now);
+  // `address` is the peer's, for the limits that apply to one address.
+  void connect(int connection, TimePoint now, const std::string& address = {});
   // False when the text is malformed: the caller drops that connection (and
   // then calls disconnect).
   bool receive(int connection, std::string_view text, TimePoint now);
@@ -47,6 +56,8 @@ class CLobby : private ITableSink {
   void disconnect(int connection, TimePoint now);
 
   void advance(TimePoint now);
+  // A computer player's decision for the table at `desk`, from the decider.
+  void botDecisionReady(int desk, std::uint64_t ticket, CardList play);
   std::optional<TimePoint> nextDeadline() const;
 
   // From now on no one is seated: a join is left unanswered, and players
@@ -62,12 +73,17 @@ class CLobby : private ITableSink {
 
   int online() const { return int(players_.size()); }
   bool seated(int connection) const;
+  // Seated at a table whose game is running.
+  bool playing(int connection) const;
   const CTable* table(int desk) const;
   int tables() const { return int(tables_.size()); }
+  // Joins refused at a limit on tables with computer players.
+  std::size_t botTablesRefused() const { return botTables_.refused(); }
 
  private:
   struct stPlayer {
     std::string name;
+    std::string address;
     int desk = -1;
     int site = -1;
   };
@@ -76,6 +92,8 @@ class CLobby : private ITableSink {
   IOutbox& outbox_;
   std::map<int, stPlayer> players_;
   std::map<int, std::unique_ptr<CTable>> tables_;
+  CTableQuota botTables_;
+  std::map<int, std::string> botTableAddress_;  // of the player it was made for
   std::set<std::pair<TimePoint, int>> deadlines_;
   std::map<int, TimePoint> deadlineOf_;
   // Tables a player may join (not playing, a seat free), so a join takes the
@@ -84,11 +102,17 @@ class CLobby : private ITableSink {
   std::set<int> joinable_;
   std::set<int> freeDesks_;
   int nextDesk_ = 1;
+  // (connection, desk) a player was let go from, until when.
+  std::map<std::pair<int, int>, TimePoint> rejoinBans_;
+  TimePoint now_{};
   std::uint64_t seedState_;
   int nextPlayerNumber_ = 1;
   bool draining_ = false;
 
   void join(int connection, stPlayer& player, TimePoint now);
+  // The open table for `connection`: the lowest with a free seat, except one
+  // that let it go lately for staying unready.
+  CTable* openTableFor(int connection, TimePoint now);
   CTable* tableOf(const stPlayer& player);
   // Called after every change to a table: files its next deadline and closes
   // it once no human sits there.

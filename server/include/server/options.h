@@ -38,8 +38,13 @@ struct stServerOptions {
   double idleTimeout = 60;        // seconds silent outside a table
   double unreadTimeout = 30;      // seconds messages may wait unread
   std::size_t maxPerAddress = 16;
-  std::size_t outputBudgetMiB = 64;  // messages queued for all clients together
-  double tableRequests = 2;          // joins, readies and leaves a client may make per second
+  std::size_t outputBudgetMiB = 64;        // messages queued for all clients together
+  double tableRequests = 2;                // joins, readies and leaves a client may make per second
+  std::size_t maxBotTablesPerAddress = 4;  // tables with computer players one address holds
+  std::size_t maxBotTables = 1024;         // and all addresses together
+  int missedTurns = 0;           // in a game before a computer player takes the seat; 0: never
+  bool handOverLeavers = false;  // a computer player takes the seat of a player leaving a game
+  double rejoinWait = 60;        // seconds a player let go for staying unready keeps off that table
 };
 
 enum class OptionsResult { Run, Help, Error };

@@ -16,6 +16,7 @@
 #include "game/bot.h"
 #include "game/game.h"
 #include "game/seats.h"
+#include "server/bot_decider.h"
 
 namespace server {
 
@@ -33,6 +34,14 @@ struct stTableOptions {
   Duration botDelay = std::chrono::milliseconds(500);
   BotLevel botLevel = game::kDefaultBotLevel;  // of the computer players a table seats
   int botPlayouts = game::kDefaultPlayouts;    // per decision of a hard computer player
+  // Turns a player may leave to run out in one game before a computer player
+  // takes its seat until it acts again; 0: never.
+  int missedTurnsToBot = 0;
+  // A player leaving during a game leaves its seat to a computer player for
+  // the rest of the game, instead of ending it with "run".
+  bool handOverLeavers = false;
+  // Makes the computer players' decisions; none: the table decides at once.
+  IBotDecider* decider = nullptr;
 };
 
 class ITableSink {
@@ -47,7 +56,8 @@ class ITableSink {
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
   }
-  // The time a computer player took to choose a play.
+  // The time a computer player took to choose a play, when the table chose
+  // it itself (a table with a decider leaves the timing to it).
   virtual void botDecided(Duration took) { (void)took; }
 };
 
@@ -59,6 +69,11 @@ struct stSeat {
   std::string name;
   bool ready = false;
   std::optional<TimePoint> readyDeadline;
+  // A computer player standing in for a human during a game: `connection`
+  // is the human's, or -1 once it has left; `humanName` is its name.
+  bool standIn = false;
+  std::string humanName;
+  int missedTurns = 0;  // in this game
 };
 
 enum class PlayResult { Accepted, Refused };
@@ -100,8 +115,15 @@ class CTable {
   // A play ("" passes) from `site`; anything not allowed is refused without
   // effect and the turn is announced again to the sender.
   PlayResult play(int site, std::string_view cards, TimePoint now);
+  // A play from the human at `site`: a seat a computer player stands in for
+  // is given back first.
+  PlayResult humanPlay(int site, std::string_view cards, TimePoint now);
   // Tells `site` again whose turn it is, as after a refused play.
   void announceTurn(int site);
+
+  // A decision asked of the decider; ignored unless it is still awaited.
+  // The seat plays it at its time, never earlier, however quickly it came.
+  void botDecisionReady(std::uint64_t ticket, CardList play);
 
   // Runs everything due by `now`: computer players' moves, turns that ran
   // out, players that stayed unready.
@@ -122,6 +144,8 @@ class CTable {
   std::vector<game::stBotTurn> turns_;  // every turn of this game, for the computer players
   std::optional<TimePoint> turnDeadline_;
   std::optional<TimePoint> botDeadline_;
+  std::uint64_t botTicket_ = 0;
+  std::optional<CardList> botChoice_;  // the decision for the seat whose turn it is
   int botRefusals_ = 0;
 
   void sendTo(int site, const std::string& text);
@@ -133,8 +157,16 @@ class CTable {
   void announcePlay(int site, const std::string& relay);
   void finishGame();
   void endGame(TimePoint now);
+  // What the seat whose turn it is knows, with every turn of the game so far.
+  game::stBotView botView() const;
+  void askBot();
   void botMove(TimePoint now);
   void removeSeat(int site);
+  // The stand-in (table_handover.cpp): a computer player takes the seat of a
+  // human for the rest of the game or until the human acts again.
+  void handToBot(int site, bool left, TimePoint now);
+  void giveBack(int site, TimePoint now);
+  void endStandIns(TimePoint now);
 };
 
 }  // namespace server

@@ -132,6 +132,11 @@ void ServerProcess::drainErr() {
   });
 }
 
+void ServerProcess::closeErr() {
+  if (err_ >= 0) ::close(err_);
+  err_ = -1;
+}
+
 long ServerProcess::rssKiB() const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
   std::string key;

@@ -44,6 +44,8 @@ class ServerProcess {
   // From here on standard error is read and dropped in the background, so
   // that a talkative server never blocks on a full pipe.
   void drainErr();
+  // Closes the reading end of standard error, as a log reader that went away.
+  void closeErr();
 
   // False once the process has ended (a crash among others).
   bool alive();
