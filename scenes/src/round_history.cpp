@@ -1,10 +1,21 @@
 // Rounds as they pass.
 #include "scenes/round_history.h"
 
+#include "game/deck.h"
+
 namespace desk {
+namespace {
+
+// No real round is longer: every card of the shoe played once, with a pass of
+// each other seat between plays. A server that never leads again gets the
+// latest plays kept, not a list that grows for ever.
+constexpr std::size_t kMostPlays = std::size_t(game::kShoeSize) * game::kSeats;
+
+}  // namespace
 
 void RoundHistory::step(int per, const CardList& cards, int now, bool must, int score) {
   if (per >= 0) {
+    if (current_.plays.size() == kMostPlays) current_.plays.erase(current_.plays.begin());
     current_.plays.push_back({per, cards});
     if (!cards.empty()) {
       current_.taker = per;

@@ -41,6 +41,21 @@ TEST(RoundHistoryTest, ARoundEndsAtTheNextLeadWithItsTakerAndPoints) {
   EXPECT_FALSE(rounds.hasLastRound());
 }
 
+// A server that relays plays without ever leading again: the round keeps its
+// latest plays, a bounded list, and still ends whole at the next lead.
+TEST(RoundHistoryTest, ARoundThatNeverEndsKeepsOnlyItsLatestPlays) {
+  RoundHistory rounds;
+  const int flood = 100000;
+  for (int i = 0; i < flood; ++i) rounds.step(i % 4, {i % 54}, (i + 1) % 4, false, i);
+  rounds.step(0, {}, 1, true, 0);
+  const desk::stRound& last = rounds.lastRound();
+  EXPECT_LE(last.plays.size(), 108u * 4);
+  EXPECT_GE(last.plays.size(), 108u);
+  EXPECT_EQ(last.plays.back().cards, CardList{}) << "the closing pass is kept";
+  EXPECT_EQ(last.plays[last.plays.size() - 2].cards, CardList{(flood - 1) % 54});
+  EXPECT_EQ(last.points, flood - 1);
+}
+
 TEST(CardTextTest, CardsReadAsRankAndSuit) {
   EXPECT_EQ(desk::playText({0, 1, 19, 38, 51, 52, 53}), "A♠ A♣ 5♦ 10♥ K♦ BJ RJ");
   EXPECT_EQ(desk::cardText(54), "?");
