@@ -272,6 +272,11 @@ struct FaultProxy::State {
         }
       }
       if (polled[0].revents & POLLIN) acceptOne();
+      // A shape set while the loop waited applies to what that wait brought in.
+      {
+        std::lock_guard lock(mutex);
+        shape = shapes;
+      }
       for (std::size_t i = 2; i < polled.size(); ++i) {
         if (polled[i].revents == 0) continue;
         auto [c, which] = owners[i - 2];
