@@ -104,10 +104,11 @@ class COptions {
                   "(on 127.0.0.1, at a port the system picks); nothing else needs to run")
         ->group(kLocalGroup);
     values_.push_back(
-        {cli_.add_option("--bot-level", line.botLevel,
-                         "how well the computer players of --local play: easy, normal, hard or expert "
-                         "(default: the configuration key 'bot-level', else " +
-                             std::string(game::botLevelName(kLocalBotLevel)) + ")")
+        {cli_.add_option(
+                 "--bot-level", line.botLevel,
+                 "how well the computer players of --local play: easy, normal, hard or expert "
+                 "(default: the configuration key 'bot-level', else " +
+                     std::string(game::botLevelName(kLocalBotLevel)) + ")")
              ->type_name("LEVEL")
              ->group(kLocalGroup),
          "needs a level of the computer players: easy, normal, hard or expert",
