@@ -21,7 +21,11 @@ target_include_directories(quartet_rapidjson SYSTEM INTERFACE ${RAPIDJSON_INCLUD
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(quartet_asio INTERFACE)
 target_include_directories(quartet_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(quartet_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# Asio picks aligned_alloc or operator new by whether the standard library's
+# configuration was read before its own, which varies with the order of a
+# file's includes; one choice for every file keeps allocation and release paired.
+target_compile_definitions(quartet_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
+                                                  ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(quartet_asio INTERFACE Threads::Threads)
 
 # Header-only too: CLI11, the command lines of the client, the server and the arena.
