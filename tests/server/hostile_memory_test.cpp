@@ -20,6 +20,7 @@
 #include "protocol/limits.h"
 #include "server_process.h"
 #include "test_client.h"
+#include "test_support/sanitizer_scale.h"
 
 using namespace std::chrono_literals;
 
@@ -67,7 +68,7 @@ TEST(HostileMemory, ALargeRequestLeavesNoLargeBufferBehind) {
             << " bytes: server RSS " << before << " kB before, " << after << " kB with them, "
             << perConnection << " bytes a connection" << std::endl;
   // The buffer of one such request alone would be 64 kB a connection.
-  EXPECT_LT(perConnection, 16 * 1024);
+  if (test_support::kResidentMemoryMeaningful) EXPECT_LT(perConnection, 16 * 1024);
   EXPECT_TRUE(server.alive());
 }
 

@@ -6,8 +6,12 @@ namespace test_support {
 
 #ifdef QUARTET_SANITIZED
 inline constexpr int kSanitizerShare = 10;
+// A sanitizer keeps freed memory back and adds its own to every block, so
+// resident memory says nothing of what the program itself holds.
+inline constexpr bool kResidentMemoryMeaningful = false;
 #else
 inline constexpr int kSanitizerShare = 1;
+inline constexpr bool kResidentMemoryMeaningful = true;
 #endif
 
 // `rounds` in a normal build; under a sanitizer a tenth of them, at least one.
