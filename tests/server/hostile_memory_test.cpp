@@ -68,7 +68,9 @@ TEST(HostileMemory, ALargeRequestLeavesNoLargeBufferBehind) {
             << " bytes: server RSS " << before << " kB before, " << after << " kB with them, "
             << perConnection << " bytes a connection" << std::endl;
   // The buffer of one such request alone would be 64 kB a connection.
-  if (test_support::kResidentMemoryMeaningful) EXPECT_LT(perConnection, 16 * 1024);
+  if (test_support::kResidentMemoryMeaningful) {
+    EXPECT_LT(perConnection, 16 * 1024);
+  }
   EXPECT_TRUE(server.alive());
 }
 
