@@ -149,9 +149,9 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   serve(gameMessage(-1, "", 2, "", 0, 1));
   const CardSprite* third = table->handCards[2];
   app.tap(third->getPositionX() - third->getContentSize().width / 2 + 9, 45);
-  EXPECT_EQ(table->collectSelected(), CardList{third->cardCode});
+  const CardList chosen{third->cardCode};  // the sprite leaves with the play
+  EXPECT_EQ(table->collectSelected(), chosen);
   press(table->putButton);
-  const CardList chosen{third->cardCode};
   EXPECT_EQ(sent(), playRequest(5, 2, chosen));
   EXPECT_EQ(table->handCards.size(), 12u);
 
