@@ -110,6 +110,11 @@ struct stTimedTable {
 }  // namespace
 
 TEST(BotTiming, APassTakesTheSameTimeWhateverTheSeatHolds) {
+#ifdef QUARTET_SANITIZED
+  // Instrumented, a search outlasts the bot delay, so the padding that hides
+  // its cost has nothing left to pad; the normal build measures the channel.
+  GTEST_SKIP() << "timing is not measured under a sanitizer";
+#endif
   constexpr int kTables = 4;
   constexpr std::size_t kPasses = 38;  // a table
   std::vector<std::unique_ptr<stTimedTable>> tables;
