@@ -43,7 +43,8 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
   if (player.name.empty()) player.name = "player" + std::to_string(nextPlayerNumber_++);
   if (const CTable* current = tableOf(player)) {
     // Already seated: the answer stays the same.
-    send(connection, formatAddReply(current->desk(), player.site, player.name));
+    send(connection, formatAddReply(current->desk(), player.site, player.name,
+                                    current->seat(player.site).token));
     return;
   }
   CTable* table = openTableFor(connection, now);
@@ -105,6 +106,8 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
       send(connection, formatQueryReply(online()));
       return true;
     case RequestKind::Add:
+      // A seat taken back joins a game that goes on, draining or not.
+      if (!request.token.empty() && rejoin(connection, player, request.token, now)) return true;
       if (!draining_) join(connection, player, now);
       return true;
     case RequestKind::Other:
@@ -148,7 +151,7 @@ void CLobby::disconnect(int connection, TimePoint now) {
   const stPlayer player = it->second;
   players_.erase(it);
   if (CTable* table = tableOf(player)) {
-    table->leave(player.site, now);
+    table->drop(player.site, now);
     settle(player.desk);
   }
 }
@@ -200,14 +203,8 @@ void CLobby::settle(int desk) {
   auto it = tables_.find(desk);
   if (it == tables_.end()) return;
   CTable& table = *it->second;
-  if (table.humans() == 0) {
-    if (auto owner = botTableAddress_.find(desk); owner != botTableAddress_.end()) {
-      botTables_.give(owner->second);
-      botTableAddress_.erase(owner);
-    }
-    tables_.erase(it);
-    joinable_.erase(desk);
-    freeDesks_.insert(desk);
+  if (table.humans() == 0 && !table.keepsSeats()) {
+    closeTable(desk);
     return;
   }
   if (!table.playing() && table.hasFreeSeat())
@@ -218,6 +215,18 @@ void CLobby::settle(int desk) {
     deadlines_.emplace(*next, desk);
     deadlineOf_[desk] = *next;
   }
+}
+
+void CLobby::closeTable(int desk) {
+  if (auto owner = botTableAddress_.find(desk); owner != botTableAddress_.end()) {
+    botTables_.give(owner->second);
+    botTableAddress_.erase(owner);
+  }
+  tables_.erase(desk);
+  joinable_.erase(desk);
+  freeDesks_.insert(desk);
+  // The number goes to a new table, which nobody was let go from.
+  std::erase_if(rejoinBans_, [desk](const auto& ban) { return ban.first.second == desk; });
 }
 
 void CLobby::send(int connection, const std::string& text) {

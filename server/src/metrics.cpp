@@ -115,6 +115,17 @@ std::string CMetrics::format(const stGauges& gauges) const {
   }
   sample(out, "quartet_bot_decision_seconds_sum", "", decisionSeconds_);
   sample(out, "quartet_bot_decision_seconds_count", "", double(decisions_));
+  family(out, "quartet_seats_handed_over_total", "counter",
+         "Human seats a computer player took during a game, by reason.");
+  constexpr std::pair<HandOver, std::string_view> kReasons[] = {
+      {HandOver::Dropped, "dropped"}, {HandOver::Left, "left"}, {HandOver::MissedTurns, "missed_turns"}};
+  for (const auto& [why, reason] : kReasons)
+    sample(out, "quartet_seats_handed_over_total", "reason=\"" + std::string(reason) + "\"",
+           double(handedOver_[std::size_t(why)]));
+  family(out, "quartet_rejoins_total", "counter",
+         "Joins that carried a seat's token, by result: the seat taken back or not.");
+  sample(out, "quartet_rejoins_total", "result=\"accepted\"", double(rejoins_));
+  sample(out, "quartet_rejoins_total", "result=\"refused\"", double(rejoinsRefused_));
   return out;
 }
 

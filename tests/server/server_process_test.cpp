@@ -18,7 +18,8 @@ TEST(ServerProcess, HelpAndBadOptions) {
     EXPECT_EQ(help.wait(), 0);
     const std::string usage = help.allOut();
     for (const char* option : {"--host", "--port", "--bots", "--seed", "--turn-timeout",
-                               "--idle-timeout", "--output-budget"})
+                               "--idle-timeout", "--output-budget", "--on-drop",
+                               "--rejoin-grace", "--missed-turns"})
       EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   {
@@ -29,8 +30,8 @@ TEST(ServerProcess, HelpAndBadOptions) {
 }
 
 TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
-  CServerProcess proc(
-      {"--port", "0", "--bots", "--seed", "5", "--bot-delay", "0", "--turn-timeout", "0.01"});
+  CServerProcess proc({"--port", "0", "--bots", "--seed", "5", "--bot-delay", "0",
+                       "--turn-timeout", "0.01", "--missed-turns", "0"});
   const std::uint16_t port = listeningPort(proc);
   ASSERT_NE(port, 0);
   {
@@ -39,7 +40,12 @@ TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
     c.send(R"({"opt":"query"})");
     EXPECT_EQ(c.receive(), R"({"opt":"query","online":"1","version":"26"})");
     c.send(R"({"opt":"add"})");
-    ASSERT_EQ(c.receive(), R"({"opt":"add","desk":"1","site":"0","name":"player1"})");
+    const auto add = c.receive();
+    ASSERT_TRUE(add);
+    const stSeen seat = readMessage(*add);
+    EXPECT_EQ(seat.str("desk"), "1");
+    EXPECT_EQ(seat.str("site"), "0");
+    EXPECT_EQ(seat.str("name"), "player1");
     c.send(R"({"opt":"change","type":"ready","desk":1,"site":0})");
     CGameReferee referee;
     referee.setObserver(0);
