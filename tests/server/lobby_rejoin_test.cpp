@@ -145,3 +145,31 @@ TEST_F(LobbyRejoinTest, AKeptSeatHoldsItsTableOpenToTheGamesEndOrTheGrace) {
     EXPECT_EQ(lobby->table(1)->seat(0).connection, 2);
   }
 }
+
+// A lone player at a table of computer players lets its turns run out: a
+// computer player plays its seat, the table stays its own, and its play
+// takes the seat back.
+TEST_F(LobbyRejoinTest, ATableStaysWithAPlayerWhoseTurnsAComputerPlays) {
+  options.table.missedTurnsToBot = 2;
+  options.table.turnTimeout = 1s;
+  options.table.botDelay = 1s;
+  make(true);
+  join(1);
+  say(1, R"({"opt":"change","type":"ready","desk":1,"site":0})");
+  TimePoint now = t0;
+  while (lobby->table(1) && lobby->table(1)->playing() && !lobby->table(1)->seat(0).bot)
+    lobby->advance(now += 1s);
+  ASSERT_TRUE(lobby->table(1));
+  ASSERT_TRUE(lobby->table(1)->seat(0).standIn);
+  lobby->advance(now += 10s);
+  const CTable* table = lobby->table(1);
+  ASSERT_TRUE(table);
+  ASSERT_TRUE(table->playing());
+  while (table->turn() != 0 && table->playing()) lobby->advance(now += 1s);
+  ASSERT_TRUE(table->playing());
+  const std::string cards = table->mustLead() ? std::to_string(table->hand(0).front()) + "," : "";
+  say(1, R"({"opt":"game","desk":1,"site":0,"cards":")" + cards + "\"}", now);
+  EXPECT_FALSE(table->seat(0).bot);
+  EXPECT_EQ(table->seat(0).name, "player1");
+  EXPECT_NE(table->turn(), 0);
+}

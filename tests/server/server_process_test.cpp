@@ -30,8 +30,8 @@ TEST(ServerProcess, HelpAndBadOptions) {
 }
 
 TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
-  CServerProcess proc({"--port", "0", "--bots", "--seed", "5", "--bot-delay", "0",
-                       "--turn-timeout", "0.01", "--missed-turns", "0"});
+  CServerProcess proc(
+      {"--port", "0", "--bots", "--seed", "5", "--bot-delay", "0", "--turn-timeout", "0.01"});
   const std::uint16_t port = listeningPort(proc);
   ASSERT_NE(port, 0);
   {
@@ -57,6 +57,8 @@ TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
     }
     EXPECT_TRUE(over);
   }
+  // The player let two turns run out: a computer player played its seat.
+  EXPECT_EQ(proc.errLine(), "table 1: player1 missed its turns, a computer player takes seat 0");
   // One line for the game and one for the connection.
   const std::string game = proc.errLine();
   EXPECT_EQ(game.compare(0, 24, "table 1: game 1 over aft"), 0) << game;
