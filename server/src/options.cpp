@@ -159,6 +159,11 @@ void declare(CLI::App& app, stServerOptions& o) {
         int n = 0;
         return parseNumber(v, n) && n >= 0 ? std::string() : "not a number of turns: " + v;
       });
+  app.add_option("--last-ready-timeout", o.lastReadyTimeout,
+                 "seconds the one unready player has once the three others at its table are "
+                 "ready (where a ready time-out applies)")
+      ->type_name("S")
+      ->check(seconds(false));
   app.add_option_function<std::string>(
          "--on-drop", [&o](const std::string& v) { o.onDrop = *parseOnDrop(v); },
          "when a player leaves a running game or loses its connection: 'bot', a computer "

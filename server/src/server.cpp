@@ -158,6 +158,7 @@ struct CServer::stImpl : IOutbox {
     lo.maxBotTablesPerAddress = o.maxBotTablesPerAddress;
     lo.maxBotTables = o.maxBotTables;
     lo.rejoinWait = seconds(o.rejoinWait);
+    lo.table.lastReadyTimeout = seconds(o.lastReadyTimeout);
     lo.table.missedTurnsToBot = o.missedTurns;
     lo.table.handOverSeats = o.onDrop == OnDrop::Bot;
     lo.table.rejoinGrace = seconds(o.rejoinGrace);
@@ -192,7 +193,17 @@ struct CServer::stImpl : IOutbox {
   void handedOver(HandOver why) override { metrics.handedOver(why); }
   void rejoined(bool accepted) override { metrics.rejoined(accepted); }
   std::string metricsText() const {
-    return metrics.format({lobby->online(), lobby->tables(), lobby->playingTables()});
+    const stBotWorkerStats bots = botWorker.stats();
+    stGauges gauges;
+    gauges.playersOnline = lobby->online();
+    gauges.tablesOpen = lobby->tables();
+    gauges.tablesPlaying = lobby->playingTables();
+    gauges.botTablesRefused = lobby->botTablesRefused();
+    gauges.logLinesDropped = logWriter.dropped();
+    gauges.botJobsWaiting = bots.waiting;
+    gauges.botDecisionsFewerPlayouts = bots.fewerPlayouts;
+    gauges.botDecisionsCheaper = bots.cheaper;
+    return metrics.format(gauges);
   }
 
   void log(const std::string& line) override {

@@ -34,6 +34,11 @@ bool CTable::keepsSeats() const {
                      [](const stSeat& s) { return s.occupied && s.keptUntil; });
 }
 
+int CTable::readySeats() const {
+  return int(std::count_if(seats_.begin(), seats_.end(),
+                           [](const stSeat& s) { return s.occupied && s.ready; }));
+}
+
 void CTable::sendTo(int site, const std::string& text) {
   const stSeat& s = seats_[site];
   if (!s.occupied) return;
@@ -65,6 +70,7 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   if (options_.handOverSeats) free->token = newSeatToken();
   if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
   sink_.send(connection, formatAddReply(desk_, site, name, free->token));
+  hurryLastUnready(now);
   if (withBots)
     for (int s = 0; s < kSeats; ++s)
       if (!seats_[s].occupied) {
@@ -110,6 +116,30 @@ void CTable::ready(int site, TimePoint now) {
   s.readyDeadline.reset();
   announceSeats();
   maybeStart(now);
+  hurryLastUnready(now);
+}
+
+void CTable::shortenReadyDeadline(int site, TimePoint by) {
+  stSeat& s = seats_[site];
+  if (s.occupied && !s.bot && !s.ready && s.readyDeadline && by < *s.readyDeadline)
+    s.readyDeadline = by;
+}
+
+void CTable::hurryLastUnready(TimePoint now) {
+  if (playing_) return;
+  int unready = -1;
+  bool humansWait = false;
+  for (int site = 0; site < kSeats; ++site) {
+    const stSeat& s = seats_[site];
+    if (!s.occupied) return;
+    if (s.ready) {
+      humansWait = humansWait || !s.bot;
+      continue;
+    }
+    if (unready >= 0) return;
+    unready = site;
+  }
+  if (unready >= 0 && humansWait) shortenReadyDeadline(unready, now + options_.lastReadyTimeout);
 }
 
 void CTable::removeSeat(int site) {

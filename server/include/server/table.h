@@ -34,6 +34,10 @@ struct stTableOptions {
   Duration turnTimeout = std::chrono::seconds(35);
   // None: a seated player may stay unready for as long as it likes.
   std::optional<Duration> readyTimeout = std::chrono::seconds(120);
+  // Once the three other seats are ready, the unready one has at most this
+  // long, so that one player cannot hold three waiting ones for the whole
+  // ready time-out. Applies only where a ready time-out does.
+  Duration lastReadyTimeout = std::chrono::seconds(30);
   Duration botDelay = std::chrono::milliseconds(500);
   BotLevel botLevel = game::kDefaultBotLevel;  // of the computer players a table seats
   int botPlayouts = game::kDefaultPlayouts;    // per decision of a hard computer player
@@ -106,6 +110,8 @@ class CTable {
   int humans() const;
   // Seats kept for a dropped human's token.
   bool keepsSeats() const;
+  // Seats whose player (or computer player) is ready for the next game.
+  int readySeats() const;
   const stSeat& seat(int site) const { return seats_[site]; }
   // The cards `site` holds, ascending; none between games.
   CardList hand(int site) const;
@@ -130,6 +136,9 @@ class CTable {
   void readyBots(TimePoint now);
 
   void ready(int site, TimePoint now);
+  // Brings the ready deadline of `site` forward to `by` if it is later (a
+  // player back at a table it left unready keeps the deadline it had).
+  void shortenReadyDeadline(int site, TimePoint by);
   // Leaving: a running game ends with "run", or goes on with a computer
   // player in the seat when seats are handed over.
   void leave(int site, TimePoint now);
@@ -183,6 +192,7 @@ class CTable {
   void sendTo(int site, const std::string& text);
   void broadcast(const std::string& text);
   void announceSeats();
+  void hurryLastUnready(TimePoint now);
   void maybeStart(TimePoint now);
   void startGame(TimePoint now);
   void beginTurn(TimePoint now);
