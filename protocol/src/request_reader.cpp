@@ -49,8 +49,8 @@ ParseResult parseRequest(std::string_view text, stRequest& request) {
   } else if (opt == kind::kAdd) {
     request.kind = RequestKind::Add;
     // A token of any other type or size is no token; the join stays a join.
-    if (auto it = member(doc, key::kToken);
-        it != doc.MemberEnd() && it->value.IsString() && it->value.GetStringLength() <= kMaxTokenBytes)
+    if (auto it = member(doc, key::kToken); it != doc.MemberEnd() && it->value.IsString() &&
+                                            it->value.GetStringLength() <= kMaxTokenBytes)
       request.token.assign(it->value.GetString(), it->value.GetStringLength());
   } else if (opt == kind::kChange) {
     std::string type;

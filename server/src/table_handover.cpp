@@ -111,8 +111,8 @@ std::string CTable::resumeFor(int site, TimePoint now) const {
   view.p1 = game_.sideScore[1];
   // The client counts down from the start of the turn, as every seat does.
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - turnBegan_);
-  view.clock = int(std::clamp<std::int64_t>(kTurnCountdownSeconds - elapsed.count(), 0,
-                                            kTurnCountdownSeconds));
+  view.clock = int(
+      std::clamp<std::int64_t>(kTurnCountdownSeconds - elapsed.count(), 0, kTurnCountdownSeconds));
   return formatResume(view);
 }
 

@@ -152,10 +152,10 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
     EXPECT_NE(msg.find(c[0]), std::string::npos) << msg;
   }
   const std::string usage = serverUsage("quartet-server");
-  for (const char* name : {"--first-frame-timeout", "--frame-timeout", "--idle-timeout",
-                           "--unread-timeout", "--max-per-address", "--output-budget",
-                           "--table-requests", "--max-bot-tables", "--max-bot-tables-per-address",
-                           "--on-drop", "--rejoin-grace"})
+  for (const char* name :
+       {"--first-frame-timeout", "--frame-timeout", "--idle-timeout", "--unread-timeout",
+        "--max-per-address", "--output-budget", "--table-requests", "--max-bot-tables",
+        "--max-bot-tables-per-address", "--on-drop", "--rejoin-grace"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

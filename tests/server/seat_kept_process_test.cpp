@@ -27,7 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::set<std::string> kBaseKinds = {"query", "add",   "change", "start", "game",
+const std::set<std::string> kBaseKinds = {"query", "add",   "change", "start",  "game",
                                           "over",  "score", "run",    "timeout"};
 
 // A player that leads its lowest card and beats a single card with its

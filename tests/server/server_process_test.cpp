@@ -17,9 +17,9 @@ TEST(ServerProcess, HelpAndBadOptions) {
     CServerProcess help({"--help"});
     EXPECT_EQ(help.wait(), 0);
     const std::string usage = help.allOut();
-    for (const char* option : {"--host", "--port", "--bots", "--seed", "--turn-timeout",
-                               "--idle-timeout", "--output-budget", "--on-drop",
-                               "--rejoin-grace", "--missed-turns"})
+    for (const char* option :
+         {"--host", "--port", "--bots", "--seed", "--turn-timeout", "--idle-timeout",
+          "--output-budget", "--on-drop", "--rejoin-grace", "--missed-turns"})
       EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   {

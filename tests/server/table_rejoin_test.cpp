@@ -90,9 +90,9 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     view.now = d;
     view.score = game::cardPoints({led});
     view.clock = 30;
-    EXPECT_EQ(sink.to(20), (std::vector<std::string>{
-                               formatRejoinReply(1, d, "p" + std::to_string(d), token),
-                               formatChange(humansNamed()), formatResume(view)}));
+    EXPECT_EQ(sink.to(20),
+              (std::vector<std::string>{formatRejoinReply(1, d, "p" + std::to_string(d), token),
+                                        formatChange(humansNamed()), formatResume(view)}));
     for (int other = 0; other < 4; ++other) {
       if (other != d) {
         EXPECT_EQ(sink.to(10 + other), std::vector<std::string>{formatChange(humansNamed())});
