@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include "protocol/keys.h"
+#include "protocol/limits.h"
 
 namespace server {
 namespace {
@@ -47,6 +48,10 @@ ParseResult parseRequest(std::string_view text, stRequest& request) {
     request.kind = RequestKind::Query;
   } else if (opt == kind::kAdd) {
     request.kind = RequestKind::Add;
+    // A token of any other type or size is no token; the join stays a join.
+    if (auto it = member(doc, key::kToken); it != doc.MemberEnd() && it->value.IsString() &&
+                                            it->value.GetStringLength() <= kMaxTokenBytes)
+      request.token.assign(it->value.GetString(), it->value.GetStringLength());
   } else if (opt == kind::kChange) {
     std::string type;
     if (!readString(doc, key::kType, type) || !readInt(doc, key::kDesk, request.desk) ||

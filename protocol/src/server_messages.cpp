@@ -67,11 +67,50 @@ std::string formatQueryReply(int online) {
   return m.finish();
 }
 
-std::string formatAddReply(int desk, int site, std::string_view name) {
+std::string formatAddReply(int desk, int site, std::string_view name, std::string_view token) {
   CMessage m(kind::kAdd);
   field(m.writer(), key::kDesk, desk);
   field(m.writer(), key::kSite, site);
   field(m.writer(), key::kName, name);
+  if (!token.empty()) field(m.writer(), key::kToken, token);
+  return m.finish();
+}
+
+std::string formatRejoinReply(int desk, int site, std::string_view name, std::string_view token) {
+  CMessage m(kind::kAdd);
+  field(m.writer(), key::kDesk, desk);
+  field(m.writer(), key::kSite, site);
+  field(m.writer(), key::kName, name);
+  field(m.writer(), key::kToken, token);
+  field(m.writer(), key::kRejoined, 1);
+  return m.finish();
+}
+
+std::string formatRejoinRefused() {
+  CMessage m(kind::kAdd);
+  field(m.writer(), key::kDesk, -1);
+  field(m.writer(), key::kSite, -1);
+  field(m.writer(), key::kName, "");
+  field(m.writer(), key::kRejoined, 0);
+  return m.finish();
+}
+
+std::string formatResume(const stResumeView& view) {
+  std::string counts;
+  for (std::size_t site = 0; site < view.counts.size(); ++site)
+    counts += (site ? "," : "") + std::to_string(view.counts[site]);
+  CMessage m(kind::kResume);
+  Writer& w = m.writer();
+  field(w, key::kCards, formatCardList(view.hand));
+  field(w, key::kCounts, counts);
+  field(w, key::kPer, view.per);
+  field(w, key::kLast, formatCardList(view.last));
+  field(w, key::kNow, view.now);
+  field(w, key::kMust, view.must ? 1 : 0);
+  field(w, key::kScore, view.score);
+  field(w, key::kP0, view.p0);
+  field(w, key::kP1, view.p1);
+  field(w, key::kClock, view.clock);
   return m.finish();
 }
 

@@ -45,7 +45,8 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
   if (player.name.empty()) player.name = "player" + std::to_string(nextPlayerNumber_++);
   if (const CTable* current = tableOf(player)) {
     // Already seated: the answer stays the same.
-    send(connection, formatAddReply(current->desk(), player.site, player.name));
+    send(connection, formatAddReply(current->desk(), player.site, player.name,
+                                    current->seat(player.site).token));
     return;
   }
   CTable* table = openTableFor(connection, player, now);
@@ -143,6 +144,8 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
       send(connection, formatQueryReply(online()));
       return true;
     case RequestKind::Add:
+      // A seat taken back joins a game that goes on, draining or not.
+      if (!request.token.empty() && rejoin(connection, player, request.token, now)) return true;
       if (!draining_) join(connection, player, now);
       return true;
     case RequestKind::Other:
@@ -192,7 +195,7 @@ void CLobby::disconnect(int connection, TimePoint now) {
   }
   players_.erase(it);
   if (CTable* table = tableOf(player)) {
-    table->leave(player.site, now);
+    table->drop(player.site, now);
     settle(player.desk);
   }
 }
@@ -244,7 +247,7 @@ void CLobby::settle(int desk) {
   auto it = tables_.find(desk);
   if (it == tables_.end()) return;
   CTable& table = *it->second;
-  if (table.humans() == 0) {
+  if (table.humans() == 0 && !table.keepsSeats()) {
     if (auto owner = botTableAddress_.find(desk); owner != botTableAddress_.end()) {
       botTables_.give(owner->second);
       botTableAddress_.erase(owner);

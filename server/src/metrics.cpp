@@ -130,6 +130,19 @@ std::string CMetrics::format(const stGauges& gauges) const {
   family(out, "quartet_log_lines_dropped_total", "counter",
          "Log lines dropped because the log could not keep up or was broken.");
   sample(out, "quartet_log_lines_dropped_total", "", double(gauges.logLinesDropped));
+  family(out, "quartet_seats_handed_over_total", "counter",
+         "Human seats a computer player took during a game, by reason.");
+  constexpr std::pair<HandOver, std::string_view> kReasons[] = {
+      {HandOver::Dropped, "dropped"},
+      {HandOver::Left, "left"},
+      {HandOver::MissedTurns, "missed_turns"}};
+  for (const auto& [why, reason] : kReasons)
+    sample(out, "quartet_seats_handed_over_total", "reason=\"" + std::string(reason) + "\"",
+           double(handedOver_[std::size_t(why)]));
+  family(out, "quartet_rejoins_total", "counter",
+         "Joins that carried a seat's token, by result: the seat taken back or not.");
+  sample(out, "quartet_rejoins_total", "result=\"accepted\"", double(rejoins_));
+  sample(out, "quartet_rejoins_total", "result=\"refused\"", double(rejoinsRefused_));
   return out;
 }
 

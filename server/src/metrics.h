@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/table.h"
+
 namespace server {
 
 // Read from the parts that keep them when the figures are asked for.
@@ -35,6 +37,8 @@ class CMetrics {
   // Every message for every seat; a game is counted once, at seat 0.
   void observe(int site, std::string_view text);
   void botDecision(double seconds);
+  void handedOver(HandOver why) { ++handedOver_[std::size_t(why)]; }
+  void rejoined(bool accepted) { ++(accepted ? rejoins_ : rejoinsRefused_); }
 
   std::string format(const stGauges& gauges) const;
 
@@ -49,6 +53,9 @@ class CMetrics {
   std::array<std::uint64_t, 12> decisionBuckets_{};  // not cumulative; the last is +Inf
   std::uint64_t decisions_ = 0;
   double decisionSeconds_ = 0;
+  std::array<std::uint64_t, 3> handedOver_{};  // by HandOver
+  std::uint64_t rejoins_ = 0;
+  std::uint64_t rejoinsRefused_ = 0;
 };
 
 // The label of a close reason: "peer_closed", "idle", "unread", ...

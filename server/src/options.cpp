@@ -48,6 +48,12 @@ bool parseMetricsAddress(std::string_view text, stServerOptions& options) {
   return true;
 }
 
+std::optional<OnDrop> parseOnDrop(std::string_view text) {
+  if (text == "run") return OnDrop::Run;
+  if (text == "bot") return OnDrop::Bot;
+  return std::nullopt;
+}
+
 CLI::Validator seconds(bool allowZero) {
   return {[allowZero](std::string& text) { return secondsError(text, allowZero); }, ""};
 }
@@ -147,19 +153,28 @@ void declare(CLI::App& app, stServerOptions& o) {
       ->check(count());
   app.add_option("--missed-turns", o.missedTurns,
                  "turns a player may leave to run out in one game before a computer player takes "
-                 "its seat until it plays again; 0: never")
+                 "its seat until it plays or passes again; 0: never")
       ->type_name("N")
       ->check([](const std::string& v) {
         int n = 0;
         return parseNumber(v, n) && n >= 0 ? std::string() : "not a number of turns: " + v;
       });
-  app.add_flag("--hand-over-leavers", o.handOverLeavers,
-               "a computer player takes the seat of a player leaving a game for the rest of it, "
-               "instead of the game ending with \"run\"")
-      ->disable_flag_override();
   app.add_option("--last-ready-timeout", o.lastReadyTimeout,
                  "seconds the one unready player has once the three others at its table are "
                  "ready (where a ready time-out applies)")
+      ->type_name("S")
+      ->check(seconds(false));
+  app.add_option_function<std::string>(
+         "--on-drop", [&o](const std::string& v) { o.onDrop = *parseOnDrop(v); },
+         "when a player leaves a running game or loses its connection: 'bot', a computer "
+         "player plays the seat on and a player whose connection ended may take it back with "
+         "the token of its seat; 'run', the game ends with \"run\" for the others")
+      ->type_name("run|bot")
+      ->check([](const std::string& v) { return parseOnDrop(v) ? "" : "not run or bot: " + v; })
+      ->default_str(o.onDrop == OnDrop::Bot ? "bot" : "run");
+  app.add_option("--rejoin-grace", o.rejoinGrace,
+                 "with --on-drop bot, seconds a seat is kept for the player whose connection "
+                 "ended, to the end of the game at most")
       ->type_name("S")
       ->check(seconds(false));
   app.add_option("--rejoin-wait", o.rejoinWait,

@@ -160,7 +160,8 @@ struct CServer::stImpl : IOutbox {
     lo.rejoinWait = seconds(o.rejoinWait);
     lo.table.lastReadyTimeout = seconds(o.lastReadyTimeout);
     lo.table.missedTurnsToBot = o.missedTurns;
-    lo.table.handOverLeavers = o.handOverLeavers;
+    lo.table.handOverSeats = o.onDrop == OnDrop::Bot;
+    lo.table.rejoinGrace = seconds(o.rejoinGrace);
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
     lo.table.turnTimeout = seconds(o.turnTimeout);
     if (const auto ready = effectiveReadyTimeout(o)) {
@@ -189,6 +190,8 @@ struct CServer::stImpl : IOutbox {
   void botDecided(Duration took) override {
     metrics.botDecision(std::chrono::duration<double>(took).count());
   }
+  void handedOver(HandOver why) override { metrics.handedOver(why); }
+  void rejoined(bool accepted) override { metrics.rejoined(accepted); }
   std::string metricsText() const {
     const stBotWorkerStats bots = botWorker.stats();
     stGauges gauges;

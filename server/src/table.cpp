@@ -8,6 +8,7 @@
 #include "game/playout.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
+#include "server/seat_token.h"
 
 namespace server {
 
@@ -23,8 +24,14 @@ CardList CTable::hand(int site) const {
 }
 
 int CTable::humans() const {
-  return int(std::count_if(seats_.begin(), seats_.end(),
-                           [](const stSeat& s) { return s.occupied && !s.bot; }));
+  return int(std::count_if(seats_.begin(), seats_.end(), [](const stSeat& s) {
+    return s.occupied && (!s.bot || (s.standIn && s.connection >= 0));
+  }));
+}
+
+bool CTable::keepsSeats() const {
+  return std::any_of(seats_.begin(), seats_.end(),
+                     [](const stSeat& s) { return s.occupied && s.keptUntil; });
 }
 
 int CTable::readySeats() const {
@@ -60,8 +67,9 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   free->occupied = true;
   free->connection = connection;
   free->name = name;
+  if (options_.handOverSeats) free->token = newSeatToken();
   if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
-  sink_.send(connection, formatAddReply(desk_, site, name));
+  sink_.send(connection, formatAddReply(desk_, site, name, free->token));
   hurryLastUnready(now);
   if (withBots)
     for (int s = 0; s < kSeats; ++s)
@@ -141,12 +149,8 @@ void CTable::removeSeat(int site) {
 void CTable::leave(int site, TimePoint now) {
   if (!seats_[site].occupied) return;
   const std::string name = seats_[site].name;
-  if (playing_ && options_.handOverLeavers && !seats_[site].bot) {
-    handToBot(site, true, now);
-    return;
-  }
-  if (playing_ && seats_[site].standIn) {
-    seats_[site].connection = -1;  // the human is gone; its stand-in plays on
+  if (playing_ && (options_.handOverSeats || seats_[site].standIn)) {
+    handToBot(site, HandOver::Left, now);
     return;
   }
   if (playing_) {
@@ -184,6 +188,7 @@ void CTable::startGame(TimePoint now) {
 }
 
 void CTable::beginTurn(TimePoint now) {
+  turnBegan_ = now;
   turnDeadline_.reset();
   botDeadline_.reset();
   botChoice_.reset();
@@ -324,7 +329,7 @@ void CTable::advance(TimePoint now) {
       const int site = game_.turn;
       if (options_.missedTurnsToBot > 0 &&
           ++seats_[site].missedTurns >= options_.missedTurnsToBot) {
-        handToBot(site, false, now);
+        handToBot(site, HandOver::MissedTurns, now);
         continue;
       }
       if (play(site, formatCardList(game::automaticPlay(game_.hand(site), game_.leading())), now) ==
@@ -332,6 +337,7 @@ void CTable::advance(TimePoint now) {
         turnDeadline_ = now + options_.turnTimeout;
       continue;
     }
+    expireKeptSeats(now);
     bool released = false;
     for (int site = 0; site < kSeats && !playing_; ++site) {
       stSeat& s = seats_[site];
@@ -356,6 +362,7 @@ std::optional<TimePoint> CTable::nextDeadline() const {
   if (playing_) {
     if (botChoice_) consider(botDeadline_);
     consider(turnDeadline_);
+    for (const stSeat& s : seats_) consider(s.keptUntil);
   } else {
     for (const stSeat& s : seats_)
       if (s.occupied && !s.bot && !s.ready) consider(s.readyDeadline);

@@ -98,6 +98,17 @@ TEST(ServerMessages, ExactTexts) {
   seats[0] = {"player1", 1};
   seats[2] = {"bot2", 0};
   SeatViews results{{{"a", 40}, {"b", -40}, {"c", 40}, {"d", -40}}};
+  const std::string kToken = "0123456789abcdef0123456789abcdef";
+  stResumeView resume;
+  resume.hand = {3, 17, 40};
+  resume.counts = {3, 12, 0, 9};
+  resume.per = 1;
+  resume.last = {12, 13};
+  resume.now = 2;
+  resume.score = 25;
+  resume.p0 = 40;
+  resume.p1 = 15;
+  resume.clock = 30;
   struct {
     std::string got, want;
   } cases[] = {
@@ -118,6 +129,40 @@ TEST(ServerMessages, ExactTexts) {
       {formatRun(2, "abc"), R"({"opt":"run","site":"2","name":"abc"})"},
       {formatTimeout(), R"({"opt":"timeout"})"},
       {formatAddReply(1, 0, "q\"\\\n"), R"({"opt":"add","desk":"1","site":"0","name":"q\"\\\n"})"},
+      // A seat kept for a dropped player.
+      {formatAddReply(5, 2, "abc", kToken),
+       R"({"opt":"add","desk":"5","site":"2","name":"abc","token":")" + kToken + R"("})"},
+      {formatRejoinReply(5, 2, "abc", kToken),
+       R"({"opt":"add","desk":"5","site":"2","name":"abc","token":")" + kToken +
+           R"(","rejoined":"1"})"},
+      {formatRejoinRefused(), R"({"opt":"add","desk":"-1","site":"-1","name":"","rejoined":"0"})"},
+      {formatResume(resume),
+       R"({"opt":"resume","cards":"3,17,40,","counts":"3,12,0,9","per":"1","last":"12,13,",)"
+       R"("now":"2","must":"0","score":"25","p0":"40","p1":"15","clock":"30"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// A token is read from "add" only, and only as a string of up to 64 bytes;
+// anything else is a join without one, never a malformed request.
+TEST(ParseRequest, ReadsAJoinsTokenOnlyAsAShortString) {
+  const std::string at64(64, 'a');
+  const struct {
+    std::string text;
+    std::string token;
+  } cases[] = {
+      {R"({"opt":"add","token":"9f0c"})", "9f0c"},
+      {R"({"opt":"add","token":")" + at64 + R"("})", at64},
+      {R"({"opt":"add","token":")" + at64 + R"(b"})", ""},
+      {R"({"opt":"add","token":12})", ""},
+      {R"({"opt":"add","token":["9f0c"]})", ""},
+      {R"({"opt":"add","token":null})", ""},
+      {R"({"opt":"query","token":"9f0c"})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    stRequest r;
+    ASSERT_EQ(parseRequest(c.text, r), ParseResult::Ok);
+    EXPECT_EQ(r.token, c.token);
+  }
 }

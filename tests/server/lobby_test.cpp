@@ -347,10 +347,19 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
   options.table.botDelay = 100ms;
   options.table.botLevel = BotLevel::Normal;
   std::mt19937 rng(99);
-  for (bool bots : {false, true}) {
-    SCOPED_TRACE(bots);
+  // Without and with computer players; then with seats handed over and
+  // kept, and joins that carry any token seen.
+  for (auto [bots, handOver] : {std::pair{false, false}, {true, false}, {false, true}}) {
+    SCOPED_TRACE(testing::Message() << bots << handOver);
     options.bots = bots;
+    options.table.handOverSeats = handOver;
+    options.table.rejoinGrace = 30s;
     CLobby lobby(options, out);
+    // Every token seen, each connection's own, and the one last lost with
+    // its connection.
+    std::vector<std::string> tokens{std::string(32, '0')};
+    std::map<int, std::string> tokenOf;
+    std::string lost;
     std::set<int> connected;
     std::map<int, std::pair<int, int>> seatOf;
     std::size_t seen = 0;
@@ -382,17 +391,25 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
           R"({"opt":"game","desk":)" + d + R"(,"site":)" + s + R"(,"cards":")" + cards + "\"}",
           R"({"opt":"game","desk":)" + d + R"(,"site":)" + s + R"(,"cards":""})",
           R"({"opt":"game","desk":1,"site":0,"cards":"1,)",
+          R"({"opt":"add","token":")" +
+              (!lost.empty() && pick(2) ? lost : tokens[std::size_t(pick(int(tokens.size())))]) +
+              "\"}",
       };
       // Leaving and broken texts are rare, or no game would last.
-      std::discrete_distribution<int> weights({2, 2, 3, 0.2, 6, 3, 0.2});
+      std::discrete_distribution<int> weights({2, 2, 3, 0.2, 6, 3, 0.2, handOver ? 1.0 : 0.0});
       const std::string& text = texts[weights(rng)];
       if (!lobby.receive(c, text, now) || pick(400) == 0) {
         lobby.disconnect(c, now);
         connected.erase(c);
+        if (tokenOf.count(c)) lost = tokenOf[c];
       }
       for (; seen < out.sent.size(); ++seen) {
         const stSeen m = readMessage(out.sent[seen].text);
         if (m.opt == "add") seatOf[out.sent[seen].connection] = {m.num("desk"), m.num("site")};
+        if (m.opt == "add" && m.fields.count("token")) {
+          tokens.push_back(m.str("token"));
+          tokenOf[out.sent[seen].connection] = m.str("token");
+        }
       }
       now += std::chrono::milliseconds(pick(700));
       lobby.advance(now);
@@ -404,7 +421,8 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
         int humans = 0;
         for (int i = 0; i < 4; ++i) {
           for (CardCode code : table->hand(i)) ++count[code];
-          humans += table->seat(i).occupied && !table->seat(i).bot;
+          const stSeat& seat = table->seat(i);
+          humans += seat.occupied && (!seat.bot || seat.connection >= 0 || seat.keptUntil);
         }
         EXPECT_GT(humans, 0) << "a table without humans stays open";
         for (auto [code, n] : count) ASSERT_LE(n, 2) << code;
@@ -420,7 +438,10 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
     // The chaos reached games, plays, their ends and the time-outs.
     for (const char* kind : {"start", "play", "timeout"}) EXPECT_GT(kinds[kind], 0) << kind;
     if (!bots) {
-      EXPECT_GT(kinds["run"], 0);
+      EXPECT_EQ(kinds["run"] > 0, !handOver);
+    }
+    if (handOver) {
+      EXPECT_GT(kinds["resume"], 0);
     }
     out.sent.clear();
   }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +138,48 @@ TEST(Metrics, FiguresMoveAsABotGameGoesOn) {
   while (value(closed, "quartet_players_online") != 0 && Clock::now() < until);
   EXPECT_EQ(value(closed, "quartet_players_online"), 0);
   EXPECT_EQ(value(closed, "quartet_connections_closed_total{cause=\"peer_closed\"}"), 1);
+}
+
+// The player lets two turns run out, then drops, then comes back with its
+// token; a stranger's token is refused.
+TEST(Metrics, HandOversAndRejoinsAreCounted) {
+  stServerWithMetrics server({"--rejoin-grace", "600"});
+  auto player = std::make_unique<CTestClient>(server.gamePort);
+  player->send(R"({"opt":"add"})");
+  const auto add = player->receiveKind("add");
+  ASSERT_TRUE(add);
+  const std::string tokenKey = R"("token":")";
+  const auto at = add->find(tokenKey);
+  ASSERT_NE(at, std::string::npos) << *add;
+  const std::string token = add->substr(at + tokenKey.size(), 32);
+  player->send(R"({"opt":"change","type":"ready","desk":1,"site":0})");
+  ASSERT_TRUE(player->receiveKind("over", 60s));
+  const std::string missed = scrape(server.metricsPort);
+  EXPECT_EQ(value(missed, R"(quartet_seats_handed_over_total{reason="missed_turns"})"), 1);
+  EXPECT_EQ(value(missed, R"(quartet_seats_handed_over_total{reason="dropped"})"), 0);
+
+  player->send(R"({"opt":"change","type":"ready","desk":1,"site":0})");
+  ASSERT_TRUE(player->receiveKind("start"));
+  player.reset();
+  CTestClient stranger(server.gamePort);
+  stranger.send(R"({"opt":"add","token":")" + std::string(32, 'f') + R"("})");
+  ASSERT_TRUE(stranger.receiveKind("add"));
+  // Asked again while the server may not yet have seen the old connection end.
+  std::string rejoined;
+  for (int attempt = 0; attempt < 100 && rejoined != "1"; ++attempt) {
+    player = std::make_unique<CTestClient>(server.gamePort);
+    player->send(R"({"opt":"add","token":")" + token + R"("})");
+    const auto reply = player->receiveKind("add");
+    ASSERT_TRUE(reply);
+    rejoined = reply->find(R"("rejoined":"1")") != std::string::npos ? "1" : "0";
+    if (rejoined != "1") std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(rejoined, "1");
+  const std::string back = scrape(server.metricsPort);
+  EXPECT_EQ(value(back, R"(quartet_seats_handed_over_total{reason="dropped"})"), 1);
+  EXPECT_EQ(value(back, R"(quartet_seats_handed_over_total{reason="left"})"), 0);
+  EXPECT_EQ(value(back, R"(quartet_rejoins_total{result="accepted"})"), 1);
+  EXPECT_GE(value(back, R"(quartet_rejoins_total{result="refused"})"), 1);
 }
 
 TEST(Metrics, CountJoinsRefusedAtTheBotTableLimit) {

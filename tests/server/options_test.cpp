@@ -88,8 +88,9 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.tableRequests, 2);
   EXPECT_EQ(o.maxBotTables, 1024u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 4u);
-  EXPECT_EQ(o.missedTurns, 0);
-  EXPECT_FALSE(o.handOverLeavers);
+  EXPECT_EQ(o.missedTurns, 2);
+  EXPECT_EQ(o.onDrop, OnDrop::Bot);
+  EXPECT_EQ(o.rejoinGrace, 120);
   EXPECT_EQ(o.rejoinWait, 60);
   ASSERT_EQ(parse({"--first-frame-timeout",
                    "0.5",
@@ -107,8 +108,10 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
                    "7",
                    "--max-bot-tables-per-address=3",
                    "--missed-turns",
-                   "2",
-                   "--hand-over-leavers",
+                   "0",
+                   "--on-drop",
+                   "run",
+                   "--rejoin-grace=30",
                    "--rejoin-wait",
                    "5"},
                   o, msg),
@@ -123,8 +126,9 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.tableRequests, 0.5);
   EXPECT_EQ(o.maxBotTables, 7u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 3u);
-  EXPECT_EQ(o.missedTurns, 2);
-  EXPECT_TRUE(o.handOverLeavers);
+  EXPECT_EQ(o.missedTurns, 0);
+  EXPECT_EQ(o.onDrop, OnDrop::Run);
+  EXPECT_EQ(o.rejoinGrace, 30);
   EXPECT_EQ(o.rejoinWait, 5);
 
   const std::vector<std::vector<const char*>> bad = {
@@ -138,6 +142,8 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
       {"--max-bot-tables", "0"},
       {"--max-bot-tables-per-address", "-1"},
       {"--missed-turns", "-1"},
+      {"--on-drop", "stay"},
+      {"--rejoin-grace", "0"},
       {"--rejoin-wait", "x"},
   };
   for (const auto& c : bad) {
@@ -146,9 +152,10 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
     EXPECT_NE(msg.find(c[0]), std::string::npos) << msg;
   }
   const std::string usage = serverUsage("quartet-server");
-  for (const char* name : {"--first-frame-timeout", "--frame-timeout", "--idle-timeout",
-                           "--unread-timeout", "--max-per-address", "--output-budget",
-                           "--table-requests", "--max-bot-tables", "--max-bot-tables-per-address"})
+  for (const char* name :
+       {"--first-frame-timeout", "--frame-timeout", "--idle-timeout", "--unread-timeout",
+        "--max-per-address", "--output-budget", "--table-requests", "--max-bot-tables",
+        "--max-bot-tables-per-address", "--on-drop", "--rejoin-grace"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

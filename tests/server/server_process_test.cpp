@@ -17,8 +17,9 @@ TEST(ServerProcess, HelpAndBadOptions) {
     CServerProcess help({"--help"});
     EXPECT_EQ(help.wait(), 0);
     const std::string usage = help.allOut();
-    for (const char* option : {"--host", "--port", "--bots", "--seed", "--turn-timeout",
-                               "--idle-timeout", "--output-budget"})
+    for (const char* option :
+         {"--host", "--port", "--bots", "--seed", "--turn-timeout", "--idle-timeout",
+          "--output-budget", "--on-drop", "--rejoin-grace", "--missed-turns"})
       EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   {
@@ -39,7 +40,12 @@ TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
     c.send(R"({"opt":"query"})");
     EXPECT_EQ(c.receive(), R"({"opt":"query","online":"1","version":"26"})");
     c.send(R"({"opt":"add"})");
-    ASSERT_EQ(c.receive(), R"({"opt":"add","desk":"1","site":"0","name":"player1"})");
+    const auto add = c.receive();
+    ASSERT_TRUE(add);
+    const stSeen seat = readMessage(*add);
+    EXPECT_EQ(seat.str("desk"), "1");
+    EXPECT_EQ(seat.str("site"), "0");
+    EXPECT_EQ(seat.str("name"), "player1");
     c.send(R"({"opt":"change","type":"ready","desk":1,"site":0})");
     CGameReferee referee;
     referee.setObserver(0);
@@ -51,6 +57,8 @@ TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
     }
     EXPECT_TRUE(over);
   }
+  // The player let two turns run out: a computer player played its seat.
+  EXPECT_EQ(proc.errLine(), "table 1: player1 missed its turns, a computer player takes seat 0");
   // One line for the game and one for the connection.
   const std::string game = proc.errLine();
   EXPECT_EQ(game.compare(0, 24, "table 1: game 1 over aft"), 0) << game;

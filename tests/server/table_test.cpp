@@ -14,6 +14,7 @@
 #include "protocol/server_messages.h"
 #include "recording_sink.h"
 #include "server_messages.h"
+#include "table_helpers.h"
 
 using namespace server;
 using namespace std::chrono_literals;
@@ -331,17 +332,6 @@ TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
   }
 }
 
-namespace {
-
-// Keeps every decision asked of it; the test answers them.
-class CHeldDecider : public IBotDecider {
- public:
-  std::vector<stBotJob> jobs;
-  void decide(stBotJob job) override { jobs.push_back(std::move(job)); }
-};
-
-}  // namespace
-
 // A decider is asked at the turn with what the seat knows and every turn so
 // far; its answer, however early, is played at the seat's delay, and a stale
 // one is ignored.
@@ -392,19 +382,6 @@ TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
   EXPECT_EQ(table.botRefusals(), 0);
 }
 
-namespace {
-
-// The name each seat has in the last "change" message `connection` got.
-std::array<std::string, 4> lastNames(const CRecordingSink& sink, int connection) {
-  std::array<std::string, 4> names;
-  for (const std::string& text : sink.to(connection))
-    if (const stSeen m = readMessage(text); m.opt == "change")
-      for (int i = 0; i < 4; ++i) names[std::size_t(i)] = m.info[std::size_t(i)].first;
-  return names;
-}
-
-}  // namespace
-
 // A seat whose turn runs out twice in a game is played by a computer player,
 // under the name the others see in "change", until its player plays again.
 TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
@@ -417,7 +394,7 @@ TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
   TimePoint now = t0;
   while (!table->seat(t).bot && table->playing()) table->advance(now += 1s);
   ASSERT_TRUE(table->seat(t).bot);
-  EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "bot" + std::to_string(t));
+  EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "p" + std::to_string(t) + "(电脑)");
   // The human still sees the game go on.
   EXPECT_FALSE(sink.to(10 + t).empty());
   table->humanPlay(t, "", now);
@@ -428,16 +405,19 @@ TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
 // A player leaving during a game leaves its seat to a computer player: no
 // "run", the game goes on to its end, and the seat is free after it.
 TEST_F(TableTest, ASeatLeftDuringAGameIsHandedToABotForTheRestOfIt) {
-  options.handOverLeavers = true;
+  options.handOverSeats = true;
   options.turnTimeout = 1s;
   options.botDelay = 0s;
   startHumans();
   table->leave(2, t0);
   EXPECT_TRUE(table->playing());
   EXPECT_TRUE(sink.to(12).empty());
+  // Left, not dropped: nobody may take the seat back.
+  EXPECT_FALSE(table->keepsSeats());
+  EXPECT_EQ(table->rejoin(2, 20, t0), RejoinResult::No);
   for (int c : {10, 11, 13}) {
     for (const std::string& text : sink.to(c)) EXPECT_NE(readMessage(text).opt, "run");
-    EXPECT_EQ(lastNames(sink, c)[2], "bot2");
+    EXPECT_EQ(lastNames(sink, c)[2], "p2(电脑)");
   }
   TimePoint now = t0;
   while (table->playing() && now < t0 + std::chrono::hours(1)) table->advance(now += 1s);

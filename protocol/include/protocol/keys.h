@@ -16,6 +16,8 @@ inline constexpr std::string_view kOver = "over";
 inline constexpr std::string_view kScore = "score";
 inline constexpr std::string_view kRun = "run";
 inline constexpr std::string_view kTimeout = "timeout";
+// Sent only to a client that took its seat back with a token.
+inline constexpr std::string_view kResume = "resume";
 }  // namespace kind
 
 // The two values of "type" in a "change" request.
@@ -44,6 +46,17 @@ inline constexpr std::string_view kScore = "score";
 inline constexpr std::string_view kMust = "must";
 inline constexpr std::string_view kP0 = "p0";
 inline constexpr std::string_view kP1 = "p1";
+// A seat kept for a dropped player: the token that takes it back, and what a
+// "resume" tells the player who took it back.
+inline constexpr std::string_view kToken = "token";
+inline constexpr std::string_view kRejoined = "rejoined";
+inline constexpr std::string_view kCounts = "counts";
+inline constexpr std::string_view kLast = "last";
+inline constexpr std::string_view kClock = "clock";
 }  // namespace key
+
+// What follows a player's name in "change" while a computer player plays its
+// seat.
+inline constexpr std::string_view kStandInSuffix = "(电脑)";
 
 }  // namespace protocol

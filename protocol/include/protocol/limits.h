@@ -20,6 +20,14 @@ inline constexpr std::uint32_t kMaxRequestLength = 64 * 1024;
 // parser.
 inline constexpr int kMaxJsonDepth = 64;
 
+// A seat's token: this many lowercase hex digits, 128 random bits. A
+// "token" longer than kMaxTokenBytes is not read at all.
+inline constexpr std::size_t kSeatTokenLength = 32;
+inline constexpr std::size_t kMaxTokenBytes = 64;
+// The client's turn countdown starts at this many seconds; a "resume" tells
+// what is left of it.
+inline constexpr int kTurnCountdownSeconds = 30;
+
 // TCP keep-alive on both ends: after this many seconds without traffic the
 // kernel probes the peer, every interval seconds, and gives the connection up
 // after the count of unanswered probes, so a peer whose machine or route has

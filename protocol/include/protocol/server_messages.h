@@ -16,8 +16,27 @@ struct stSeatView {
 };
 using SeatViews = std::array<stSeatView, 4>;
 
+// What a "resume" tells the player who took its seat back.
+struct stResumeView {
+  CardList hand;                // ascending
+  std::array<int, 4> counts{};  // cards each seat holds
+  int per = -1;                 // the seat that made the play to beat; -1: none
+  CardList last;                // the play to beat
+  int now = -1;                 // whose turn it is
+  bool must = false;            // that seat leads a new round
+  int score = 0;                // points on the table in this round
+  int p0 = 0, p1 = 0;           // the sides' scores
+  int clock = 0;                // whole seconds left of the turn's countdown
+};
+
 std::string formatQueryReply(int online);
-std::string formatAddReply(int desk, int site, std::string_view name);
+// `token`: the seat's, when the server keeps seats for dropped players.
+std::string formatAddReply(int desk, int site, std::string_view name, std::string_view token = {});
+// A seat taken back with its token ("rejoined" "1").
+std::string formatRejoinReply(int desk, int site, std::string_view name, std::string_view token);
+// A right token whose seat a live connection still holds ("rejoined" "0").
+std::string formatRejoinRefused();
+std::string formatResume(const stResumeView& view);
 std::string formatChange(const SeatViews& seats);
 std::string formatStart(const CardList& hand);
 // per / now -1 when there is no such seat.

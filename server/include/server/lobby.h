@@ -27,6 +27,9 @@ class IOutbox {
     (void)desk, (void)site, (void)text;
   }
   virtual void botDecided(Duration took) { (void)took; }
+  virtual void handedOver(HandOver why) { (void)why; }
+  // A join that carried a token: the seat taken back, or not.
+  virtual void rejoined(bool accepted) { (void)accepted; }
 };
 
 struct stLobbyOptions {
@@ -119,6 +122,10 @@ class CLobby : private ITableSink {
   bool draining_ = false;
 
   void join(int connection, stPlayer& player, TimePoint now);
+  // A join with a token (lobby_rejoin.cpp): true when it was answered as a
+  // rejoin, taken back or refused for a seat still held; false when it is
+  // an ordinary join.
+  bool rejoin(int connection, stPlayer& player, const std::string& token, TimePoint now);
   // The open table for `player`: the lowest with a free seat (once a table
   // has let a player go for staying unready, one with the most ready seats,
   // at random among them), except one that let its address go lately for
@@ -139,6 +146,7 @@ class CLobby : private ITableSink {
   void log(const std::string& line) override;
   void observe(int desk, int site, const std::string& text) override;
   void botDecided(Duration took) override { outbox_.botDecided(took); }
+  void handedOver(HandOver why) override { outbox_.handedOver(why); }
 };
 
 }  // namespace server

@@ -11,6 +11,13 @@
 
 namespace server {
 
+// What becomes of the seat of a player who leaves a running game or whose
+// connection ends during it.
+enum class OnDrop {
+  Run,  // the game ends with "run"
+  Bot,  // a computer player plays on; a dropped player may take the seat back
+};
+
 struct stServerOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = kServerPort;  // 0 picks a free port
@@ -42,8 +49,9 @@ struct stServerOptions {
   double tableRequests = 2;                // joins, readies and leaves a client may make per second
   std::size_t maxBotTablesPerAddress = 4;  // tables with computer players one address holds
   std::size_t maxBotTables = 1024;         // and all addresses together
-  int missedTurns = 0;           // in a game before a computer player takes the seat; 0: never
-  bool handOverLeavers = false;  // a computer player takes the seat of a player leaving a game
+  int missedTurns = 2;  // in a game before a computer player takes the seat; 0: never
+  OnDrop onDrop = OnDrop::Bot;
+  double rejoinGrace = 120;      // seconds a dropped player's seat is kept for its token
   double rejoinWait = 60;        // seconds a player let go for staying unready keeps off that table
   double lastReadyTimeout = 30;  // seconds the last unready seat has once the others are ready
 };

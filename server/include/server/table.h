@@ -27,6 +27,9 @@ using Duration = Clock::duration;
 using game::BotLevel;
 using game::kSeats;
 
+// Why a computer player took a human's seat.
+enum class HandOver { Dropped, Left, MissedTurns };
+
 struct stTableOptions {
   Duration turnTimeout = std::chrono::seconds(35);
   // None: a seated player may stay unready for as long as it likes.
@@ -41,9 +44,13 @@ struct stTableOptions {
   // Turns a player may leave to run out in one game before a computer player
   // takes its seat until it acts again; 0: never.
   int missedTurnsToBot = 0;
-  // A player leaving during a game leaves its seat to a computer player for
-  // the rest of the game, instead of ending it with "run".
-  bool handOverLeavers = false;
+  // A player leaving a running game, or whose connection ends during it,
+  // leaves its seat to a computer player instead of ending the game with
+  // "run". Every seating then comes with a token, and a seat whose
+  // connection ended is kept for `rejoinGrace` (or to the end of the game)
+  // for the connection that brings its token.
+  bool handOverSeats = false;
+  Duration rejoinGrace = std::chrono::seconds(120);
   // Makes the computer players' decisions; none: the table decides at once.
   IBotDecider* decider = nullptr;
 };
@@ -63,6 +70,7 @@ class ITableSink {
   // The time a computer player took to choose a play, when the table chose
   // it itself (a table with a decider leaves the timing to it).
   virtual void botDecided(Duration took) { (void)took; }
+  virtual void handedOver(HandOver why) { (void)why; }
 };
 
 struct stSeat {
@@ -74,10 +82,19 @@ struct stSeat {
   bool ready = false;
   std::optional<TimePoint> readyDeadline;
   // A computer player standing in for a human during a game: `connection`
-  // is the human's, or -1 once it has left; `humanName` is its name.
+  // is the human's, or -1 once it has gone; `humanName` is its name.
   bool standIn = false;
   std::string humanName;
   int missedTurns = 0;  // in this game
+  std::string token;    // of this seating; empty unless seats are handed over
+  // While set, the seat waits for its dropped human's token until then.
+  std::optional<TimePoint> keptUntil;
+};
+
+enum class RejoinResult {
+  Rejoined,
+  SeatInUse,  // the right token, but a live connection still holds the seat
+  No,         // no running game holds a seat kept for this token
 };
 
 enum class PlayResult { Accepted, Refused };
@@ -89,7 +106,10 @@ class CTable {
   int desk() const { return desk_; }
   bool playing() const { return playing_; }
   bool hasFreeSeat() const;
+  // Seats held by a live human connection, stand-ins for one included.
   int humans() const;
+  // Seats kept for a dropped human's token.
+  bool keepsSeats() const;
   // Seats whose player (or computer player) is ready for the next game.
   int readySeats() const;
   const stSeat& seat(int site) const { return seats_[site]; }
@@ -119,8 +139,19 @@ class CTable {
   // Brings the ready deadline of `site` forward to `by` if it is later (a
   // player back at a table it left unready keeps the deadline it had).
   void shortenReadyDeadline(int site, TimePoint by);
-  // Leaving, or losing the connection: a running game ends with "run".
+  // Leaving: a running game ends with "run", or goes on with a computer
+  // player in the seat when seats are handed over.
   void leave(int site, TimePoint now);
+  // The connection ended: as leave, except that a seat handed over is kept
+  // for the token.
+  void drop(int site, TimePoint now);
+  // The seat whose token `token` is (compared in constant time), or -1.
+  int seatOfToken(std::string_view token) const;
+  // Gives `site`, when it is kept for its dropped human, to `connection`:
+  // it gets "add" with "rejoined", everyone a "change", and it a "resume".
+  // On its turn the turn starts again with the full time, and a computer
+  // player's decision for the seat not yet played is dropped.
+  RejoinResult rejoin(int site, int connection, TimePoint now);
   // A play ("" passes) from `site`; anything not allowed is refused without
   // effect and the turn is announced again to the sender.
   PlayResult play(int site, std::string_view cards, TimePoint now);
@@ -152,6 +183,7 @@ class CTable {
   game::stGame game_;                   // the last game's course once it is over
   std::vector<game::stBotTurn> turns_;  // every turn of this game, for the computer players
   std::optional<TimePoint> turnDeadline_;
+  TimePoint turnBegan_{};
   std::optional<TimePoint> botDeadline_;
   std::uint64_t botTicket_ = 0;
   std::optional<CardList> botChoice_;  // the decision for the seat whose turn it is
@@ -174,9 +206,12 @@ class CTable {
   void removeSeat(int site);
   // The stand-in (table_handover.cpp): a computer player takes the seat of a
   // human for the rest of the game or until the human acts again.
-  void handToBot(int site, bool left, TimePoint now);
+  void handToBot(int site, HandOver why, TimePoint now);
   void giveBack(int site, TimePoint now);
   void endStandIns(TimePoint now);
+  // Seats whose grace ran out by `now` are kept no longer.
+  void expireKeptSeats(TimePoint now);
+  std::string resumeFor(int site, TimePoint now) const;
 };
 
 }  // namespace server
