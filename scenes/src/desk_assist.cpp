@@ -36,6 +36,7 @@ constexpr float kMarkerPadX = 12;
 constexpr float kMarkerPadY = 4;
 constexpr float kMarkerMinWidth = 90;
 const engine::Color4B kMarkerColour(255, 200, 40, 210);
+const engine::Color4B kTakeoverColour(214, 92, 40, 230);
 
 }  // namespace
 
@@ -113,6 +114,23 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   lastRoundPanel_ = CLastRoundPanel::create();
   if (lastRoundPanel_ != nullptr) addChild(lastRoundPanel_);
 
+  takeoverButton_ = cornerButton("takeover", lastRoundButton_);
+  takeoverButton_->addTouchEventListener(this, &CDeskAssist::onTakeoverTouch);
+  takeoverButton_->setVisible(false);
+  // Left of the play button's row, clear of the hand and the hint.
+  auto* takeoverText =
+      engine::Label::createWithTTF(desk::kTakeoverMarker, "fonts/arial.ttf", 22, engine::Size::ZERO,
+                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  const engine::Size textSize = takeoverText->getContentSize();
+  const engine::Size pill(textSize.width + 2 * kMarkerPadX, textSize.height + 2 * kMarkerPadY);
+  takeoverMarker_ = engine::LayerColor::create(kTakeoverColour, pill.width, pill.height);
+  takeoverMarker_->setPosition(16, 150);
+  takeoverText->setColor(engine::Color3B::WHITE);
+  takeoverText->setPosition(pill.width / 2, pill.height / 2);
+  takeoverMarker_->addChild(takeoverText);
+  takeoverMarker_->setVisible(false);
+  addChild(takeoverMarker_);
+
   rules_ = CRulesOverlay::create();
   if (rules_ != nullptr) addChild(rules_);
 
@@ -161,6 +179,11 @@ void CDeskAssist::observe(const stMsg& message) {
   } else if (message.opt == kind::kOver || message.opt == kind::kRun) {
     rounds_.finish();
     return;
+  } else if (message.opt == kind::kResume) {
+    // The plays made while the player was away are not known: a count
+    // without them would mislead.
+    tracker_.clear();
+    rounds_.clear();
   } else {
     return;
   }
@@ -189,6 +212,10 @@ void CDeskAssist::toggleLastRound() {
       names[static_cast<std::size_t>(seat)] = record->nameLabel->getString();
   }
   lastRoundPanel_->open(rounds_.hasLastRound() ? &rounds_.lastRound() : nullptr, names);
+}
+
+void CDeskAssist::toggleTakeover() {
+  table_->model().toggleTakeover();
 }
 
 void CDeskAssist::toggleMute() {
@@ -248,6 +275,13 @@ void CDeskAssist::sync(float /*dt*/) {
     hintButton_->setEnabled(play);
   }
   if (!play && noPlayLabel_->isVisible()) noPlayLabel_->setVisible(false);
+
+  const bool playing = model.playing();
+  if (takeoverButton_->isVisible() != playing) {
+    takeoverButton_->setVisible(playing);
+    takeoverButton_->setEnabled(playing);
+  }
+  if (takeoverMarker_->isVisible() != model.takeover()) takeoverMarker_->setVisible(model.takeover());
 }
 
 void CDeskAssist::hint() {
@@ -329,6 +363,9 @@ void CDeskAssist::onKey(engine::Key key) {
     case engine::Key::M:
       toggleMute();
       break;
+    case engine::Key::A:
+      toggleTakeover();
+      break;
     case engine::Key::Other:
     default:
       break;
@@ -346,6 +383,10 @@ void CDeskAssist::onRulesTouch(engine::Ref* /*sender*/, TouchType type) {
 
 void CDeskAssist::onLastRoundTouch(engine::Ref* /*sender*/, TouchType type) {
   if (type == TouchType::ENDED) toggleLastRound();
+}
+
+void CDeskAssist::onTakeoverTouch(engine::Ref* /*sender*/, TouchType type) {
+  if (type == TouchType::ENDED) toggleTakeover();
 }
 
 void CDeskAssist::onTrackerTouch(engine::Ref* /*sender*/, TouchType type) {

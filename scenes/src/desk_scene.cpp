@@ -81,7 +81,13 @@ CDeskScene::CDeskScene(stSceneLink link)
             engine::MessageBox(text, title);
           },
           [this] { returnToLobby(); },
-      }) {
+      }),
+      rejoin_(
+          link_, model_,
+          [](const std::string& text, const std::string& title) {
+            engine::MessageBox(text, title);
+          },
+          [this] { returnToLobby(); }) {
   model_.addObserver([this] { redraw(); });
 }
 
@@ -165,6 +171,13 @@ void CDeskScene::buildFixedNodes(const Size& visible) {
   tableScoreLabel = makeLabel("0", 40);
   tableScoreLabel->setPosition(w / 2, h / 2 + 30);
   addChild(tableScoreLabel);
+
+  // Over the middle of the table, above the played cards.
+  rejoinLabel = makeLabel("", 28);
+  rejoinLabel->setPosition(w / 2, h / 2 - 60);
+  rejoinLabel->setColor(Color3B(255, 221, 102));
+  rejoinLabel->setVisible(false);
+  addChild(rejoinLabel, 35);
 }
 
 void CDeskScene::buildSeats(const Size& visible) {
