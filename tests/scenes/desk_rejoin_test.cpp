@@ -24,14 +24,16 @@ std::string addAnswer(int desk, int site, const std::string& rejoined) {
 
 class DeskRejoinTest : public DeskTest {
  protected:
-  // Seat 2 of table 5 in a game, at its own turn with seat 1's pair to beat.
+  // Seat 2 of table 5 in a game, at its own turn to lead.
   void openInGame() {
     script = {};
     openTable(5, 2);
     table->keepSeatToken(kToken);
     serve(changeMessage({"east", "north", "me", "west"}, {1, 1, 0, 1}));
     readyAndDeal("4,5,20,21,44,");
-    serve({gameMessage(-1, "", 1, "", 0, 1), gameMessage(1, "26", 2, "8,9,", 0, 0)});
+    serve({gameMessage(-1, "", 1, "", 0, 1), gameMessage(1, "26", 2, "8,9,", 0, 0),
+           gameMessage(2, "5", 3, ""), gameMessage(3, "26", 0, ""), gameMessage(0, "27", 1, ""),
+           gameMessage(1, "26", 2, "", 5, 1)});
   }
 
   // Drops the connection and lets the table see it.
@@ -59,7 +61,7 @@ TEST_F(DeskRejoinTest, ALossIsToldOnTheTableAndTheResumeSetsTheGameAsItStands) {
   EXPECT_FALSE(table->putButton->isVisible());
   EXPECT_FALSE(table->noputButton->isVisible());
 
-  // Longer than a turn: the countdown plays nothing for a player who is away.
+  // Longer than a turn: the countdown leads nothing for a player who is away.
   script.outcome = ConnectProgress::kFailed;
   countdowns(40);
   EXPECT_EQ(handCodes(), hand);
