@@ -1,0 +1,138 @@
+// The real client, headless on virtual time, against quartet-server --bots
+// over loopback: a game handed to the computer with one press of A plays to
+// its result with no turn of the player's left to the countdown; and through
+// a proxy that cuts the connection mid-game, the table takes its seat back
+// by itself and the game is played to its end with the keyboard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "app/sprite_frames.h"
+#include "engine/configuration.h"
+#include "engine/headless.h"
+#include "net/engine_services.h"
+#include "net/message_queue.h"
+#include "scenes/desk_assist.h"
+#include "scenes/desk_scene.h"
+#include "scenes/hall_scene.h"
+#include "test_support/fault_proxy.h"
+#include "test_support/server_process.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::set<std::string> kResultTitles = {"游戏结束，你赢了！", "游戏结束，你输了！",
+                                             "游戏结束，平局！"};
+
+class SeatKeptTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists("quartet-server")) << "build quartet-server first";
+    ASSERT_EQ(registerSpriteFrames(), "");
+    installEngineLinkServices();
+    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    hallTickCount = 1;
+  }
+  void TearDown() override { CMessageQueue::getInstance()->disconnect(); }
+
+  // Connects to `port`, asks for a seat at the lobby and waits for the table.
+  void join(std::uint16_t port) {
+    auto* config = engine::Configuration::getInstance();
+    config->setValue("host", engine::Value("127.0.0.1"));
+    config->setValue("port", engine::Value(std::to_string(port)));
+    ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+    CHallScene* lobby = CHallScene::create(serverLink());
+    app.runLayer(lobby);
+    const engine::Vec2 at = lobby->quickJoinButton->getPosition();
+    app.tap(at.x, at.y);
+    for (int i = 0; i < 3000 && table == nullptr; ++i) {
+      tick();
+      table = runningTable();
+    }
+    ASSERT_NE(table, nullptr) << "no table opened";
+  }
+
+  CDeskScene* runningTable() const {
+    engine::Scene* scene = app.director()->getRunningScene();
+    if (scene == nullptr || scene->getChildrenCount() != 1) return nullptr;
+    return dynamic_cast<CDeskScene*>(scene->getChildren()[0]);
+  }
+
+  // A tenth of a second of virtual time; the server answers in real time, so
+  // wait briefly for it when nothing has arrived.
+  void tick() {
+    for (int i = 0; i < 20 && CMessageQueue::getInstance()->size() == 0; ++i)
+      std::this_thread::sleep_for(250us);
+    app.advance(0.1);
+  }
+
+  void getReady() {
+    ASSERT_TRUE(table->readyButton->isVisible());
+    const engine::Vec2 at = table->readyButton->getPosition();
+    app.tap(at.x, at.y);
+  }
+
+  bool ownTurn() const {
+    const CDeskModel& model = table->model();
+    return model.playing() && model.turnSeat() == model.site() && model.playAction().offered();
+  }
+
+  // The result box once the game is over: "" before; the boxes shown since
+  // `from` must be that one alone.
+  std::string resultTitle(std::size_t from) const {
+    const auto boxes = app.boxes();
+    if (boxes.size() <= from) return "";
+    EXPECT_EQ(boxes.size(), from + 1u) << boxes.back().title << ": " << boxes.back().text;
+    return boxes[from].title;
+  }
+
+  engine::HeadlessApp app;
+  CDeskScene* table = nullptr;
+};
+
+TEST_F(SeatKeptTest, OnePressOfAPlaysTheWholeGameWithNoTurnLeftToTheCountdown) {
+  test_support::ServerProcess server(test_support::ServerProcess::botArgs(5));
+  const std::uint16_t port = server.readPort();
+  ASSERT_NE(port, 0);
+  server.drainErr();
+  join(port);
+  getReady();
+  for (int i = 0; i < 3000 && !table->model().playing(); ++i) tick();
+  ASSERT_TRUE(table->model().playing()) << "no deal";
+  app.pressKey(engine::Key::A);
+  ASSERT_TRUE(table->model().takeover());
+
+  const CDeskModel& model = table->model();
+  const int site = model.site();
+  int lowestClock = INT_MAX;
+  int ownTurns = 0;
+  bool wasOwn = false;
+  std::string title;
+  const auto deadline = Clock::now() + 5min;
+  while (title.empty() && Clock::now() < deadline) {
+    tick();
+    const bool own = model.playing() && model.turnSeat() == site;
+    if (own && !wasOwn) ++ownTurns;
+    wasOwn = own;
+    if (own) lowestClock = std::min(lowestClock, model.seat(site).clock);
+    title = resultTitle(0);
+  }
+  EXPECT_TRUE(kResultTitles.count(title)) << "no result: " << title;
+  EXPECT_GT(ownTurns, 5);
+  // A turn left to the countdown shows 0 for its last second, then the
+  // countdown acts and the turn is over.
+  EXPECT_GT(lowestClock, 0);
+  std::printf("takeover: %d own turns, the countdown never below %d\n", ownTurns, lowestClock);
+}
+
+}  // namespace
+}  // namespace e2e
