@@ -114,17 +114,23 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   lastRoundPanel_ = CLastRoundPanel::create();
   if (lastRoundPanel_ != nullptr) addChild(lastRoundPanel_);
 
-  takeoverButton_ = cornerButton("takeover", lastRoundButton_);
+  // In the bottom left corner, clear of the hand, the hint and every seat's
+  // clock, with its marker above it.
+  takeoverButton_ =
+      engine::ui::Button::create("takeover.png", "takeover_press.png", "takeover_press.png",
+                                 engine::ui::Widget::TextureResType::LOCAL);
+  const engine::Size takeoverSize = takeoverButton_->getContentSize();
+  takeoverButton_->setPosition(16 + takeoverSize.width / 2, 100);
   takeoverButton_->addTouchEventListener(this, &CDeskAssist::onTakeoverTouch);
   takeoverButton_->setVisible(false);
-  // Left of the play button's row, clear of the hand and the hint.
+  addChild(takeoverButton_);
   auto* takeoverText =
       engine::Label::createWithTTF(desk::kTakeoverMarker, "fonts/arial.ttf", 22, engine::Size::ZERO,
                                    engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   const engine::Size textSize = takeoverText->getContentSize();
   const engine::Size pill(textSize.width + 2 * kMarkerPadX, textSize.height + 2 * kMarkerPadY);
   takeoverMarker_ = engine::LayerColor::create(kTakeoverColour, pill.width, pill.height);
-  takeoverMarker_->setPosition(16, 150);
+  takeoverMarker_->setPosition(16, 100 + takeoverSize.height / 2 + 12);
   takeoverText->setColor(engine::Color3B::WHITE);
   takeoverText->setPosition(pill.width / 2, pill.height / 2);
   takeoverMarker_->addChild(takeoverText);

@@ -172,9 +172,10 @@ void CDeskScene::buildFixedNodes(const Size& visible) {
   tableScoreLabel->setPosition(w / 2, h / 2 + 30);
   addChild(tableScoreLabel);
 
-  // Over the middle of the table, above the played cards.
+  // Between the table's points and the top seat's plays, clear of every
+  // seat's cards.
   rejoinLabel = makeLabel("", 28);
-  rejoinLabel->setPosition(w / 2, h / 2 - 60);
+  rejoinLabel->setPosition(w / 2, h / 2 + 90);
   rejoinLabel->setColor(Color3B(255, 221, 102));
   rejoinLabel->setVisible(false);
   addChild(rejoinLabel, 35);

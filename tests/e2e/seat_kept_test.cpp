@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/sprite_frames.h"
+#include "cards/card.h"
 #include "engine/configuration.h"
 #include "engine/headless.h"
 #include "net/engine_services.h"
@@ -132,6 +135,96 @@ TEST_F(SeatKeptTest, OnePressOfAPlaysTheWholeGameWithNoTurnLeftToTheCountdown) {
   // countdown acts and the turn is over.
   EXPECT_GT(lowestClock, 0);
   std::printf("takeover: %d own turns, the countdown never below %d\n", ownTurns, lowestClock);
+}
+
+// What the player sees of the game that the seat's token must bring back:
+// the hand, every count, the play to beat, whose turn and the points.
+struct stSeen {
+  CardList hand;
+  std::array<std::string, desk::kSeatCount> counts;
+  CardList toBeat;
+  int turn = -1;
+  bool mustLead = false;
+  int tableScore = 0;
+  std::string ownScore;
+  std::string otherScore;
+  bool operator==(const stSeen&) const = default;
+};
+
+void PrintTo(const stSeen& seen, std::ostream* out) {
+  *out << "hand " << formatCardList(seen.hand) << " counts";
+  for (const std::string& count : seen.counts) *out << " " << count;
+  *out << " to beat " << formatCardList(seen.toBeat) << " turn " << seen.turn << " must "
+       << seen.mustLead << " points " << seen.tableScore << " scores " << seen.ownScore << "/"
+       << seen.otherScore;
+}
+
+stSeen seenAt(const CDeskModel& model) {
+  stSeen seen;
+  seen.hand = model.handCodes();
+  for (int s = 0; s < desk::kSeatCount; ++s) seen.counts[s] = model.seat(s).count;
+  seen.toBeat = model.lastCards();
+  sortCards(seen.toBeat);
+  seen.turn = model.turnSeat();
+  seen.mustLead = model.mustLead();
+  seen.tableScore = model.tableScore();
+  seen.ownScore = model.ownScore();
+  seen.otherScore = model.otherScore();
+  return seen;
+}
+
+TEST_F(SeatKeptTest, ACutConnectionIsTakenBackAndTheGameIsPlayedToItsEndWithTheKeyboard) {
+  // The computer players pause as they would for a person: the seat's
+  // stand-in has not played yet when the table asks for the seat back.
+  std::vector<std::string> args = test_support::ServerProcess::botArgs(9);
+  args.back() = "0.5";
+  test_support::ServerProcess server(args);
+  const std::uint16_t port = server.readPort();
+  ASSERT_NE(port, 0);
+  server.drainErr();
+  test_support::FaultProxy proxy(port);
+  ASSERT_TRUE(proxy.listening());
+  join(proxy.port());
+  ASSERT_FALSE(table->rejoin().token().empty()) << "the server gave no token";
+  const auto assists = engine::findNodes<CDeskAssist>(table);
+  ASSERT_EQ(assists.size(), 1u);
+  CDeskAssist* assist = assists.front();
+  getReady();
+
+  const CDeskModel& model = table->model();
+  int ownTurns = 0;
+  bool taken = false;
+  std::string title;
+  const auto deadline = Clock::now() + 5min;
+  while (title.empty() && Clock::now() < deadline) {
+    tick();
+    title = resultTitle(0);
+    if (!ownTurn()) continue;
+    if (++ownTurns == 3) {
+      const stSeen before = seenAt(model);
+      proxy.cut();
+      const auto cutAt = Clock::now();
+      bool told = false;
+      while (Clock::now() - cutAt < 10s) {
+        tick();
+        told = told || table->rejoinLabel->isVisible();
+        if (!table->rejoin().active() && !model.offline() && ownTurn()) break;
+      }
+      ASSERT_TRUE(told) << "no line on the table";
+      ASSERT_TRUE(ownTurn()) << "the seat was not back within 10 s";
+      EXPECT_EQ(seenAt(model), before);
+      EXPECT_GE(model.seat(model.site()).clock, desk::kTurnSeconds - 1);
+      EXPECT_TRUE(app.boxes().empty()) << app.boxes().front().text;
+      taken = true;
+    }
+    // The player's keys: the hint's play, or a pass when nothing follows.
+    app.pressKey(engine::Key::H);
+    app.pressKey(assist->noPlayLabel()->isVisible() ? engine::Key::Space : engine::Key::Enter);
+    ASSERT_FALSE(ownTurn()) << "the keys made no move";
+  }
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(kResultTitles.count(title)) << "no result: " << title;
+  EXPECT_GE(proxy.accepted(), 2u);
 }
 
 }  // namespace
