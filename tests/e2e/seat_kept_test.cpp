@@ -10,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,7 +25,9 @@
 #include "scenes/desk_assist.h"
 #include "scenes/desk_scene.h"
 #include "scenes/hall_scene.h"
+#include "protocol/message_decoder.h"
 #include "test_support/fault_proxy.h"
+#include "test_support/server_peer.h"
 #include "test_support/server_process.h"
 
 namespace e2e {
@@ -97,6 +100,8 @@ class SeatKeptTest : public testing::Test {
     EXPECT_EQ(boxes.size(), from + 1u) << boxes.back().title << ": " << boxes.back().text;
     return boxes[from].title;
   }
+
+  void playThroughACut(std::uint16_t port, int cutAt);
 
   engine::HeadlessApp app;
   CDeskScene* table = nullptr;
@@ -173,15 +178,11 @@ stSeen seenAt(const CDeskModel& model) {
   return seen;
 }
 
-TEST_F(SeatKeptTest, ACutConnectionIsTakenBackAndTheGameIsPlayedToItsEndWithTheKeyboard) {
-  // The computer players pause as they would for a person: the seat's
-  // stand-in has not played yet when the table asks for the seat back.
-  std::vector<std::string> args = test_support::ServerProcess::botArgs(9);
-  args.back() = "0.5";
-  test_support::ServerProcess server(args);
-  const std::uint16_t port = server.readPort();
-  ASSERT_NE(port, 0);
-  server.drainErr();
+// Plays the game at `port` through a proxy with the keyboard: at the
+// player's own turn number `cutAt` the proxy cuts the connection; the table
+// must show the line, take its seat back within 10 s and show the game as it
+// was; then the game is played to its result.
+void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
   test_support::FaultProxy proxy(port);
   ASSERT_TRUE(proxy.listening());
   join(proxy.port());
@@ -200,12 +201,12 @@ TEST_F(SeatKeptTest, ACutConnectionIsTakenBackAndTheGameIsPlayedToItsEndWithTheK
     tick();
     title = resultTitle(0);
     if (!ownTurn()) continue;
-    if (++ownTurns == 3) {
+    if (++ownTurns == cutAt) {
       const stSeen before = seenAt(model);
       proxy.cut();
-      const auto cutAt = Clock::now();
+      const auto cutTime = Clock::now();
       bool told = false;
-      while (Clock::now() - cutAt < 10s) {
+      while (Clock::now() - cutTime < 10s) {
         tick();
         told = told || table->rejoinLabel->isVisible();
         if (!table->rejoin().active() && !model.offline() && ownTurn()) break;
@@ -225,6 +226,78 @@ TEST_F(SeatKeptTest, ACutConnectionIsTakenBackAndTheGameIsPlayedToItsEndWithTheK
   EXPECT_TRUE(taken);
   EXPECT_TRUE(kResultTitles.count(title)) << "no result: " << title;
   EXPECT_GE(proxy.accepted(), 2u);
+}
+
+// A server of a few scripted moves that keeps the seat: the deal, the
+// player's lead, a joker to beat; after the cut the rejoin with the seat's
+// token, answered as the game stands; then one more move of the player's and
+// the result.
+TEST_F(SeatKeptTest, ACutConnectionIsTakenBackFromAServerThatKeepsTheSeat) {
+  const std::string token = "5b7e0c1d2a3f4e5d6c7b8a9f0e1d2c3b";
+  test_support::ServerPeer peer;
+  ASSERT_TRUE(peer.listening());
+  std::string scriptFailure;
+  std::thread script([&] {
+    auto fail = [&](const std::string& why) {
+      if (scriptFailure.empty()) scriptFailure = why;
+    };
+    auto send = [&](const std::string& text) {
+      if (!peer.sendFrame(text)) fail("could not send " + text);
+    };
+    // The first request of `kind` ("opt"), the lobby's queries skipped.
+    auto await = [&](const std::string& kind) -> std::optional<stMsg> {
+      for (;;) {
+        std::optional<std::string> text = peer.readFrame(60s);
+        if (!text) return std::nullopt;
+        std::optional<stMsg> request = decodeMessage(*text);
+        if (request && request->opt == kind) return request;
+      }
+    };
+    auto game = [&](int per, const std::string& surplus, int now, const std::string& cards,
+                    int score, int must) {
+      send(R"({"opt":"game","per":")" + std::to_string(per) + R"(","surplus":")" + surplus +
+           R"(","now":")" + std::to_string(now) + R"(","cards":")" + cards + R"(","score":")" +
+           std::to_string(score) + R"(","must":")" + std::to_string(must) + R"("})");
+    };
+    const std::string change =
+        R"({"opt":"change","info":[{"name":"me","ready":"0"},{"name":"b1","ready":"1"},)"
+        R"({"name":"b2","ready":"1"},{"name":"b3","ready":"1"}]})";
+    if (!peer.accept(60s) || !await("add")) return fail("no quick join");
+    send(R"({"opt":"add","desk":"1","site":"0","name":"me","token":")" + token + R"("})");
+    send(change);
+    if (!await("change")) return fail("no ready");
+    send(R"({"opt":"start","cards":"4,5,8,20,21,33,44,45,46,50,"})");
+    game(-1, "", 0, "", 0, 1);
+    std::optional<stMsg> lead = await("game");
+    if (!lead || lead->cards.empty()) return fail("no lead");
+    const CardList led = parseCardList(lead->cards);
+    CardList hand{4, 5, 8, 20, 21, 33, 44, 45, 46, 50};
+    for (CardCode code : led) hand.erase(std::find(hand.begin(), hand.end(), code));
+    const std::string left = std::to_string(hand.size());
+    game(0, left, 1, lead->cards, 0, 0);
+    game(1, "9", 2, "53,", 0, 0);
+    game(2, "10", 3, "", 0, 0);
+    game(3, "10", 0, "", 0, 0);
+    // The cut: the connection ends, and the next one asks for the seat.
+    while (peer.readFrame(60s)) {
+    }
+    if (!peer.accept(60s)) return fail("no second connection");
+    std::optional<stMsg> rejoin = await("add");
+    if (!rejoin) return fail("no rejoin");
+    send(R"({"opt":"add","desk":"1","site":"0","name":"me","token":")" + token +
+         R"(","rejoined":"1"})");
+    send(change);
+    send(R"({"opt":"resume","cards":")" + formatCardList(hand) + R"(","counts":")" + left +
+         R"(,9,10,10","per":"1","last":"53,","now":"0","must":"0","score":"0","p0":"0",)"
+         R"("p1":"0","clock":"30"})");
+    std::optional<stMsg> answer = await("game");
+    if (!answer) return fail("no move after the rejoin");
+    send(R"({"opt":"over","info":[{"name":"me","result":"-10"},{"name":"b1","result":"10"},)"
+         R"({"name":"b2","result":"-10"},{"name":"b3","result":"10"}]})");
+  });
+  playThroughACut(peer.port(), 2);
+  script.join();
+  EXPECT_EQ(scriptFailure, "");
 }
 
 }  // namespace
