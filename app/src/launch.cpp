@@ -10,12 +10,13 @@
 #include "app/user_config.h"
 #include "engine/file_utils.h"
 #include "net/message_queue.h"
+#include "resources/resource_names.h"
 
 namespace app {
 
 namespace {
 constexpr const char* kBundledConfig = "config/strings.plist";
-constexpr const char* kFont = "fonts/arial.ttf";
+constexpr const char* kFont = resources::kFontFile;
 }  // namespace
 
 std::string missingResource(const std::string& configFile) {

@@ -14,11 +14,12 @@
 
 #include "app/frame_table.h"
 #include "engine/engine.h"
+#include "resources/resource_names.h"
 
 namespace enginebench {
 namespace {
 
-const char* kFont = "fonts/arial.ttf";
+constexpr const char* kFont = resources::kFontFile;
 
 std::string standInDir() {
   static std::string dir = [] {

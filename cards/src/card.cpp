@@ -73,22 +73,23 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// atoi's reading, but saturating where atoi's overflow is undefined.
-CardCode readInteger(std::string_view piece) {
+
+}  // namespace
+
+std::int32_t parseInteger(std::string_view text) {
   std::size_t i = 0;
-  while (i < piece.size() && isSpace(piece[i])) ++i;
+  while (i < text.size() && isSpace(text[i])) ++i;
   bool negative = false;
-  if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) negative = piece[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // atoi leaves overflow undefined; saturate instead.
   const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
                                       : std::int64_t{std::numeric_limits<std::int32_t>::max()};
   std::int64_t value = 0;
-  for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i) {
-    value = std::min(limit, value * 10 + (piece[i] - '0'));
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(limit, value * 10 + (text[i] - '0'));
   }
-  return static_cast<CardCode>(negative ? -value : value);
+  return static_cast<std::int32_t>(negative ? -value : value);
 }
-
-}  // namespace
 
 void splitString(std::string_view text, std::string_view delimiter,
                  std::vector<std::string>& pieces) {
@@ -117,7 +118,7 @@ CardList parseCardList(std::string_view text) {
   splitString(text, ",", pieces);
   CardList cards;
   cards.reserve(pieces.size());
-  for (const std::string& piece : pieces) cards.push_back(readInteger(piece));
+  for (const std::string& piece : pieces) cards.push_back(parseInteger(piece));
   return cards;
 }
 

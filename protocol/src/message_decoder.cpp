@@ -8,10 +8,10 @@
 #include <rapidjson/reader.h>
 
 #include <array>
-#include <climits>
 #include <span>
 #include <string_view>
 
+#include "cards/card.h"
 #include "protocol/keys.h"
 #include "protocol/limits.h"
 
@@ -334,10 +334,6 @@ class InPlaceText {
   char* end_;
 };
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 }  // namespace
 
 // The stream is a few pointers: the reader may copy it into registers.
@@ -346,22 +342,6 @@ struct rapidjson::StreamTraits<InPlaceText> {
   enum { copyOptimization = 1 };
 };
 
-std::int32_t parseInteger(const char* text) {
-  const char* p = text;
-  while (isBlank(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  // atoi leaves overflow undefined; saturate instead.
-  constexpr std::int64_t kLimit = static_cast<std::int64_t>(INT32_MAX) + 1;
-  std::int64_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > kLimit) value = kLimit;
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) value = INT32_MAX;
-  return static_cast<std::int32_t>(value);
-}
 
 // The reader and its stack, kept from one text to the next.
 struct CMessageDecoder::Memory {

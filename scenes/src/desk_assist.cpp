@@ -13,6 +13,7 @@
 #include "engine/configuration.h"
 #include "engine/director.h"
 #include "protocol/keys.h"
+#include "resources/resource_names.h"
 #include "scenes/desk_scene.h"
 #include "scenes/last_round_panel.h"
 #include "scenes/rules_overlay.h"
@@ -81,7 +82,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   addChild(rulesButton_);
 
   noPlayLabel_ =
-      engine::Label::createWithTTF(desk::kNoLegalPlay, "fonts/arial.ttf", 18, engine::Size::ZERO,
+      engine::Label::createWithTTF(desk::kNoLegalPlay, resources::kFontFile, 18, engine::Size::ZERO,
                                    engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   noPlayLabel_->setColor(engine::Color3B(255, 221, 102));
   noPlayLabel_->setPosition(visible.width / 2 - 230, 212);

@@ -13,6 +13,7 @@
 #include "engine/message_box.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
+#include "resources/resource_names.h"
 #include "scenes/desk_assist.h"
 
 using engine::Color3B;
@@ -21,7 +22,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kFont = "fonts/arial.ttf";
+constexpr const char* kFont = resources::kFontFile;
 
 engine::Label* makeLabel(const std::string& text, float size) {
   return engine::Label::createWithTTF(text, kFont, size, Size::ZERO, engine::TextHAlignment::LEFT,
@@ -99,7 +100,7 @@ bool CDeskScene::init() {
   buildFixedNodes(visible);
   buildSeats(visible);
 
-  schedule(&CDeskScene::tick, 0.1f);
+  schedule(&CDeskScene::tick, kTickInterval);
   schedule(&CDeskScene::countdownTick, 1.0f);
 
   auto* listener = engine::EventListenerTouchOneByOne::create();

@@ -11,6 +11,7 @@
 #include "engine/sprite_frame.h"
 #include "protocol/keys.h"
 #include "protocol/requests.h"
+#include "resources/resource_names.h"
 #include "scenes/desk_model.h"
 #include "scenes/desk_scene.h"
 
@@ -19,7 +20,6 @@ std::int32_t hallTickCount = 1;
 namespace {
 
 constexpr int kQueryEveryTicks = 100;
-constexpr float kTickInterval = 0.1f;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ bool CHallScene::init() {
   addChild(quickJoinButton);
 
   onlineLabel =
-      engine::Label::createWithTTF("online: 0", "fonts/arial.ttf", 25, engine::Size::ZERO,
+      engine::Label::createWithTTF("online: 0", resources::kFontFile, 25, engine::Size::ZERO,
                                    engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   onlineLabel->setColor(engine::Color3B::WHITE);
   onlineLabel->setPosition(centre.x, centre.y - 50);

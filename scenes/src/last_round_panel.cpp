@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/director.h"
+#include "resources/resource_names.h"
 #include "scenes/card_text.h"
 
 namespace desk {
@@ -43,7 +44,7 @@ CLastRoundPanel* CLastRoundPanel::create() {
 
 bool CLastRoundPanel::initPanel() {
   if (!initWithColor(engine::Color4B(10, 24, 18, 228), 420, 100)) return false;
-  body_ = engine::Label::createWithTTF("", "fonts/arial.ttf", 16, engine::Size::ZERO,
+  body_ = engine::Label::createWithTTF("", resources::kFontFile, 16, engine::Size::ZERO,
                                        engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   body_->setAnchorPoint(engine::Vec2(0, 1));
   addChild(body_);

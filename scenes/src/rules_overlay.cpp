@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/label.h"
+#include "resources/resource_names.h"
 
 namespace desk {
 namespace {
@@ -94,7 +95,7 @@ bool CRulesOverlay::initOverlay() {
   for (const std::string& text : {left, right}) {
     if (!text.empty()) {
       engine::Label* label =
-          engine::Label::createWithTTF(text, "fonts/arial.ttf", 13, engine::Size::ZERO,
+          engine::Label::createWithTTF(text, resources::kFontFile, 13, engine::Size::ZERO,
                                        engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
       label->setMaxLineWidth(column);
       label->setAnchorPoint(engine::Vec2(0, 1));

@@ -1,12 +1,13 @@
 // The tracker panel: sixteen narrow columns on a dark translucent plate.
 #include "scenes/tracker_panel.h"
+#include "resources/resource_names.h"
 
 #include <new>
 #include <string>
 
 namespace {
 
-constexpr const char* kFont = "fonts/arial.ttf";
+constexpr const char* kFont = resources::kFontFile;
 const engine::Color3B kNameColour(255, 221, 102);
 const engine::Color3B kNoneColour(140, 140, 140);
 

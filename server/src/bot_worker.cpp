@@ -27,7 +27,9 @@ void CBotWorker::decide(stBotJob job) {
 
 stBotWorkerStats CBotWorker::stats() const {
   std::lock_guard lock(mutex_);
-  return stats_;
+  stBotWorkerStats stats = stats_;
+  stats.waiting = queue_.size();
+  return stats;
 }
 
 void CBotWorker::run() {

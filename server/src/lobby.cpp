@@ -2,7 +2,7 @@
 // the sending connection holds, whatever desk and site it names.
 #include "server/lobby.h"
 
-#include <climits>
+#include <vector>
 
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
@@ -24,7 +24,8 @@ CLobby::CLobby(const stLobbyOptions& options, IOutbox& outbox)
     : options_(options),
       outbox_(outbox),
       botTables_(options.maxBotTablesPerAddress, options.maxBotTables),
-      seedState_(options.seed) {}
+      seedState_(options.seed),
+      spread_(options.seed ^ 0x5b7eadULL) {}
 
 CLobby::~CLobby() = default;
 
@@ -46,7 +47,7 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
     send(connection, formatAddReply(current->desk(), player.site, player.name));
     return;
   }
-  CTable* table = openTableFor(connection, now);
+  CTable* table = openTableFor(connection, player, now);
   if (!table && options_.bots && !botTables_.take(player.address)) {
     log("connection " + std::to_string(connection) + " " + player.address +
         ": no table with computer players, at the limit");
@@ -69,24 +70,55 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
   }
   player.desk = table->desk();
   player.site = table->seatPlayer(connection, player.name, options_.bots, now);
+  if (auto kept = unreadyDeadlines_.find(addressAt(player, connection, player.desk));
+      kept != unreadyDeadlines_.end())
+    table->shortenReadyDeadline(player.site, kept->second);
   settle(player.desk);
 }
 
-CTable* CLobby::openTableFor(int connection, TimePoint now) {
+std::pair<std::string, int> CLobby::addressAt(const stPlayer& player, int connection, int desk) {
+  // Without an address (a lobby driven directly) each connection stands alone.
+  return {player.address.empty() ? "#" + std::to_string(connection) : player.address, desk};
+}
+
+void CLobby::rememberUnready(const stPlayer& player, int connection, TimePoint now) {
+  const CTable* table = this->table(player.desk);
+  if (!table || table->playing()) return;
+  const stSeat& seat = table->seat(player.site);
+  if (seat.ready || !seat.readyDeadline || *seat.readyDeadline <= now) return;
+  unreadyDeadlines_[addressAt(player, connection, player.desk)] = *seat.readyDeadline;
+}
+
+void CLobby::forgetTable(int desk) {
+  std::erase_if(rejoinBans_, [desk](const auto& ban) { return ban.first.second == desk; });
+  std::erase_if(unreadyDeadlines_, [desk](const auto& kept) { return kept.first.second == desk; });
+  sawUnready_.erase(desk);
+}
+
+CTable* CLobby::openTableFor(int connection, const stPlayer& player, TimePoint now) {
+  std::vector<CTable*> open;
   for (auto it = joinable_.begin(); it != joinable_.end();) {
     CTable* candidate = tables_.at(*it).get();
     if (candidate->playing() || !candidate->hasFreeSeat()) {
       it = joinable_.erase(it);
       continue;
     }
-    const int desk = *it++;
-    if (auto ban = rejoinBans_.find({connection, desk}); ban != rejoinBans_.end()) {
+    const auto key = addressAt(player, connection, *it++);
+    if (auto ban = rejoinBans_.find(key); ban != rejoinBans_.end()) {
       if (ban->second > now) continue;
       rejoinBans_.erase(ban);
     }
-    return candidate;
+    if (auto kept = unreadyDeadlines_.find(key); kept != unreadyDeadlines_.end()) {
+      // Its time there ran out while it was away: as if it had been let go.
+      if (kept->second <= now && now < kept->second + options_.rejoinWait) continue;
+      if (kept->second <= now) unreadyDeadlines_.erase(kept);
+    }
+    // Without a table that let someone go for staying unready, the lowest.
+    if (sawUnready_.empty()) return candidate;
+    open.push_back(candidate);
   }
-  return nullptr;
+  if (open.empty()) return nullptr;
+  return open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(spread_)];
 }
 
 bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
@@ -122,6 +154,7 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
       break;
     case RequestKind::Leave:
       if (own) {
+        rememberUnready(player, connection, now);
         table->leave(player.site, now);
         player.desk = player.site = -1;
       }
@@ -143,9 +176,14 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
 void CLobby::disconnect(int connection, TimePoint now) {
   auto it = players_.find(connection);
   if (it == players_.end()) return;
-  rejoinBans_.erase(rejoinBans_.lower_bound({connection, INT_MIN}),
-                    rejoinBans_.lower_bound({connection + 1, INT_MIN}));
   const stPlayer player = it->second;
+  rememberUnready(player, connection, now);
+  if (player.address.empty()) {
+    // Per-connection records end with the connection.
+    const std::string own = addressAt(player, connection, 0).first;
+    std::erase_if(rejoinBans_, [&own](const auto& ban) { return ban.first.first == own; });
+    std::erase_if(unreadyDeadlines_, [&own](const auto& kept) { return kept.first.first == own; });
+  }
   players_.erase(it);
   if (CTable* table = tableOf(player)) {
     table->leave(player.site, now);
@@ -208,6 +246,7 @@ void CLobby::settle(int desk) {
     tables_.erase(it);
     joinable_.erase(desk);
     freeDesks_.insert(desk);
+    forgetTable(desk);
     return;
   }
   if (!table.playing() && table.hasFreeSeat())
@@ -227,7 +266,10 @@ void CLobby::send(int connection, const std::string& text) {
 void CLobby::released(int connection) {
   auto it = players_.find(connection);
   if (it == players_.end()) return;
-  if (it->second.desk >= 0) rejoinBans_[{connection, it->second.desk}] = now_ + options_.rejoinWait;
+  if (it->second.desk >= 0) {
+    rejoinBans_[addressAt(it->second, connection, it->second.desk)] = now_ + options_.rejoinWait;
+    sawUnready_.insert(it->second.desk);
+  }
   it->second.desk = it->second.site = -1;
 }
 

@@ -115,6 +115,21 @@ std::string CMetrics::format(const stGauges& gauges) const {
   }
   sample(out, "quartet_bot_decision_seconds_sum", "", decisionSeconds_);
   sample(out, "quartet_bot_decision_seconds_count", "", double(decisions_));
+  family(out, "quartet_bot_jobs_waiting", "gauge",
+         "Computer players' decisions queued for the worker.");
+  sample(out, "quartet_bot_jobs_waiting", "", double(gauges.botJobsWaiting));
+  family(out, "quartet_bot_decisions_degraded_total", "counter",
+         "Decisions made cheaper because the worker was behind, by how.");
+  sample(out, "quartet_bot_decisions_degraded_total", "how=\"fewer_playouts\"",
+         double(gauges.botDecisionsFewerPlayouts));
+  sample(out, "quartet_bot_decisions_degraded_total", "how=\"cheaper_level\"",
+         double(gauges.botDecisionsCheaper));
+  family(out, "quartet_bot_tables_refused_total", "counter",
+         "Joins answered \"timeout\" at a limit on tables with computer players.");
+  sample(out, "quartet_bot_tables_refused_total", "", double(gauges.botTablesRefused));
+  family(out, "quartet_log_lines_dropped_total", "counter",
+         "Log lines dropped because the log could not keep up or was broken.");
+  sample(out, "quartet_log_lines_dropped_total", "", double(gauges.logLinesDropped));
   return out;
 }
 

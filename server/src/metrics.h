@@ -11,10 +11,16 @@
 
 namespace server {
 
+// Read from the parts that keep them when the figures are asked for.
 struct stGauges {
   int playersOnline = 0;
   int tablesOpen = 0;
   int tablesPlaying = 0;
+  std::uint64_t botTablesRefused = 0;  // joins refused at a limit on bot tables
+  std::uint64_t logLinesDropped = 0;
+  std::uint64_t botJobsWaiting = 0;
+  std::uint64_t botDecisionsFewerPlayouts = 0;  // the worker was behind
+  std::uint64_t botDecisionsCheaper = 0;        // far behind: a cheaper level
 };
 
 class CMetrics {

@@ -157,6 +157,11 @@ void declare(CLI::App& app, stServerOptions& o) {
                "a computer player takes the seat of a player leaving a game for the rest of it, "
                "instead of the game ending with \"run\"")
       ->disable_flag_override();
+  app.add_option("--last-ready-timeout", o.lastReadyTimeout,
+                 "seconds the one unready player has once the three others at its table are "
+                 "ready (where a ready time-out applies)")
+      ->type_name("S")
+      ->check(seconds(false));
   app.add_option("--rejoin-wait", o.rejoinWait,
                  "seconds a player let go for staying unready may not sit at that table again")
       ->type_name("S")

@@ -158,6 +158,7 @@ struct CServer::stImpl : IOutbox {
     lo.maxBotTablesPerAddress = o.maxBotTablesPerAddress;
     lo.maxBotTables = o.maxBotTables;
     lo.rejoinWait = seconds(o.rejoinWait);
+    lo.table.lastReadyTimeout = seconds(o.lastReadyTimeout);
     lo.table.missedTurnsToBot = o.missedTurns;
     lo.table.handOverLeavers = o.handOverLeavers;
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
@@ -189,7 +190,17 @@ struct CServer::stImpl : IOutbox {
     metrics.botDecision(std::chrono::duration<double>(took).count());
   }
   std::string metricsText() const {
-    return metrics.format({lobby->online(), lobby->tables(), lobby->playingTables()});
+    const stBotWorkerStats bots = botWorker.stats();
+    stGauges gauges;
+    gauges.playersOnline = lobby->online();
+    gauges.tablesOpen = lobby->tables();
+    gauges.tablesPlaying = lobby->playingTables();
+    gauges.botTablesRefused = lobby->botTablesRefused();
+    gauges.logLinesDropped = logWriter.dropped();
+    gauges.botJobsWaiting = bots.waiting;
+    gauges.botDecisionsFewerPlayouts = bots.fewerPlayouts;
+    gauges.botDecisionsCheaper = bots.cheaper;
+    return metrics.format(gauges);
   }
 
   void log(const std::string& line) override {

@@ -57,6 +57,7 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   free->name = name;
   if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
   sink_.send(connection, formatAddReply(desk_, site, name));
+  hurryLastUnready(now);
   if (withBots)
     for (int s = 0; s < kSeats; ++s)
       if (!seats_[s].occupied) {
@@ -102,6 +103,30 @@ void CTable::ready(int site, TimePoint now) {
   s.readyDeadline.reset();
   announceSeats();
   maybeStart(now);
+  hurryLastUnready(now);
+}
+
+void CTable::shortenReadyDeadline(int site, TimePoint by) {
+  stSeat& s = seats_[site];
+  if (s.occupied && !s.bot && !s.ready && s.readyDeadline && by < *s.readyDeadline)
+    s.readyDeadline = by;
+}
+
+void CTable::hurryLastUnready(TimePoint now) {
+  if (playing_) return;
+  int unready = -1;
+  bool humansWait = false;
+  for (int site = 0; site < kSeats; ++site) {
+    const stSeat& s = seats_[site];
+    if (!s.occupied) return;
+    if (s.ready) {
+      humansWait = humansWait || !s.bot;
+      continue;
+    }
+    if (unready >= 0) return;
+    unready = site;
+  }
+  if (unready >= 0 && humansWait) shortenReadyDeadline(unready, now + options_.lastReadyTimeout);
 }
 
 void CTable::removeSeat(int site) {

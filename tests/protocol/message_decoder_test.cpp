@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card.h"
 #include "protocol/limits.h"
 #include "protocol/message_decoder.h"
 

@@ -216,29 +216,100 @@ TEST_F(LobbyTest, ATimedOutPlayerIsBackInTheLobbyAndMayJoinAgain) {
 }
 
 // A player let go for staying unready is not seated at that table again for
-// a while; a fourth player takes the seat and the game starts.
+// a while, nor is a new connection from its address; a fourth player takes
+// the seat and the game starts. The table's closing ends the ban.
 TEST_F(LobbyTest, APlayerLetGoForStayingUnreadyKeepsOffThatTableForAWhile) {
   options.table.readyTimeout = 60s;
   options.rejoinWait = 30s;
   make(false);
-  for (int c = 1; c <= 5; ++c) lobby->connect(c, t0);
+  const std::string griefer = "10.0.0.9";
+  for (int c = 1; c <= 3; ++c) lobby->connect(c, t0, "10.0.0." + std::to_string(c));
+  lobby->connect(4, t0, griefer);
   for (int c = 1; c <= 4; ++c) say(c, R"({"opt":"add"})");
   for (int s = 0; s < 3; ++s) say(s + 1, ready(1, s));
   lobby->advance(t0 + 60s);
   ASSERT_EQ(out.to(4).back(), formatTimeout());
-  out.clear();
-  say(4, R"({"opt":"add"})");
-  EXPECT_EQ(readMessage(out.to(4).front()).str("desk"), "2");
-  say(5, R"({"opt":"add"})");
-  EXPECT_EQ(readMessage(out.to(5).front()).str("desk"), "1");
-  say(5, ready(1, 3));
+  lobby->disconnect(4, t0 + 60s);
+  lobby->connect(5, t0, griefer);
+  ASSERT_TRUE(lobby->receive(5, R"({"opt":"add"})", t0 + 61s));
+  EXPECT_EQ(readMessage(out.to(5).front()).str("desk"), "2");
+  // Honest players are spread over tables 1 and 2; one of them fills table 1.
+  int c = 6;
+  for (; c < 30 && !lobby->table(1)->playing(); ++c) {
+    lobby->connect(c, t0, "10.0.1." + std::to_string(c));
+    ASSERT_TRUE(lobby->receive(c, R"({"opt":"add"})", t0 + 61s));
+    const stSeen add = readMessage(out.to(c).front());
+    ASSERT_TRUE(lobby->receive(c, ready(add.num("desk"), add.num("site")), t0 + 61s));
+  }
   EXPECT_TRUE(lobby->table(1)->playing());
-  // Later it may sit there again.
-  say(4, R"({"opt":"change","type":"leave","desk":2,"site":0})");
-  say(1, R"({"opt":"change","type":"leave","desk":1,"site":0})");
-  out.clear();
-  ASSERT_TRUE(lobby->receive(4, R"({"opt":"add"})", t0 + 91s));
-  EXPECT_EQ(readMessage(out.to(4).front()).str("desk"), "1");
+
+  // Once table 1 has closed, its number is a new table's, open to all.
+  for (int gone = 1; gone < c; ++gone) lobby->disconnect(gone, t0 + 62s);
+  EXPECT_EQ(lobby->tables(), 0);
+  for (int joiner : {c, c + 1}) {
+    lobby->connect(joiner, t0, joiner == c ? "10.0.2.1" : griefer);
+    ASSERT_TRUE(lobby->receive(joiner, R"({"opt":"add"})", t0 + 63s));
+    EXPECT_EQ(readMessage(out.to(joiner).front()).str("desk"), "1");
+  }
+}
+
+// Once a table has let a player go for staying unready, quick join no longer
+// sends everyone to the lowest open table, where a griefer would come back.
+TEST_F(LobbyTest, AfterAReleaseJoinersAreSpreadOverTheOpenTables) {
+  options.table.readyTimeout = 60s;
+  make(false);
+  for (int c = 1; c <= 5; ++c) {
+    lobby->connect(c, t0, "10.0.0." + std::to_string(c));
+    say(c, R"({"opt":"add"})");
+  }
+  std::set<std::string> desks;
+  auto joinAndLeave = [&](int c, TimePoint at) {
+    lobby->connect(c, at, "10.0.1." + std::to_string(c));
+    ASSERT_TRUE(lobby->receive(c, R"({"opt":"add"})", at));
+    const stSeen add = readMessage(out.to(c).front());
+    desks.insert(add.str("desk"));
+    ASSERT_TRUE(lobby->receive(c,
+                               R"({"opt":"change","type":"leave","desk":)" + add.str("desk") +
+                                   R"(,"site":)" + add.str("site") + "}",
+                               at));
+  };
+  for (int c = 10; c < 20; ++c) joinAndLeave(c, t0);
+  EXPECT_EQ(desks, std::set<std::string>{"2"}) << "table 1 is full";
+  for (int s = 0; s < 3; ++s) say(s + 1, ready(1, s));
+  say(5, ready(2, 0));
+  lobby->advance(t0 + 60s);
+  ASSERT_EQ(out.to(4).back(), formatTimeout());
+  desks.clear();
+  for (int c = 20; c < 40; ++c) joinAndLeave(c, t0 + 60s);
+  EXPECT_EQ(desks, (std::set<std::string>{"1", "2"}));
+}
+
+// One player cannot hold three ready ones for the whole ready time-out, nor
+// buy a new one by leaving and joining again.
+TEST_F(LobbyTest, TheLastUnreadySeatIsHurriedAndLeavingKeepsItsDeadline) {
+  options.table.readyTimeout = 120s;
+  options.table.lastReadyTimeout = 30s;
+  make(false);
+  for (int c = 1; c <= 4; ++c) {
+    lobby->connect(c, t0, "10.0.0." + std::to_string(c));
+    say(c, R"({"opt":"add"})");
+  }
+  EXPECT_EQ(lobby->nextDeadline(), t0 + 120s);
+  ASSERT_TRUE(lobby->receive(4, R"({"opt":"change","type":"leave","desk":1,"site":3})", t0 + 100s));
+  lobby->connect(5, t0, "10.0.0.4");
+  ASSERT_TRUE(lobby->receive(5, R"({"opt":"add"})", t0 + 101s));
+  EXPECT_EQ(lobby->table(1)->seat(3).readyDeadline, t0 + 120s) << "a new connection, same address";
+  for (int s = 0; s < 2; ++s) ASSERT_TRUE(lobby->receive(s + 1, ready(1, s), t0 + 101s));
+  ASSERT_TRUE(lobby->receive(5, ready(1, 3), t0 + 101s));
+  // Player 3 is now the last unready one.
+  EXPECT_EQ(lobby->table(1)->seat(2).readyDeadline, t0 + 120s);
+  lobby->advance(t0 + 120s);
+  EXPECT_EQ(out.to(3).back(), formatTimeout());
+
+  lobby->connect(6, t0, "10.0.0.6");
+  ASSERT_TRUE(lobby->receive(6, R"({"opt":"add"})", t0 + 150s));
+  EXPECT_EQ(lobby->table(1)->seat(2).readyDeadline, t0 + 180s);
+  EXPECT_EQ(lobby->nextDeadline(), t0 + 180s);
 }
 
 TEST_F(LobbyTest, ADisconnectDuringAGameSendsRunToTheOthers) {

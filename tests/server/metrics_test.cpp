@@ -139,6 +139,25 @@ TEST(Metrics, FiguresMoveAsABotGameGoesOn) {
   EXPECT_EQ(value(closed, "quartet_connections_closed_total{cause=\"peer_closed\"}"), 1);
 }
 
+TEST(Metrics, CountJoinsRefusedAtTheBotTableLimit) {
+  stServerWithMetrics server({"--max-bot-tables", "1"});
+  const std::string idle = scrape(server.metricsPort);
+  EXPECT_EQ(value(idle, "quartet_bot_tables_refused_total"), 0);
+  EXPECT_EQ(value(idle, "quartet_bot_jobs_waiting"), 0);
+  EXPECT_EQ(value(idle, "quartet_log_lines_dropped_total"), 0);
+  EXPECT_EQ(value(idle, "quartet_bot_decisions_degraded_total{how=\"cheaper_level\"}"), 0);
+
+  CTestClient seated(server.gamePort);
+  seated.send(R"({"opt":"add"})");
+  ASSERT_TRUE(seated.receiveKind("add"));
+  for (int refused = 1; refused <= 2; ++refused) {
+    CTestClient late(server.gamePort);
+    late.send(R"({"opt":"add"})");
+    ASSERT_TRUE(late.receiveKind("timeout"));
+    EXPECT_EQ(value(scrape(server.metricsPort), "quartet_bot_tables_refused_total"), refused);
+  }
+}
+
 TEST(Metrics, AnythingButGetMetricsIsRefusedWithoutHarm) {
   stServerWithMetrics server;
   struct stCase {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -22,6 +23,7 @@
 
 #include "app/frame_table.h"
 #include "icon.h"
+#include "resources/resource_names.h"
 
 namespace {
 
@@ -157,6 +159,30 @@ stSheetSize sheetSize(std::string_view file) {
   return size;
 }
 
+// Every image file drawn, to hold against the list the build expects.
+std::set<std::string>& writtenImages() {
+  static std::set<std::string> names;
+  return names;
+}
+
+// Each listed image drawn, and nothing the list does not name.
+bool drewTheListedImages() {
+  bool ok = true;
+  std::set<std::string> listed(resources::kImageFiles.begin(), resources::kImageFiles.end());
+  for (const std::string& name : listed)
+    if (!writtenImages().count(name)) {
+      std::fprintf(stderr, "resgen: %s is listed but not drawn\n", name.c_str());
+      ok = false;
+    }
+  for (const std::string& name : writtenImages())
+    if (!listed.count(name)) {
+      std::fprintf(stderr, "resgen: %s is drawn but not listed in resources/CMakeLists.txt\n",
+                   name.c_str());
+      ok = false;
+    }
+  return ok;
+}
+
 class CCanvas {
  public:
   explicit CCanvas(stSheetSize size) : CCanvas(size.width, size.height) {}
@@ -175,6 +201,7 @@ class CCanvas {
   int width() const { return w_; }
   int height() const { return h_; }
   bool save(const std::filesystem::path& path) {
+    writtenImages().insert(path.filename().string());
     cairo_surface_flush(surface_);
     cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
@@ -800,6 +827,7 @@ int main(int argc, char** argv) {
     ok = drawButton(dir, "lastround", 84, 44, "上轮 L", kSlate, fonts) && ok;
     ok = drawButton(dir, "takeover", 84, 44, "托管 A", kSlate, fonts) && ok;
   }
+  ok = drewTheListedImages() && ok;
   // Release the font caches so leak checkers see a clean exit.
   cairo_debug_reset_static_data();
   FcFini();

@@ -57,6 +57,11 @@ void sortCards(CardList& cards);
 void splitString(std::string_view text, std::string_view delimiter,
                  std::vector<std::string>& pieces);
 
+// Converts as atoi does (leading white space, a sign, decimal digits up to the
+// first other character, 0 without digits), clamped to the 32-bit range
+// where atoi's overflow is undefined. Stops at a zero byte, as atoi does.
+std::int32_t parseInteger(std::string_view text);
+
 // Reads comma-separated decimal codes the way atoi does ("7x" is 7, "x" is 0);
 // out-of-range numbers saturate to the int32 range. No range check on codes.
 CardList parseCardList(std::string_view text);

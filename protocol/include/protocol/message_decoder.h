@@ -40,10 +40,6 @@ void resetDecoded(stMsg& message);
 // The same with a decoder of its own: a fresh record, or nullopt.
 std::optional<stMsg> decodeMessage(std::string_view text);
 
-// Converts as atoi does (leading white space, a sign, decimal digits up to the
-// first other character, 0 without digits), clamped to the 32-bit range.
-std::int32_t parseInteger(const char* text);
-
 // True when a decoded message must end the client: a query reply announcing
 // another version than kClientVersion.
 bool isVersionMismatch(const stMsg& message);

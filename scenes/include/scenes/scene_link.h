@@ -11,6 +11,9 @@
 #include "net/connect_attempt.h"
 #include "protocol/message.h"
 
+// Both scenes take at most one record per tick, ten ticks a second.
+inline constexpr float kTickInterval = 0.1f;
+
 struct stSceneLink {
   // The oldest record not yet taken, or null; never waits.
   std::function<std::shared_ptr<stMsg>()> nextRecord;

@@ -22,6 +22,7 @@ struct stBotWorkerStats {
   std::uint64_t decided = 0;
   std::uint64_t fewerPlayouts = 0;  // made with a quarter of the playouts
   std::uint64_t cheaper = 0;        // made at the normal level instead
+  std::uint64_t waiting = 0;        // queued, not yet begun
 };
 
 class CBotWorker : public IBotDecider {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -102,17 +103,31 @@ class CLobby : private ITableSink {
   std::set<int> joinable_;
   std::set<int> freeDesks_;
   int nextDesk_ = 1;
-  // (connection, desk) a player was let go from, until when.
-  std::map<std::pair<int, int>, TimePoint> rejoinBans_;
+  // (address, desk) a player was let go from for staying unready, until
+  // when: a new connection from there does not sit at that table either.
+  std::map<std::pair<std::string, int>, TimePoint> rejoinBans_;
+  // (address, desk) a player left while unready, and the ready deadline it
+  // had: leaving and joining again does not buy a new ready time-out.
+  std::map<std::pair<std::string, int>, TimePoint> unreadyDeadlines_;
+  // Tables that have let a player go for staying unready: quick join then
+  // spreads joiners over the open tables rather than always the lowest.
+  std::set<int> sawUnready_;
   TimePoint now_{};
   std::uint64_t seedState_;
+  std::mt19937_64 spread_;
   int nextPlayerNumber_ = 1;
   bool draining_ = false;
 
   void join(int connection, stPlayer& player, TimePoint now);
-  // The open table for `connection`: the lowest with a free seat, except one
-  // that let it go lately for staying unready.
-  CTable* openTableFor(int connection, TimePoint now);
+  // The open table for `player`: the lowest with a free seat (any of them,
+  // at random, once a table has let a player go for staying unready), except
+  // one that let its address go lately for staying unready.
+  CTable* openTableFor(int connection, const stPlayer& player, TimePoint now);
+  // The key of the per-address records for `player` at `desk`.
+  static std::pair<std::string, int> addressAt(const stPlayer& player, int connection, int desk);
+  // A player leaving a table without a game, unready: its deadline is kept.
+  void rememberUnready(const stPlayer& player, int connection, TimePoint now);
+  void forgetTable(int desk);
   CTable* tableOf(const stPlayer& player);
   // Called after every change to a table: files its next deadline and closes
   // it once no human sits there.

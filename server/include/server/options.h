@@ -45,6 +45,7 @@ struct stServerOptions {
   int missedTurns = 0;           // in a game before a computer player takes the seat; 0: never
   bool handOverLeavers = false;  // a computer player takes the seat of a player leaving a game
   double rejoinWait = 60;        // seconds a player let go for staying unready keeps off that table
+  double lastReadyTimeout = 30;  // seconds the last unready seat has once the others are ready
 };
 
 enum class OptionsResult { Run, Help, Error };

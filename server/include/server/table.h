@@ -31,6 +31,10 @@ struct stTableOptions {
   Duration turnTimeout = std::chrono::seconds(35);
   // None: a seated player may stay unready for as long as it likes.
   std::optional<Duration> readyTimeout = std::chrono::seconds(120);
+  // Once the three other seats are ready, the unready one has at most this
+  // long, so that one player cannot hold three waiting ones for the whole
+  // ready time-out. Applies only where a ready time-out does.
+  Duration lastReadyTimeout = std::chrono::seconds(30);
   Duration botDelay = std::chrono::milliseconds(500);
   BotLevel botLevel = game::kDefaultBotLevel;  // of the computer players a table seats
   int botPlayouts = game::kDefaultPlayouts;    // per decision of a hard computer player
@@ -110,6 +114,9 @@ class CTable {
   void readyBots(TimePoint now);
 
   void ready(int site, TimePoint now);
+  // Brings the ready deadline of `site` forward to `by` if it is later (a
+  // player back at a table it left unready keeps the deadline it had).
+  void shortenReadyDeadline(int site, TimePoint by);
   // Leaving, or losing the connection: a running game ends with "run".
   void leave(int site, TimePoint now);
   // A play ("" passes) from `site`; anything not allowed is refused without
@@ -151,6 +158,7 @@ class CTable {
   void sendTo(int site, const std::string& text);
   void broadcast(const std::string& text);
   void announceSeats();
+  void hurryLastUnready(TimePoint now);
   void maybeStart(TimePoint now);
   void startGame(TimePoint now);
   void beginTurn(TimePoint now);
