@@ -75,8 +75,8 @@ void CMessageQueue::start(int socket) {
 }
 
 void CMessageQueue::connectInBackground() {
-  attempt_ = std::make_unique<CConnectAttempt>(linkSetting("host"), linkSetting("port"),
-                                               connectTimeout_);
+  attempt_ =
+      std::make_unique<CConnectAttempt>(linkSetting("host"), linkSetting("port"), connectTimeout_);
 }
 
 ConnectProgress CMessageQueue::pollConnect() {

@@ -342,7 +342,6 @@ struct rapidjson::StreamTraits<InPlaceText> {
   enum { copyOptimization = 1 };
 };
 
-
 // The reader and its stack, kept from one text to the next.
 struct CMessageDecoder::Memory {
   rapidjson::Reader reader;

@@ -125,9 +125,9 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   takeoverButton_->addTouchEventListener(this, &CDeskAssist::onTakeoverTouch);
   takeoverButton_->setVisible(false);
   addChild(takeoverButton_);
-  auto* takeoverText =
-      engine::Label::createWithTTF(desk::kTakeoverMarker, "fonts/arial.ttf", 22, engine::Size::ZERO,
-                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  auto* takeoverText = engine::Label::createWithTTF(
+      desk::kTakeoverMarker, resources::kFontFile, 22, engine::Size::ZERO,
+      engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   const engine::Size textSize = takeoverText->getContentSize();
   const engine::Size pill(textSize.width + 2 * kMarkerPadX, textSize.height + 2 * kMarkerPadY);
   takeoverMarker_ = engine::LayerColor::create(kTakeoverColour, pill.width, pill.height);
@@ -288,7 +288,8 @@ void CDeskAssist::sync(float /*dt*/) {
     takeoverButton_->setVisible(playing);
     takeoverButton_->setEnabled(playing);
   }
-  if (takeoverMarker_->isVisible() != model.takeover()) takeoverMarker_->setVisible(model.takeover());
+  if (takeoverMarker_->isVisible() != model.takeover())
+    takeoverMarker_->setVisible(model.takeover());
 }
 
 void CDeskAssist::hint() {

@@ -44,7 +44,8 @@ bool CDeskRejoin::take(const stMsg& message) {
   } else {
     // Taken as a quick join: the seat is gone, and the one just given is not
     // wanted.
-    if (desk::isTableSeat(message.site)) link_.sendRequest(leaveRequest(message.desk, message.site));
+    if (desk::isTableSeat(message.site))
+      link_.sendRequest(leaveRequest(message.desk, message.site));
     giveUp();
   }
   return true;

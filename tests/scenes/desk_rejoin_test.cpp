@@ -18,7 +18,8 @@ constexpr const char* kToken = "00112233445566778899aabbccddeeff";
 std::string addAnswer(int desk, int site, const std::string& rejoined) {
   std::string text = R"({"opt":"add","desk":")" + std::to_string(desk) + R"(","site":")" +
                      std::to_string(site) + R"(","name":"me")";
-  if (!rejoined.empty()) text += R"(,"token":")" + std::string(kToken) + R"(","rejoined":")" + rejoined + "\"";
+  if (!rejoined.empty())
+    text += R"(,"token":")" + std::string(kToken) + R"(","rejoined":")" + rejoined + "\"";
   return text + "}";
 }
 
