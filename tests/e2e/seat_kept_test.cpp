@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -211,6 +212,8 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
         told = told || table->rejoinLabel->isVisible();
         if (!table->rejoin().active() && !model.offline() && ownTurn()) break;
       }
+      std::printf("the seat back after %.0f ms\n",
+                  std::chrono::duration<double, std::milli>(Clock::now() - cutTime).count());
       ASSERT_TRUE(told) << "no line on the table";
       ASSERT_TRUE(ownTurn()) << "the seat was not back within 10 s";
       EXPECT_EQ(seenAt(model), before);
@@ -226,6 +229,24 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
   EXPECT_TRUE(taken);
   EXPECT_TRUE(kResultTitles.count(title)) << "no result: " << title;
   EXPECT_GE(proxy.accepted(), 2u);
+}
+
+// quartet-server --bots: the computer players pause as they would for a
+// person, so that the seat's stand-in has not yet played when the table asks
+// for the seat back, and the game is the same one on both sides of the cut.
+TEST_F(SeatKeptTest, ACutConnectionIsTakenBackFromTheServerAndTheGamePlayedToItsEnd) {
+  test_support::ServerProcess help({"--help"});
+  if (help.allOut().find("--rejoin-grace") == std::string::npos) {
+    GTEST_SKIP() << "this quartet-server keeps no seat for a dropped player";
+  }
+  std::vector<std::string> args = test_support::ServerProcess::botArgs(9);
+  args.back() = "0.3";
+  test_support::ServerProcess server(args);
+  const std::uint16_t port = server.readPort();
+  ASSERT_NE(port, 0);
+  server.drainErr();
+  playThroughACut(port, 3);
+  EXPECT_TRUE(server.alive());
 }
 
 // A server of a few scripted moves that keeps the seat: the deal, the
