@@ -191,6 +191,12 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
   const auto assists = engine::findNodes<CDeskAssist>(table);
   ASSERT_EQ(assists.size(), 1u);
   CDeskAssist* assist = assists.front();
+  // The resumes the table takes, seen after it (and the help layer) has.
+  std::vector<stMsg> resumes;
+  table->messageObserver = [&resumes, seeAlso = table->messageObserver](const stMsg& message) {
+    if (message.opt == "resume") resumes.push_back(message);
+    if (seeAlso) seeAlso(message);
+  };
   getReady();
 
   const CDeskModel& model = table->model();
@@ -216,7 +222,12 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
                   std::chrono::duration<double, std::milli>(Clock::now() - cutTime).count());
       ASSERT_TRUE(told) << "no line on the table";
       ASSERT_TRUE(ownTurn()) << "the seat was not back within 10 s";
+      ASSERT_EQ(resumes.size(), 1u);
       EXPECT_EQ(seenAt(model), before);
+      CardList resumed = parseCardList(resumes[0].cards);
+      sortCards(resumed);
+      EXPECT_EQ(model.handCodes(), resumed);
+      EXPECT_EQ(resumes[0].now, model.site());
       EXPECT_GE(model.seat(model.site()).clock, desk::kTurnSeconds - 1);
       EXPECT_TRUE(app.boxes().empty()) << app.boxes().front().text;
       taken = true;
