@@ -9,6 +9,7 @@
 #include "cards/play.h"
 #include "desk_scene_internal.h"
 #include "game/bot.h"
+#include "game/deck.h"
 #include "protocol/keys.h"
 #include "protocol/requests.h"
 
@@ -243,7 +244,13 @@ void CDeskModel::showPlay(const stMsg& message) {
   lastCards_ = parseCardList(message.cards);
   lastPlayer_ = message.per;
   passes_ = 0;
-  played_.insert(played_.end(), lastCards_.begin(), lastCards_.end());
+  // A game plays out one shoe; a server sending more is not followed further,
+  // so that a flood of plays cannot grow the list.
+  const std::size_t shoe = game::kShoeSize;
+  const std::size_t room = shoe - std::min(played_.size(), shoe);
+  played_.insert(
+      played_.end(), lastCards_.begin(),
+      lastCards_.begin() + static_cast<std::ptrdiff_t>(std::min(room, lastCards_.size())));
   CardList shown = lastCards_;
   if (shown.size() > desk::kMaxDrawnCards) shown.resize(desk::kMaxDrawnCards);
   setPlayed(seat, std::move(shown));
