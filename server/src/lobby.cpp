@@ -2,6 +2,7 @@
 // the sending connection holds, whatever desk and site it names.
 #include "server/lobby.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "protocol/request_reader.h"
@@ -118,6 +119,11 @@ CTable* CLobby::openTableFor(int connection, const stPlayer& player, TimePoint n
     open.push_back(candidate);
   }
   if (open.empty()) return nullptr;
+  // Otherwise the table nearest to a game, and among equals any: the seat a
+  // griefer left is no longer the first one quick join gives out.
+  int most = 0;
+  for (const CTable* t : open) most = std::max(most, t->readySeats());
+  std::erase_if(open, [most](const CTable* t) { return t->readySeats() < most; });
   return open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(spread_)];
 }
 

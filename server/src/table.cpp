@@ -27,6 +27,11 @@ int CTable::humans() const {
                            [](const stSeat& s) { return s.occupied && !s.bot; }));
 }
 
+int CTable::readySeats() const {
+  return int(std::count_if(seats_.begin(), seats_.end(),
+                           [](const stSeat& s) { return s.occupied && s.ready; }));
+}
+
 void CTable::sendTo(int site, const std::string& text) {
   const stSeat& s = seats_[site];
   if (!s.occupied) return;

@@ -254,14 +254,18 @@ TEST_F(LobbyTest, APlayerLetGoForStayingUnreadyKeepsOffThatTableForAWhile) {
 }
 
 // Once a table has let a player go for staying unready, quick join no longer
-// sends everyone to the lowest open table, where a griefer would come back.
-TEST_F(LobbyTest, AfterAReleaseJoinersAreSpreadOverTheOpenTables) {
+// gives out the lowest seat, where a griefer would come back: a joiner goes
+// to the table nearest to a game, and among equals to any.
+TEST_F(LobbyTest, AfterAReleaseJoinersGoNearestToAGameSpreadAmongEquals) {
   options.table.readyTimeout = 60s;
   make(false);
-  for (int c = 1; c <= 5; ++c) {
+  for (int c = 1; c <= 7; ++c) {
     lobby->connect(c, t0, "10.0.0." + std::to_string(c));
     say(c, R"({"opt":"add"})");
   }
+  // Table 1: three ready and a fourth that never is; table 2: three, one ready.
+  for (int s = 0; s < 3; ++s) say(s + 1, ready(1, s));
+  say(5, ready(2, 0));
   std::set<std::string> desks;
   auto joinAndLeave = [&](int c, TimePoint at) {
     lobby->connect(c, at, "10.0.1." + std::to_string(c));
@@ -275,12 +279,17 @@ TEST_F(LobbyTest, AfterAReleaseJoinersAreSpreadOverTheOpenTables) {
   };
   for (int c = 10; c < 20; ++c) joinAndLeave(c, t0);
   EXPECT_EQ(desks, std::set<std::string>{"2"}) << "table 1 is full";
-  for (int s = 0; s < 3; ++s) say(s + 1, ready(1, s));
-  say(5, ready(2, 0));
+  for (int c : {6, 7}) lobby->disconnect(c, t0 + 1s);
   lobby->advance(t0 + 60s);
   ASSERT_EQ(out.to(4).back(), formatTimeout());
   desks.clear();
-  for (int c = 20; c < 40; ++c) joinAndLeave(c, t0 + 60s);
+  for (int c = 20; c < 30; ++c) joinAndLeave(c, t0 + 60s);
+  EXPECT_EQ(desks, std::set<std::string>{"1"}) << "three ready against one";
+  // As many ready at both: any of them.
+  say(2, R"({"opt":"change","type":"leave","desk":1,"site":1})");
+  say(3, R"({"opt":"change","type":"leave","desk":1,"site":2})");
+  desks.clear();
+  for (int c = 30; c < 50; ++c) joinAndLeave(c, t0 + 61s);
   EXPECT_EQ(desks, (std::set<std::string>{"1", "2"}));
 }
 

@@ -110,7 +110,7 @@ class CLobby : private ITableSink {
   // had: leaving and joining again does not buy a new ready time-out.
   std::map<std::pair<std::string, int>, TimePoint> unreadyDeadlines_;
   // Tables that have let a player go for staying unready: quick join then
-  // spreads joiners over the open tables rather than always the lowest.
+  // seats joiners nearest to a game, spread among equals, not at the lowest.
   std::set<int> sawUnready_;
   TimePoint now_{};
   std::uint64_t seedState_;
@@ -119,9 +119,10 @@ class CLobby : private ITableSink {
   bool draining_ = false;
 
   void join(int connection, stPlayer& player, TimePoint now);
-  // The open table for `player`: the lowest with a free seat (any of them,
-  // at random, once a table has let a player go for staying unready), except
-  // one that let its address go lately for staying unready.
+  // The open table for `player`: the lowest with a free seat (once a table
+  // has let a player go for staying unready, one with the most ready seats,
+  // at random among them), except one that let its address go lately for
+  // staying unready.
   CTable* openTableFor(int connection, const stPlayer& player, TimePoint now);
   // The key of the per-address records for `player` at `desk`.
   static std::pair<std::string, int> addressAt(const stPlayer& player, int connection, int desk);

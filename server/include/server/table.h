@@ -90,6 +90,8 @@ class CTable {
   bool playing() const { return playing_; }
   bool hasFreeSeat() const;
   int humans() const;
+  // Seats whose player (or computer player) is ready for the next game.
+  int readySeats() const;
   const stSeat& seat(int site) const { return seats_[site]; }
   // The cards `site` holds, ascending; none between games.
   CardList hand(int site) const;
