@@ -163,8 +163,14 @@ class COptions {
            "the '?' button) shows the rules: ranks 3 to K, A, 2, then the jokers; the\n"
            "eight combinations and the bombs; the 5 of diamonds above everything;\n"
            "5s count 5 points, 10s and Ks 10. The full text is docs/rules.md.\n"
+           "A (or the 托管 button) lets the computer play the player's turns until\n"
+           "the player acts again (a card touched, play, pass, hint or A).\n"
            "The configuration key 'assist' set to \"0\" turns the turn marker, the\n"
-           "hint, the keys and the rules off.";
+           "hint, the keys, the computer's turns and the rules off.\n"
+           "\n"
+           "A connection lost during a game is taken up again by itself: the table\n"
+           "shows \"重新连接…\" and the seconds left, and the game goes on where it\n"
+           "stands once the server has given the seat back (within 120 seconds).";
   }
 
   // The parser names an option by its long name; the player is told the

@@ -49,6 +49,7 @@ CMessageQueue::~CMessageQueue() {
 
 bool CMessageQueue::connect() {
   disconnect();
+  attempt_.reset();
   const std::string host = linkSetting("host");
   const std::string port = linkSetting("port");
   const stConnectResult result = connectToServer(host, port, connectTimeout_);
@@ -57,7 +58,12 @@ bool CMessageQueue::connect() {
     return false;
   }
   connectError_.clear();
-  socket_ = result.socket;
+  start(result.socket);
+  return true;
+}
+
+void CMessageQueue::start(int socket) {
+  socket_ = socket;
   enableKeepAlive(socket_);
   decoder_.reset();
   lastHeard_ = std::chrono::steady_clock::now();
@@ -66,7 +72,30 @@ bool CMessageQueue::connect() {
   // Room for a full queue, a batch being decoded and the few the scenes hold.
   if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128, resetDecoded);
   receiver_ = std::thread(&CMessageQueue::receiveLoop, this);
-  return true;
+}
+
+void CMessageQueue::connectInBackground() {
+  attempt_ =
+      std::make_unique<CConnectAttempt>(linkSetting("host"), linkSetting("port"), connectTimeout_);
+}
+
+ConnectProgress CMessageQueue::pollConnect() {
+  if (!attempt_) return ConnectProgress::kIdle;
+  std::optional<stConnectResult> result = attempt_->take();
+  if (!result) return ConnectProgress::kPending;
+  attempt_.reset();
+  if (result->socket < 0) {
+    connectError_ = connectFailureLine(linkSetting("host"), linkSetting("port"), *result);
+    return ConnectProgress::kFailed;
+  }
+  disconnect();
+  connectError_.clear();
+  start(result->socket);
+  return ConnectProgress::kConnected;
+}
+
+void CMessageQueue::tellLoss(std::string_view text) const {
+  if (!quietLoss()) linkBox(text);
 }
 
 void CMessageQueue::disconnect() {
@@ -121,7 +150,7 @@ void CMessageQueue::onSendFailed(bool hadSocket) {
   if (hadSocket) lost_.store(true, std::memory_order_release);
   // One box per lost connection: a lobby that queries every ten seconds
   // would otherwise show it again and again.
-  if (sendFailureShown_) return;
+  if (sendFailureShown_ || quietLoss()) return;
   sendFailureShown_ = true;
   linkBox(kSendFailedText);
 }
@@ -185,7 +214,7 @@ bool CMessageQueue::receiveFrame(std::span<char>& text) {
         return true;
       case CFrameDecoder::Result::kEmpty:
       case CFrameDecoder::Result::kTooLarge:
-        if (!stopping()) linkBox(kReceiveErrorText);
+        if (!stopping()) tellLoss(kReceiveErrorText);
         return false;
       case CFrameDecoder::Result::kNeedMore:
         break;
@@ -193,13 +222,13 @@ bool CMessageQueue::receiveFrame(std::span<char>& text) {
     if (!awaitBytes()) {
       // A silent server is told once, by the loop's own box.
       if (!stopping() && !silent_)
-        linkBox(decoder_.insideText() ? kDisconnectedText : kReceiveErrorText);
+        tellLoss(decoder_.insideText() ? kDisconnectedText : kReceiveErrorText);
       return false;
     }
     ssize_t got = ::recv(socket_, chunk, sizeof chunk, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      if (!stopping()) linkBox(decoder_.insideText() ? kDisconnectedText : kReceiveErrorText);
+      if (!stopping()) tellLoss(decoder_.insideText() ? kDisconnectedText : kReceiveErrorText);
       return false;
     }
     lastHeard_ = std::chrono::steady_clock::now();
@@ -283,5 +312,5 @@ void CMessageQueue::receiveLoop() {
   }
   if (stopping()) return;
   lost_.store(true, std::memory_order_release);
-  linkBox(kDisconnectedText);
+  tellLoss(kDisconnectedText);
 }

@@ -37,6 +37,11 @@ enum Field : unsigned {
   kP1,
   kVersion,
   kInfo,
+  kToken,
+  kRejoined,
+  kCounts,
+  kLast,
+  kClock,
   kNoField,
 };
 
@@ -51,7 +56,7 @@ struct RootKey {
   std::int32_t stMsg::*integer;
 };
 
-constexpr std::array<RootKey, 15> kRootKeys{{
+constexpr std::array<RootKey, 20> kRootKeys{{
     {key::kOpt, kOpt, &stMsg::opt, nullptr},
     {key::kOnline, kOnline, &stMsg::online, nullptr},
     {key::kName, kName, &stMsg::name, nullptr},
@@ -67,14 +72,19 @@ constexpr std::array<RootKey, 15> kRootKeys{{
     {key::kP1, kP1, &stMsg::p1, nullptr},
     {key::kVersion, kVersion, &stMsg::version, nullptr},
     {key::kInfo, kInfo, nullptr, nullptr},
+    {key::kToken, kToken, &stMsg::token, nullptr},
+    {key::kRejoined, kRejoined, nullptr, &stMsg::rejoined},
+    {key::kCounts, kCounts, &stMsg::counts, nullptr},
+    {key::kLast, kLast, &stMsg::last, nullptr},
+    {key::kClock, kClock, nullptr, &stMsg::clock},
 }};
 
 // Where a root key stands in kRootKeyBySlot: its length and its first and last
 // bytes, which tell the protocol's keys apart, so that a key is found with one
 // comparison rather than one per key.
 constexpr std::size_t slotOf(std::string_view name) {
-  return (name.size() + static_cast<unsigned char>(name.front()) +
-          3u * static_cast<unsigned char>(name.back())) %
+  return (name.size() + 6u * static_cast<unsigned char>(name.front()) +
+          static_cast<unsigned char>(name.back())) %
          64;
 }
 
@@ -99,9 +109,9 @@ struct KindFields {
   std::int32_t stSeatInfo::*seatInteger;  // the integer an "info" entry fills
 };
 
-constexpr std::array<KindFields, 8> kKindFields{{
+constexpr std::array<KindFields, 9> kKindFields{{
     {kind::kQuery, bit(kOnline) | bit(kVersion), nullptr},
-    {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName), nullptr},
+    {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined), nullptr},
     {kind::kChange, bit(kInfo), &stSeatInfo::ready},
     {kind::kStart, bit(kCards), nullptr},
     {kind::kOver, bit(kInfo), &stSeatInfo::result},
@@ -109,6 +119,10 @@ constexpr std::array<KindFields, 8> kKindFields{{
      nullptr},
     {kind::kScore, bit(kP0) | bit(kP1), nullptr},
     {kind::kRun, bit(kSite) | bit(kName), nullptr},
+    {kind::kResume,
+     bit(kCards) | bit(kCounts) | bit(kPer) | bit(kLast) | bit(kNow) | bit(kMust) | bit(kScore) |
+         bit(kP0) | bit(kP1) | bit(kClock),
+     nullptr},
 }};
 
 // Byte for byte, inline: keys and kinds are a few bytes long, shorter than a call.
@@ -327,7 +341,6 @@ template <>
 struct rapidjson::StreamTraits<InPlaceText> {
   enum { copyOptimization = 1 };
 };
-
 
 // The reader and its stack, kept from one text to the next.
 struct CMessageDecoder::Memory {

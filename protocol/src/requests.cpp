@@ -69,6 +69,14 @@ std::string quickJoinRequest() {
   return opening(kind::kAdd) + "}";
 }
 
+std::string rejoinRequest(std::string_view token) {
+  std::string text = opening(kind::kAdd);
+  text += ',';
+  addKey(text, key::kToken);
+  addText(text, token);
+  return text + "}";
+}
+
 std::string readyRequest(std::int32_t desk, std::int32_t site) {
   return change(protocol::change::kReady, desk, site);
 }

@@ -37,6 +37,7 @@ constexpr float kMarkerPadX = 12;
 constexpr float kMarkerPadY = 4;
 constexpr float kMarkerMinWidth = 90;
 const engine::Color4B kMarkerColour(255, 200, 40, 210);
+const engine::Color4B kTakeoverColour(214, 92, 40, 230);
 
 }  // namespace
 
@@ -114,6 +115,29 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   lastRoundPanel_ = CLastRoundPanel::create();
   if (lastRoundPanel_ != nullptr) addChild(lastRoundPanel_);
 
+  // In the bottom left corner, clear of the hand, the hint and every seat's
+  // clock, with its marker above it.
+  takeoverButton_ =
+      engine::ui::Button::create("takeover.png", "takeover_press.png", "takeover_press.png",
+                                 engine::ui::Widget::TextureResType::LOCAL);
+  const engine::Size takeoverSize = takeoverButton_->getContentSize();
+  takeoverButton_->setPosition(16 + takeoverSize.width / 2, 100);
+  takeoverButton_->addTouchEventListener(this, &CDeskAssist::onTakeoverTouch);
+  takeoverButton_->setVisible(false);
+  addChild(takeoverButton_);
+  auto* takeoverText = engine::Label::createWithTTF(
+      desk::kTakeoverMarker, resources::kFontFile, 22, engine::Size::ZERO,
+      engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  const engine::Size textSize = takeoverText->getContentSize();
+  const engine::Size pill(textSize.width + 2 * kMarkerPadX, textSize.height + 2 * kMarkerPadY);
+  takeoverMarker_ = engine::LayerColor::create(kTakeoverColour, pill.width, pill.height);
+  takeoverMarker_->setPosition(16, 100 + takeoverSize.height / 2 + 12);
+  takeoverText->setColor(engine::Color3B::WHITE);
+  takeoverText->setPosition(pill.width / 2, pill.height / 2);
+  takeoverMarker_->addChild(takeoverText);
+  takeoverMarker_->setVisible(false);
+  addChild(takeoverMarker_);
+
   rules_ = CRulesOverlay::create();
   if (rules_ != nullptr) addChild(rules_);
 
@@ -162,6 +186,11 @@ void CDeskAssist::observe(const stMsg& message) {
   } else if (message.opt == kind::kOver || message.opt == kind::kRun) {
     rounds_.finish();
     return;
+  } else if (message.opt == kind::kResume) {
+    // The plays made while the player was away are not known: a count
+    // without them would mislead.
+    tracker_.clear();
+    rounds_.clear();
   } else {
     return;
   }
@@ -190,6 +219,10 @@ void CDeskAssist::toggleLastRound() {
       names[static_cast<std::size_t>(seat)] = record->nameLabel->getString();
   }
   lastRoundPanel_->open(rounds_.hasLastRound() ? &rounds_.lastRound() : nullptr, names);
+}
+
+void CDeskAssist::toggleTakeover() {
+  table_->model().toggleTakeover();
 }
 
 void CDeskAssist::toggleMute() {
@@ -249,6 +282,14 @@ void CDeskAssist::sync(float /*dt*/) {
     hintButton_->setEnabled(play);
   }
   if (!play && noPlayLabel_->isVisible()) noPlayLabel_->setVisible(false);
+
+  const bool playing = model.playing();
+  if (takeoverButton_->isVisible() != playing) {
+    takeoverButton_->setVisible(playing);
+    takeoverButton_->setEnabled(playing);
+  }
+  if (takeoverMarker_->isVisible() != model.takeover())
+    takeoverMarker_->setVisible(model.takeover());
 }
 
 void CDeskAssist::hint() {
@@ -330,6 +371,9 @@ void CDeskAssist::onKey(engine::Key key) {
     case engine::Key::M:
       toggleMute();
       break;
+    case engine::Key::A:
+      toggleTakeover();
+      break;
     case engine::Key::Other:
     default:
       break;
@@ -347,6 +391,10 @@ void CDeskAssist::onRulesTouch(engine::Ref* /*sender*/, TouchType type) {
 
 void CDeskAssist::onLastRoundTouch(engine::Ref* /*sender*/, TouchType type) {
   if (type == TouchType::ENDED) toggleLastRound();
+}
+
+void CDeskAssist::onTakeoverTouch(engine::Ref* /*sender*/, TouchType type) {
+  if (type == TouchType::ENDED) toggleTakeover();
 }
 
 void CDeskAssist::onTrackerTouch(engine::Ref* /*sender*/, TouchType type) {

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <utility>
 
 #include "cards/play.h"
 #include "desk_scene_internal.h"
 #include "game/bot.h"
+#include "game/deck.h"
 #include "protocol/keys.h"
 #include "protocol/requests.h"
 
@@ -81,6 +83,8 @@ void CDeskModel::receive(const stMsg& message) {
     onGameStep(message);
   } else if (opt == kind::kScore) {
     onScore(message);
+  } else if (opt == kind::kResume) {
+    onResume(message);
   } else if (opt == kind::kTimeout) {
     leaveTable();
     return;
@@ -103,17 +107,77 @@ void CDeskModel::onSeatsChanged(const stMsg& message) {
 void CDeskModel::onStart(const stMsg& message) {
   playing_ = true;
   for (stSeat& seat : seats_) seat.ready = false;
+  played_.clear();
+  lastPlayer_ = -1;
+  passes_ = 0;
+  takeover_ = false;
 
-  CardList codes = parseCardList(message.cards);
-  const std::size_t dealt = codes.size();
+  const std::size_t dealt = parseCardList(message.cards).size();
+  dealHand(message.cards);
+  // Every seat is dealt as many cards as the player.
+  for (stSeat& seat : seats_) seat.count = std::to_string(dealt);
+}
+
+void CDeskModel::dealHand(const std::string& cards) {
+  CardList codes = parseCardList(cards);
   sortCards(codes);
   const std::size_t room = desk::kMaxDrawnCards - std::min(hand_.size(), desk::kMaxDrawnCards);
   if (codes.size() > room) codes.resize(room);
   const int count = static_cast<int>(codes.size());
   for (int k = 0; k < count; ++k) hand_.push_back({codes[k], false, k, count, nextCardId_++});
+}
 
-  // Every seat is dealt as many cards as the player.
-  for (stSeat& seat : seats_) seat.count = std::to_string(dealt);
+void CDeskModel::onResume(const stMsg& message) {
+  // The seat taken back: the game as the server holds it now. Cards played
+  // while the player was away are not known; the rest is exact.
+  playing_ = true;
+  offline_ = false;
+  ready_ = {false, false};
+  withdrawTurnActions();
+  hand_.clear();
+  dealHand(message.cards);
+
+  std::vector<std::string> counts;
+  splitString(message.counts, ",", counts);
+  for (int s = 0; s < desk::kSeatCount; ++s) {
+    stSeat& seat = seats_[s];
+    seat.ready = false;
+    seat.passed = false;
+    seat.clockShown = false;
+    setPlayed(seat, {});
+    if (static_cast<std::size_t>(s) < counts.size()) seat.count = counts[s];
+    seat.out = seat.count == "0";
+  }
+
+  lastCards_.clear();
+  lastPlayer_ = -1;
+  passes_ = 0;
+  CardList last = parseCardList(message.last);
+  if (desk::isTableSeat(message.per) && !last.empty()) {
+    lastCards_ = last;
+    lastPlayer_ = message.per;
+    if (last.size() > desk::kMaxDrawnCards) last.resize(desk::kMaxDrawnCards);
+    setPlayed(seats_[message.per], std::move(last));
+  }
+
+  tableScore_ = message.score;
+  setScores(message.p0, message.p1);
+
+  mustLead_ = message.must != 0;
+  turnSeat_ = desk::isTableSeat(message.now) ? message.now : -1;
+  if (turnSeat_ == -1) return;
+  stSeat& turn = seats_[turnSeat_];
+  turn.clock = message.clock >= 0 && message.clock <= desk::kTurnSeconds ? message.clock
+                                                                         : desk::kTurnSeconds;
+  turn.clockShown = true;
+  if (turnSeat_ != site_) return;
+  takeoverWaited_ = 0;
+  if (mustLead_) {
+    lastCards_.clear();
+  } else {
+    pass_ = {true, true};
+  }
+  play_ = {true, true};
 }
 
 void CDeskModel::onRunaway(const stMsg& message) {
@@ -132,6 +196,8 @@ void CDeskModel::onGameOver(const stMsg& message) {
 void CDeskModel::endGame() {
   playing_ = false;
   leaveConfirmed_ = false;
+  takeover_ = false;
+  offline_ = false;
   // The hand and the plays stay on the table until the player gets ready again.
   clearTable(site_);
   turnSeat_ = -1;
@@ -149,9 +215,13 @@ void CDeskModel::onGameStep(const stMsg& message) {
 }
 
 void CDeskModel::onScore(const stMsg& message) {
+  setScores(message.p0, message.p1);
+}
+
+void CDeskModel::setScores(const std::string& p0, const std::string& p1) {
   const bool evenSide = site_ % 2 == 0;
-  ownScore_ = evenSide ? message.p0 : message.p1;
-  otherScore_ = evenSide ? message.p1 : message.p0;
+  ownScore_ = evenSide ? p0 : p1;
+  otherScore_ = evenSide ? p1 : p0;
 }
 
 void CDeskModel::setPlayed(stSeat& seat, CardList cards) {
@@ -166,11 +236,21 @@ void CDeskModel::showPlay(const stMsg& message) {
   seat.clockShown = false;
   if (message.cards.empty()) {
     seat.passed = true;
+    ++passes_;
     return;
   }
   // Kept in the order the server sent, not sorted; the seat's earlier play
   // goes, so that a server sending plays without turns piles nothing up.
   lastCards_ = parseCardList(message.cards);
+  lastPlayer_ = message.per;
+  passes_ = 0;
+  // A game plays out one shoe; a server sending more is not followed further,
+  // so that a flood of plays cannot grow the list.
+  const std::size_t shoe = game::kShoeSize;
+  const std::size_t room = shoe - std::min(played_.size(), shoe);
+  played_.insert(
+      played_.end(), lastCards_.begin(),
+      lastCards_.begin() + static_cast<std::ptrdiff_t>(std::min(room, lastCards_.size())));
   CardList shown = lastCards_;
   if (shown.size() > desk::kMaxDrawnCards) shown.resize(desk::kMaxDrawnCards);
   setPlayed(seat, std::move(shown));
@@ -190,9 +270,12 @@ void CDeskModel::showTurn(const stMsg& message) {
       other.passed = false;
       setPlayed(other, {});
     }
+    lastPlayer_ = -1;
+    passes_ = 0;
   }
 
   if (turnSeat_ != site_) return;
+  takeoverWaited_ = 0;
   if (mustLead_) {
     lastCards_.clear();
   } else {
@@ -259,14 +342,26 @@ void CDeskModel::withdrawTurnActions() {
 }
 
 void CDeskModel::pass() {
+  takeBack();
+  passTurn();
+}
+
+void CDeskModel::passTurn() {
   // With the lead there is nothing to pass on.
-  if (lastCards_.empty()) return;
+  if (lastCards_.empty() || offline_) return;
   withdrawTurnActions();
   send(passRequest(desk_, site_));
   changed();
 }
 
 void CDeskModel::play() {
+  takeBack();
+  playSelected();
+}
+
+void CDeskModel::playSelected() {
+  // Nothing reaches a server that is not there; the resume sets the turn anew.
+  if (offline_) return;
   CardList chosen = selectedCodes();
   // canFollow leaves `chosen` in ascending order, the order the request
   // carries, and sorts the play to beat as well.
@@ -291,7 +386,7 @@ void CDeskModel::removeFromHand(CardCode code) {
 }
 
 void CDeskModel::countdownSecond() {
-  if (!playing_ || turnSeat_ == -1) return;
+  if (!playing_ || offline_ || turnSeat_ == -1) return;
   if (!desk::isTableSeat(turnSeat_)) {
     turnSeat_ = -1;
     return;
@@ -323,17 +418,20 @@ void CDeskModel::countdownSecond() {
 }
 
 void CDeskModel::toggle(std::size_t index) {
+  takeBack();
   if (index >= hand_.size()) return;
   hand_[index].selected = !hand_[index].selected;
   changed();
 }
 
 void CDeskModel::lowerAll() {
+  takeBack();
   for (desk::stHandCard& card : hand_) card.selected = false;
   changed();
 }
 
 void CDeskModel::raise(const CardList& play) {
+  takeBack();
   layOut(play);
   changed();
 }
@@ -373,5 +471,84 @@ void CDeskModel::arrangeHand(const CardList& order) {
     hand_[k].slot = k;
     hand_[k].slotCount = count;
   }
+  changed();
+}
+
+// ---------------------------------------------------------------- takeover
+
+void CDeskModel::takeBack() {
+  if (!takeover_) return;
+  takeover_ = false;
+  changed();
+}
+
+void CDeskModel::toggleTakeover() {
+  if (!playing_ && !takeover_) return;
+  takeover_ = !takeover_;
+  takeoverWaited_ = 0;
+  changed();
+}
+
+void CDeskModel::passTime(double seconds) {
+  if (!takeover_ || offline_ || !playing_ || turnSeat_ != site_ || !play_.offered()) {
+    takeoverWaited_ = 0;
+    return;
+  }
+  takeoverWaited_ += seconds;
+  // A little slack, so that steps adding up to the delay reach it.
+  if (takeoverWaited_ + 1e-6 < desk::kTakeoverDelay) return;
+  takeoverWaited_ = 0;
+  takeoverTurn();
+}
+
+void CDeskModel::takeoverTurn() {
+  const bool leading = lastCards_.empty();
+  CardList choice = game::choosePlay(game::kDefaultBotLevel, botView());
+  // The rules of this table have the last word; the countdown's choice
+  // stands in for one they refuse.
+  CardList previous = lastCards_;
+  CardList checked = choice;
+  if (choice.empty() ? leading : !canFollow(previous, checked)) {
+    choice = game::automaticPlay(handCodes(), leading);
+  }
+  if (choice.empty()) {
+    passTurn();
+    return;
+  }
+  layOut(choice);
+  playSelected();
+}
+
+game::stBotView CDeskModel::botView() const {
+  game::stBotView view;
+  view.hand = handCodes();
+  sortCards(view.hand);
+  view.site = site_;
+  if (!lastCards_.empty()) {
+    view.toBeat = lastCards_;
+    sortCards(view.toBeat);
+    view.lastPlayer = lastPlayer_;
+    view.passes = passes_;
+  }
+  for (int s = 0; s < desk::kSeatCount; ++s) {
+    view.cardsLeft[s] =
+        s == site_ ? static_cast<int>(hand_.size()) : std::atoi(seats_[s].count.c_str());
+  }
+  if (desk::isTableSeat(view.lastPlayer)) {
+    view.partnerPlayed = view.lastPlayer == game::partnerOf(site_);
+    view.playerLeft = view.cardsLeft[view.lastPlayer];
+  }
+  view.roundScore = tableScore_;
+  view.played = played_;
+  const int ownSide = game::sideOf(site_);
+  view.sideScore[ownSide] = std::atoi(ownScore_.c_str());
+  view.sideScore[game::otherSide(ownSide)] = std::atoi(otherScore_.c_str());
+  return view;
+}
+
+void CDeskModel::setOffline(bool offline) {
+  offline_ = offline;
+  takeoverWaited_ = 0;
+  if (offline) withdrawTurnActions();
   changed();
 }

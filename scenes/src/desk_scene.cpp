@@ -82,7 +82,13 @@ CDeskScene::CDeskScene(stSceneLink link)
             engine::MessageBox(text, title);
           },
           [this] { returnToLobby(); },
-      }) {
+      }),
+      rejoin_(
+          link_, model_,
+          [](const std::string& text, const std::string& title) {
+            engine::MessageBox(text, title);
+          },
+          [this] { returnToLobby(); }) {
   model_.addObserver([this] { redraw(); });
 }
 
@@ -166,6 +172,14 @@ void CDeskScene::buildFixedNodes(const Size& visible) {
   tableScoreLabel = makeLabel("0", 40);
   tableScoreLabel->setPosition(w / 2, h / 2 + 30);
   addChild(tableScoreLabel);
+
+  // Between the table's points and the top seat's plays, clear of every
+  // seat's cards.
+  rejoinLabel = makeLabel("", 28);
+  rejoinLabel->setPosition(w / 2, h / 2 + 90);
+  rejoinLabel->setColor(Color3B(255, 221, 102));
+  rejoinLabel->setVisible(false);
+  addChild(rejoinLabel, 35);
 }
 
 void CDeskScene::buildSeats(const Size& visible) {

@@ -8,6 +8,7 @@
 using TouchType = engine::ui::Widget::TouchEventType;
 
 void CDeskScene::returnToLobby() {
+  rejoin_.stop();
   CHallScene* lobby = CHallScene::create(link_);
   if (lobby == nullptr) return;
   engine::Scene* scene = engine::Scene::create();
@@ -35,11 +36,19 @@ void CDeskScene::countdownTick(float /*dt*/) {
   model_.countdownSecond();
 }
 
-void CDeskScene::tick(float /*dt*/) {
-  std::shared_ptr<stMsg> message = link_.next();
-  if (!message) return;
-  model_.receive(*message);
-  if (messageObserver) messageObserver(*message);
+void CDeskScene::tick(float dt) {
+  // The records that arrived before a loss are all taken before the loss is
+  // acted on.
+  if (std::shared_ptr<stMsg> message = link_.next()) {
+    if (!rejoin_.take(*message)) {
+      model_.receive(*message);
+      if (messageObserver) messageObserver(*message);
+    }
+  } else {
+    rejoin_.update(dt);
+  }
+  model_.passTime(dt);
+  drawRejoin();
 }
 
 void CDeskScene::resetTable(std::int32_t seat) {

@@ -61,3 +61,9 @@ void CDeskScene::drawSeat(int serverSeat) {
     addChild(card);
   }
 }
+
+void CDeskScene::drawRejoin() {
+  const bool shown = rejoin_.active();
+  setShown(rejoinLabel, shown);
+  if (shown) setText(rejoinLabel, rejoin_.line());
+}

@@ -102,6 +102,7 @@ void CHallScene::tick(float) {
     if (table == nullptr) return;
     auto* scene = engine::Scene::create();
     table->setDeskInfo(msg->desk, msg->site, msg->name);
+    table->keepSeatToken(msg->token);
     scene->addChild(table);
     engine::Director::getInstance()->replaceScene(scene);
   }

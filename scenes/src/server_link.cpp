@@ -8,5 +8,9 @@ stSceneLink serverLink() {
       [](const std::string& request) { CMessageQueue::getInstance()->sendMessage(request); },
       [] { return CMessageQueue::getInstance()->connected(); },
       [] { return CMessageQueue::getInstance()->connectOrSay(); },
+      [](bool quiet) { CMessageQueue::getInstance()->setQuietLoss(quiet); },
+      [] { CMessageQueue::getInstance()->connectInBackground(); },
+      [] { return CMessageQueue::getInstance()->pollConnect(); },
+      [] { CMessageQueue::getInstance()->cancelConnect(); },
   };
 }

@@ -30,7 +30,10 @@ class LinkTest : public ::testing::Test {
     ASSERT_TRUE(queue->connect());
     ASSERT_TRUE(peer.accept());
   }
-  void TearDown() override { queue->disconnect(); }
+  void TearDown() override {
+    queue->disconnect();
+    queue->setQuietLoss(false);
+  }
 
   CMessageQueue* queue = CMessageQueue::getInstance();
   test_support::LinkRecorder boxes;

@@ -38,6 +38,11 @@ void expectRecord(const stMsg& got, const stMsg& want) {
   EXPECT_EQ(got.p0, want.p0);
   EXPECT_EQ(got.p1, want.p1);
   EXPECT_EQ(got.version, want.version);
+  EXPECT_EQ(got.token, want.token);
+  EXPECT_EQ(got.rejoined, want.rejoined);
+  EXPECT_EQ(got.counts, want.counts);
+  EXPECT_EQ(got.last, want.last);
+  EXPECT_EQ(got.clock, want.clock);
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(sameSeat(got.info[i], want.info[i]))
         << "seat " << i << ": " << got.info[i].name << "/" << got.info[i].ready << "/"
@@ -88,6 +93,43 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.desk = 3;
          m.site = 2;
          m.name = "abc";
+       }},
+      {"add with a token", R"({"opt":"add","desk":"5","site":"2","name":"abc","token":"9f0c"})",
+       [](stMsg& m) {
+         m.opt = "add";
+         m.desk = 5;
+         m.site = 2;
+         m.name = "abc";
+         m.token = "9f0c";
+       }},
+      {"add of a rejoin", R"({"opt":"add","desk":"-1","site":"-1","name":"","rejoined":"0"})",
+       [](stMsg& m) {
+         m.opt = "add";
+         m.rejoined = 0;
+       }},
+      {"resume",
+       R"({"opt":"resume","cards":"3,17,40,","counts":"3,12,0,9","per":"1","last":"12,13,",)"
+       R"("now":"2","must":"0","score":"25","p0":"40","p1":"15","clock":"30","token":"x"})",
+       [](stMsg& m) {
+         m.opt = "resume";
+         m.cards = "3,17,40,";
+         m.counts = "3,12,0,9";
+         m.per = 1;
+         m.last = "12,13,";
+         m.now = 2;
+         m.score = 25;
+         m.p0 = "40";
+         m.p1 = "15";
+         m.clock = 30;
+       }},
+      {"the keys of a rejoin in other kinds are ignored",
+       R"({"opt":"game","per":"1","surplus":"9","now":"2","cards":"","score":"0","must":"0",)"
+       R"("token":"t","rejoined":"1","counts":"1,2,3,4","last":"5,","clock":"9"})",
+       [](stMsg& m) {
+         m.opt = "game";
+         m.per = 1;
+         m.surplus = "9";
+         m.now = 2;
        }},
       {"change",
        R"({"opt":"change","info":[{"name":"a","ready":"1"},{"name":"","ready":"0"},)"
@@ -287,6 +329,9 @@ TEST(ResetDecoded, LeavesNothingOfOneKindForTheNext) {
       R"({"opt":"score","p0":"100","p1":"-5"})",
       R"({"opt":"run","site":"1","name":"bob"})",
       R"({"opt":"timeout","cards":"1,","site":"3"})",
+      R"({"opt":"add","desk":"5","site":"2","name":"abc","token":"9f0c","rejoined":"1"})",
+      R"({"opt":"resume","cards":"3,","counts":"1,2,3,4","per":"1","last":"12,","now":"2",)"
+      R"("must":"1","score":"5","p0":"4","p1":"1","clock":"17"})",
   };
   CMessageDecoder decoder;
   stMsg reused;

@@ -36,9 +36,24 @@ class CScriptedLink {
           records.pop_front();
           return next;
         },
-        [this](const std::string& request) { requests.push_back(request); },
+        [this](const std::string& request) {
+          if (up) requests.push_back(request);
+        },
+        [this] { return up; },
         [] { return true; },
-        [] { return true; },
+        [this](bool quiet) { quietLoss = quiet; },
+        [this] {
+          ++attempts;
+          attempting = true;
+        },
+        [this] {
+          if (!attempting) return ConnectProgress::kIdle;
+          if (outcome == ConnectProgress::kPending) return outcome;
+          attempting = false;
+          if (outcome == ConnectProgress::kConnected) up = true;
+          return outcome;
+        },
+        [this] { attempting = false; },
     };
   }
   // False when the text is not a message the client can decode.
@@ -50,7 +65,15 @@ class CScriptedLink {
   }
 
   std::deque<std::shared_ptr<stMsg>> records;
+  // Requests that reached the server: none while the connection is down.
   std::deque<std::string> requests;
+  // The connection: held, and how a background attempt stands when polled
+  // (kPending until the test decides, then kFailed or kConnected).
+  bool up = true;
+  ConnectProgress outcome = ConnectProgress::kPending;
+  bool attempting = false;
+  int attempts = 0;
+  bool quietLoss = false;
 };
 
 // The frames the table and its cards draw, registered as start-up does.

@@ -825,6 +825,7 @@ int main(int argc, char** argv) {
     ok = drawButton(dir, "rules", 44, 44, "?", kSlate, fonts) && ok;
     ok = drawButton(dir, "tracker", 84, 44, "记牌 T", kSlate, fonts) && ok;
     ok = drawButton(dir, "lastround", 84, 44, "上轮 L", kSlate, fonts) && ok;
+    ok = drawButton(dir, "takeover", 84, 44, "托管 A", kSlate, fonts) && ok;
   }
   ok = drewTheListedImages() && ok;
   // Release the font caches so leak checkers see a clean exit.

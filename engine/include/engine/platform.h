@@ -37,7 +37,7 @@ struct TextStyle {
 };
 
 // The keys the scenes act on; every other key arrives as Other.
-enum class Key { Enter, Escape, Space, H, R, F1, T, L, S, M, F11, Other };
+enum class Key { Enter, Escape, Space, H, R, F1, T, L, S, M, A, F11, Other };
 
 struct InputEvent {
   enum class Type {

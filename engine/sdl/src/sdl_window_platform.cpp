@@ -322,6 +322,9 @@ class SdlWindowPlatform : public Platform {
           case SDLK_m:
             out.key = Key::M;
             break;
+          case SDLK_a:
+            out.key = Key::A;
+            break;
           case SDLK_F11:
             out.key = Key::F11;
             break;

@@ -12,9 +12,11 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "net/connect_attempt.h"
 #include "net/connector.h"
 #include "net/link_texts.h"
 #include "net/liveness.h"
@@ -32,12 +34,22 @@ class CMessageQueue {
 
   // Connects to the configured "host" (dotted-decimal IPv4, a host name or an
   // IPv6 address) on the configured "port" (decimal; kServerPort when absent)
-  // and starts the receive thread. A connection held before is ended first.
+  // and starts the receive thread. A connection held before is ended first,
+  // and an attempt under way in the background is given up.
   // An attempt gives up after the connect time-out.
   bool connect();
   // connect(), and when it fails the terminal line naming the cause and the
   // connection-failure box.
   bool connectOrSay();
+  // Connects as connect() does, on a worker thread: the configuration is
+  // read here, and pollConnect() takes the connection on this thread. Shows
+  // no box. Main thread only.
+  void connectInBackground();
+  // kConnected once, when the connection has been taken (the receive thread
+  // then runs on it, as after connect()); kFailed once, with connectError().
+  ConnectProgress pollConnect();
+  // Gives up an attempt under way; connect() does too.
+  void cancelConnect() { attempt_.reset(); }
   void setConnectTimeout(std::chrono::milliseconds timeout) { connectTimeout_ = timeout; }
   std::chrono::milliseconds connectTimeout() const { return connectTimeout_; }
   // When a silent server is asked the online query and when it is given up;
@@ -52,6 +64,12 @@ class CMessageQueue {
   // The singleton's clean-up at exit does the same; a client calls it when
   // its main loop ends, while the engine's services still stand.
   void disconnect();
+
+  // While quiet, a lost connection (a receive or send failure, a server
+  // given up for its silence) shows no box: the player is told otherwise.
+  // The version box is shown all the same.
+  void setQuietLoss(bool quiet) { quietLoss_.store(quiet, std::memory_order_release); }
+  bool quietLoss() const { return quietLoss_.load(std::memory_order_acquire); }
 
   // Sends one frame holding `text`; main thread only (the receive thread's
   // own online query goes out between two such frames, never inside one). The first failure of a
@@ -81,6 +99,11 @@ class CMessageQueue {
 
  private:
   CMessageQueue() = default;
+
+  // Takes `socket`, connected, and starts the receive thread on it.
+  void start(int socket);
+  // The link's box of a failure, unless the loss is to be quiet.
+  void tellLoss(std::string_view text) const;
 
   // Appends in order, waiting for room as needed; false when the thread must
   // stop instead.
@@ -118,6 +141,8 @@ class CMessageQueue {
   std::thread receiver_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> lost_{false};
+  std::atomic<bool> quietLoss_{false};
+  std::unique_ptr<CConnectAttempt> attempt_;
   // Main thread: the failed-send box of this connection has been shown.
   bool sendFailureShown_ = false;
   // Receive-thread state: bytes read from the socket and not yet framed.

@@ -16,7 +16,7 @@ inline constexpr std::string_view kOver = "over";
 inline constexpr std::string_view kScore = "score";
 inline constexpr std::string_view kRun = "run";
 inline constexpr std::string_view kTimeout = "timeout";
-// Sent only to a client that took its seat back with a token.
+// The state of the game given to a player who has taken a kept seat back.
 inline constexpr std::string_view kResume = "resume";
 }  // namespace kind
 
@@ -46,8 +46,8 @@ inline constexpr std::string_view kScore = "score";
 inline constexpr std::string_view kMust = "must";
 inline constexpr std::string_view kP0 = "p0";
 inline constexpr std::string_view kP1 = "p1";
-// A seat kept for a dropped player: the token that takes it back, and what a
-// "resume" tells the player who took it back.
+// A seat kept for a dropped player: the "add" reply's token and the rejoin's
+// answer, and the keys of "resume" that no other kind has.
 inline constexpr std::string_view kToken = "token";
 inline constexpr std::string_view kRejoined = "rejoined";
 inline constexpr std::string_view kCounts = "counts";

@@ -29,4 +29,13 @@ struct stMsg {
   std::string p1;
   std::string version;
   std::array<stSeatInfo, 4> info;
+  // "add": the seat's token, and whether a rejoin took the seat back ("1"),
+  // was refused for now ("0") or was taken as a quick join (no key: -1).
+  std::string token;
+  std::int32_t rejoined = -1;
+  // "resume": every seat's count ("27,25,0,13"), the play to beat and the
+  // seconds left of the turn.
+  std::string counts;
+  std::string last;
+  std::int32_t clock = -1;
 };

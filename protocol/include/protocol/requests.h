@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 std::string onlineQueryRequest();
 std::string quickJoinRequest();
+// The quick join that asks for a kept seat back; `token` is well formed
+// (protocol/seat_token.h).
+std::string rejoinRequest(std::string_view token);
 std::string readyRequest(std::int32_t desk, std::int32_t site);
 std::string leaveRequest(std::int32_t desk, std::int32_t site);
 std::string passRequest(std::int32_t desk, std::int32_t site);

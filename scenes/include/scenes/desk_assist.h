@@ -1,6 +1,7 @@
 // Help at the table, drawn over it and kept apart from it: a marker behind the
 // name of the seat whose countdown runs, a hint that raises a legal play, the
-// keyboard, and the rules one key away. The configuration key "assist" set to
+// keyboard, the rules one key away, and the computer playing the player's
+// turns ("托管", the A key) with its marker on the table. The configuration key "assist" set to
 // "0" leaves it out, and the table is then exactly as without it.
 #pragma once
 
@@ -34,6 +35,8 @@ inline constexpr const char* kTrackerKey = "tracker";
 
 // Shown near the hand when the hint finds nothing that may follow.
 inline constexpr const char* kNoLegalPlay = "No legal play";
+// On the table while the computer plays the player's turns.
+inline constexpr const char* kTakeoverMarker = "托管中";
 
 }  // namespace desk
 
@@ -70,6 +73,8 @@ class CDeskAssist : public engine::Node {
   void arrangeHand();
   // Silences the table's sounds or lets them play again, and remembers it.
   void toggleMute();
+  // Hands the player's turns to the computer, or takes them back.
+  void toggleTakeover();
 
   // Brings the marker, the hint button and the short text in line with the
   // table; runs with the table's own tick.
@@ -88,6 +93,8 @@ class CDeskAssist : public engine::Node {
   const desk::RoundHistory& rounds() const { return rounds_; }
   CLastRoundPanel* lastRoundPanel() const { return lastRoundPanel_; }
   engine::ui::Button* lastRoundButton() const { return lastRoundButton_; }
+  engine::ui::Button* takeoverButton() const { return takeoverButton_; }
+  engine::Node* takeoverMarker() const { return takeoverMarker_; }
 
  protected:
   CDeskAssist() = default;
@@ -99,6 +106,7 @@ class CDeskAssist : public engine::Node {
   void onRulesTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   void onTrackerTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   void onLastRoundTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
+  void onTakeoverTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   // Every server message the table took, after the table.
   void observe(const stMsg& message);
   // A small button in the row along the top right, left of `neighbour`.
@@ -118,6 +126,8 @@ class CDeskAssist : public engine::Node {
   desk::RoundHistory rounds_;
   CLastRoundPanel* lastRoundPanel_ = nullptr;
   engine::ui::Button* lastRoundButton_ = nullptr;
+  engine::ui::Button* takeoverButton_ = nullptr;
+  engine::LayerColor* takeoverMarker_ = nullptr;
 
   // The plays the hint steps through, for the hand and play to beat they were
   // found for; a change of either starts again at the cheapest.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "game/bot.h"
 #include "game/seats.h"
 #include "protocol/message.h"
 
@@ -22,6 +23,9 @@ namespace desk {
 inline constexpr int kSeatCount = game::kSeats;
 // Seconds a turn runs before the table passes or leads for the player.
 inline constexpr int kTurnSeconds = 30;
+// Seconds the computer waits before it plays a turn handed to it, as the
+// server's computer players do.
+inline constexpr double kTakeoverDelay = 0.8;
 // No real hand or play comes near this many cards (two decks hold 108); of a
 // longer text from the server only this many are kept in the hand and drawn,
 // so that it cannot turn into an unbounded number of sprites.
@@ -94,6 +98,8 @@ class CDeskModel {
   void receive(const stMsg& message);
 
   // -- the player's actions; each is what its button does when pressed.
+  // Those of a turn (touching a card, play, pass, a hint raising cards,
+  // lowering them) take the turns back from the computer.
   void getReady();
   // The return button: warns once during a game, else leaves.
   void leave();
@@ -117,6 +123,19 @@ class CDeskModel {
   // Clears the scores and the markers of server seat `seat`, or for -1 the
   // whole table: markers, plays, counts and the hand.
   void resetTable(std::int32_t seat);
+
+  // -- the computer playing the player's turns, during a game
+  // Hands the turns to the computer, or takes them back.
+  void toggleTakeover();
+  // Time passing: at the player's turn, once the computer has waited
+  // kTakeoverDelay, it plays or passes through the same actions as the player.
+  void passTime(double seconds);
+  // What the player's seat knows now, as a computer player sees it.
+  game::stBotView botView() const;
+
+  // -- a lost connection: no action and no countdown until the server gives
+  // the seat back with a "resume".
+  void setOffline(bool offline);
 
   // -- state
   std::int32_t desk() const { return desk_; }
@@ -143,6 +162,8 @@ class CDeskModel {
   const std::string& ownScore() const { return ownScore_; }
   const std::string& otherScore() const { return otherScore_; }
   std::int32_t tableScore() const { return tableScore_; }
+  bool takeover() const { return takeover_; }
+  bool offline() const { return offline_; }
 
  private:
   void changed();
@@ -156,6 +177,13 @@ class CDeskModel {
   void onScore(const stMsg& message);
   void onRunaway(const stMsg& message);
   void onGameOver(const stMsg& message);
+  void onResume(const stMsg& message);
+  void setScores(const std::string& p0, const std::string& p1);
+  void dealHand(const std::string& cards);
+  void playSelected();
+  void passTurn();
+  void takeBack();
+  void takeoverTurn();
   void endGame();
   void showPlay(const stMsg& message);
   void showTurn(const stMsg& message);
@@ -185,4 +213,13 @@ class CDeskModel {
   std::string ownScore_ = "0";
   std::string otherScore_ = "0";
   std::int32_t tableScore_ = 0;
+
+  // What a computer player needs beyond the table as drawn: every card played
+  // in this game, the seat of the play to beat and the passes since it.
+  CardList played_;
+  std::int32_t lastPlayer_ = -1;
+  int passes_ = 0;
+  bool takeover_ = false;
+  double takeoverWaited_ = 0;
+  bool offline_ = false;
 };

@@ -18,6 +18,7 @@
 #include "engine/scene.h"
 #include "engine/ui_button.h"
 #include "scenes/desk_model.h"
+#include "scenes/desk_rejoin.h"
 #include "scenes/player_info.h"
 #include "scenes/scene_link.h"
 
@@ -37,6 +38,10 @@ class CDeskScene : public engine::Layer {
   // own server seat (0..3) and name. Server seat s is drawn at screen
   // position (s - site) mod 4.
   void setDeskInfo(std::int32_t desk, std::int32_t site, const std::string& name);
+  // The token the server gave with the seat, if any: with it the table takes
+  // the seat back after losing the connection during a game.
+  void keepSeatToken(const std::string& token) { rejoin_.keepToken(token); }
+  const CDeskRejoin& rejoin() const { return rejoin_; }
 
   CDeskModel& model() { return model_; }
   const CDeskModel& model() const { return model_; }
@@ -77,6 +82,8 @@ class CDeskScene : public engine::Layer {
   engine::Label* ownScoreLabel = nullptr;
   engine::Label* otherScoreLabel = nullptr;
   engine::Label* tableScoreLabel = nullptr;
+  // "重新连接…" and the seconds left, while the table takes its seat back.
+  engine::Label* rejoinLabel = nullptr;
   // The hand as drawn, in the model's order.
   std::vector<CardSprite*> handCards;
   // By screen position: 0 bottom (the player), 1 right, 2 top, 3 left.
@@ -97,6 +104,7 @@ class CDeskScene : public engine::Layer {
   void redraw();
   void drawSeat(int serverSeat);
   void drawHand();
+  void drawRejoin();
 
   // Toggles the first card under `location`, scanning from the right; with
   // `skipLastTouched`, the card touched last is left alone.
@@ -107,6 +115,7 @@ class CDeskScene : public engine::Layer {
 
   stSceneLink link_;
   CDeskModel model_;
+  CDeskRejoin rejoin_;
   // The model's id of each card of handCards.
   std::vector<unsigned> handIds_;
   // The play serial of each server seat as last drawn.

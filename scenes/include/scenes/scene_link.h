@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "net/connect_attempt.h"
 #include "protocol/message.h"
 
 // Both scenes take at most one record per tick, ten ticks a second.
@@ -22,6 +23,16 @@ struct stSceneLink {
   std::function<bool()> connected;
   // Connects to the configured server, telling the player when that fails.
   std::function<bool()> connect;
+  // While quiet, losing the connection shows no box: the table says it instead.
+  std::function<void(bool quiet)> quietLoss;
+  // Starts connecting to the configured server without waiting and without
+  // a box; a start while one is under way begins again.
+  std::function<void()> connectInBackground;
+  // How that attempt stands; kConnected once, when the link holds the new
+  // connection.
+  std::function<ConnectProgress()> connectProgress;
+  // Gives up the attempt under way, if any.
+  std::function<void()> cancelConnect;
 
   // The same, a missing service standing for a link without a server: no
   // records, requests dropped, nothing to connect again.
@@ -31,6 +42,18 @@ struct stSceneLink {
   }
   bool isConnected() const { return connected ? connected() : true; }
   bool reconnect() const { return connect ? connect() : false; }
+  void setQuietLoss(bool quiet) const {
+    if (quietLoss) quietLoss(quiet);
+  }
+  void beginConnect() const {
+    if (connectInBackground) connectInBackground();
+  }
+  ConnectProgress pollConnect() const {
+    return connectProgress ? connectProgress() : ConnectProgress::kIdle;
+  }
+  void abandonConnect() const {
+    if (cancelConnect) cancelConnect();
+  }
 };
 
 // The process's connection to the game server.

@@ -1,0 +1,74 @@
+// Taking the seat back after the connection is lost during a game: with the
+// token the server gave at the seating, the table connects again in the
+// background every couple of seconds for the grace time and asks for its
+// seat; the server's "resume" then sets the table as the game stands. The
+// loss itself shows no box meanwhile. Without a token nothing changes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "protocol/message.h"
+#include "scenes/desk_model.h"
+#include "scenes/scene_link.h"
+
+namespace desk {
+
+// How long the server keeps the seat, and how often the table tries.
+inline constexpr double kRejoinGrace = 120;
+inline constexpr double kRejoinRetry = 2;
+
+inline constexpr const char* kReconnecting = "重新连接…";
+inline constexpr const char* kSeatLost = "座位已失去，返回大厅";
+inline constexpr const char* kSeatLostTitle = "提示";
+
+}  // namespace desk
+
+class CDeskRejoin {
+ public:
+  // `tell` shows a box and returns once it is closed; `toLobby` leaves the table.
+  CDeskRejoin(stSceneLink& link, CDeskModel& model,
+              std::function<void(const std::string& text, const std::string& title)> tell,
+              std::function<void()> toLobby);
+
+  // The token of the seat; one that is not well formed is not kept.
+  void keepToken(const std::string& token);
+  const std::string& token() const { return token_; }
+
+  // Every record before the model: true when it was the answer to the
+  // rejoin and is used up here.
+  bool take(const stMsg& message);
+  // A tick of `seconds` with no record waiting: notices the loss, connects,
+  // asks, gives up when the grace time is over.
+  void update(double seconds);
+  // Leaving the table: losses are told as usual again, an attempt under way
+  // is given up, and nothing more is tried.
+  void stop();
+
+  // The table is trying to take its seat back.
+  bool active() const { return state_ != State::kIdle; }
+  // Whole seconds of the grace time left, rounded up.
+  int secondsLeft() const;
+  // What the table shows meanwhile: "重新连接… 118 秒".
+  std::string line() const;
+
+ private:
+  enum class State { kIdle, kWaiting, kConnecting, kAsking };
+
+  bool retryDue() const;
+  void attempt();
+  void ask();
+  void giveUp();
+
+  stSceneLink& link_;
+  CDeskModel& model_;
+  std::function<void(const std::string&, const std::string&)> tell_;
+  std::function<void()> toLobby_;
+  std::string token_;
+  State state_ = State::kIdle;
+  bool quiet_ = false;
+  bool stopped_ = false;
+  double graceLeft_ = 0;
+  // Until the next attempt may begin.
+  double retryIn_ = 0;
+};

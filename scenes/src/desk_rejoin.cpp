@@ -1,0 +1,140 @@
+// The table's way back to its seat after a lost connection.
+#include "scenes/desk_rejoin.h"
+
+#include <cmath>
+#include <utility>
+
+#include "protocol/keys.h"
+#include "protocol/requests.h"
+#include "protocol/seat_token.h"
+
+namespace {
+
+constexpr double kSlack = 1e-6;
+
+}  // namespace
+
+CDeskRejoin::CDeskRejoin(
+    stSceneLink& link, CDeskModel& model,
+    std::function<void(const std::string& text, const std::string& title)> tell,
+    std::function<void()> toLobby)
+    : link_(link), model_(model), tell_(std::move(tell)), toLobby_(std::move(toLobby)) {}
+
+void CDeskRejoin::keepToken(const std::string& token) {
+  token_ = protocol::isWellFormedToken(token) ? token : std::string();
+}
+
+int CDeskRejoin::secondsLeft() const {
+  return graceLeft_ > 0 ? static_cast<int>(std::ceil(graceLeft_ - kSlack)) : 0;
+}
+
+std::string CDeskRejoin::line() const {
+  return std::string(desk::kReconnecting) + " " + std::to_string(secondsLeft()) + " 秒";
+}
+
+bool CDeskRejoin::take(const stMsg& message) {
+  if (state_ != State::kAsking || message.opt != protocol::kind::kAdd) return false;
+  if (message.rejoined == 1) {
+    // The "resume" that follows sets the table and lets it act again.
+    state_ = State::kIdle;
+  } else if (message.rejoined == 0) {
+    // The server has not yet seen the old connection go: ask again shortly.
+    state_ = State::kWaiting;
+    retryIn_ = desk::kRejoinRetry;
+  } else {
+    // Taken as a quick join: the seat is gone, and the one just given is not
+    // wanted.
+    if (desk::isTableSeat(message.site))
+      link_.sendRequest(leaveRequest(message.desk, message.site));
+    giveUp();
+  }
+  return true;
+}
+
+void CDeskRejoin::update(double seconds) {
+  if (stopped_) return;
+  const bool quiet = !token_.empty() && (model_.playing() || active());
+  if (quiet != quiet_) {
+    quiet_ = quiet;
+    link_.setQuietLoss(quiet);
+  }
+  if (state_ == State::kIdle) {
+    if (!quiet || !model_.playing() || link_.isConnected()) return;
+    state_ = State::kWaiting;
+    graceLeft_ = desk::kRejoinGrace;
+    retryIn_ = 0;
+    model_.setOffline(true);
+  } else {
+    graceLeft_ -= seconds;
+    retryIn_ -= seconds;
+  }
+  // Ticks of a tenth of a second add up to a little less than whole seconds.
+  if (graceLeft_ <= kSlack) {
+    giveUp();
+    return;
+  }
+
+  switch (state_) {
+    case State::kWaiting:
+      if (retryDue()) attempt();
+      break;
+    case State::kConnecting:
+      switch (link_.pollConnect()) {
+        case ConnectProgress::kConnected:
+          ask();
+          break;
+        case ConnectProgress::kPending:
+          break;
+        case ConnectProgress::kFailed:
+        case ConnectProgress::kIdle:
+          state_ = State::kWaiting;
+          if (retryDue()) attempt();
+          break;
+      }
+      break;
+    case State::kAsking:
+      if (!link_.isConnected()) {
+        state_ = State::kWaiting;
+        if (retryDue()) attempt();
+      }
+      break;
+    case State::kIdle:
+      break;
+  }
+}
+
+bool CDeskRejoin::retryDue() const {
+  return retryIn_ <= kSlack;
+}
+
+void CDeskRejoin::attempt() {
+  retryIn_ = desk::kRejoinRetry;
+  if (link_.isConnected()) {
+    ask();
+    return;
+  }
+  state_ = State::kConnecting;
+  link_.beginConnect();
+}
+
+void CDeskRejoin::ask() {
+  state_ = State::kAsking;
+  link_.sendRequest(rejoinRequest(token_));
+}
+
+void CDeskRejoin::giveUp() {
+  stop();
+  if (tell_) tell_(desk::kSeatLost, desk::kSeatLostTitle);
+  if (toLobby_) toLobby_();
+}
+
+void CDeskRejoin::stop() {
+  stopped_ = true;
+  if (state_ == State::kConnecting) link_.abandonConnect();
+  state_ = State::kIdle;
+  graceLeft_ = 0;
+  if (quiet_) {
+    quiet_ = false;
+    link_.setQuietLoss(false);
+  }
+}
