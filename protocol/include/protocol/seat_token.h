@@ -1,17 +1,16 @@
-// The token that names a seat kept for a dropped player: 128 random bits as
-// 32 lowercase hexadecimal digits. Both ends hold only a well-formed one, so
-// that it can be written into a request as it is.
+// Whether a text is a well-formed seat token: kSeatTokenLength lowercase
+// hexadecimal digits (protocol/limits.h). The client keeps only such a token,
+// so that it can be written into a request as it is.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
+
+#include "protocol/limits.h"
 
 namespace protocol {
 
-inline constexpr std::size_t kTokenLength = 32;
-
 constexpr bool isWellFormedToken(std::string_view token) {
-  if (token.size() != kTokenLength) return false;
+  if (token.size() != kSeatTokenLength) return false;
   for (char c : token) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
