@@ -159,6 +159,11 @@ void declare(CLI::App& app, stServerOptions& o) {
         int n = 0;
         return parseNumber(v, n) && n >= 0 ? std::string() : "not a number of turns: " + v;
       });
+  app.add_option("--missed-turn-timeout", o.missedTurnTimeout,
+                 "seconds before a turn is played for a seat that has already let one run out in "
+                 "this game, until its player acts again (at most --turn-timeout)")
+      ->type_name("S")
+      ->check(seconds(false));
   app.add_option("--last-ready-timeout", o.lastReadyTimeout,
                  "seconds the one unready player has once the three others at its table are "
                  "ready (where a ready time-out applies)")

@@ -32,13 +32,6 @@ std::string newSeatToken() {
   return token;
 }
 
-bool isSeatToken(std::string_view text) {
-  if (text.size() != kSeatTokenLength) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 bool sameSeatToken(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   unsigned char differ = 0;

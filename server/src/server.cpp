@@ -160,6 +160,7 @@ struct CServer::stImpl : IOutbox {
     lo.rejoinWait = seconds(o.rejoinWait);
     lo.table.lastReadyTimeout = seconds(o.lastReadyTimeout);
     lo.table.missedTurnsToBot = o.missedTurns;
+    lo.table.missedTurnTimeout = seconds(o.missedTurnTimeout);
     lo.table.handOverSeats = o.onDrop == OnDrop::Bot;
     lo.table.rejoinGrace = seconds(o.rejoinGrace);
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();

@@ -199,7 +199,9 @@ void CTable::beginTurn(TimePoint now) {
     botDeadline_ = now + options_.botDelay;
     askBot();
   } else {
-    turnDeadline_ = now + options_.turnTimeout;
+    const bool away = seats_[game_.turn].missedTurns > 0;
+    turnDeadline_ = now + (away ? std::min(options_.turnTimeout, options_.missedTurnTimeout)
+                                : options_.turnTimeout);
   }
 }
 

@@ -2,10 +2,18 @@
 // no computer players: it must not keep them from their games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#include "cards/card.h"
+#include "game/bot.h"
 
 #include "server_messages.h"
 #include "server_process.h"
@@ -39,7 +47,112 @@ std::unique_ptr<CTestClient> honest(std::uint16_t port, const char* from, int ex
   return c;
 }
 
+// The griefer's behaviour at its table.
+enum class Grief { kLeaveAtTheDeal, kNeverPlay };
+
+// Times of the server's own defaults, or scaled down for the quick run (the
+// long run, `ctest -L slow -R griefing_long`, keeps the defaults).
+bool defaultTimes() {
+  return std::getenv("QUARTET_GRIEF_DEFAULT_TIMES") != nullptr;
+}
+
+// An honest player: joins, gets ready, and plays each of its turns at once
+// (its lowest card when leading, else a pass) until its game is over or
+// `until`.
+class CHonestPlayer {
+ public:
+  CHonestPlayer(std::uint16_t port, SteadyClock::time_point until) : client_(port) {
+    const auto [desk, site] = join(client_);
+    desk_ = desk;
+    site_ = site;
+    thread_ = std::thread([this, until] { play(until); });
+  }
+  ~CHonestPlayer() { wait(); }
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+  int desk() const { return desk_; }
+  int gamesOver() const { return over_; }
+  bool sawRun() const { return run_; }
+
+ private:
+  CTestClient client_;
+  int desk_ = -1, site_ = -1;
+  std::thread thread_;
+  std::atomic<int> over_{0};
+  std::atomic<bool> run_{false};
+
+  void play(SteadyClock::time_point until) {
+    client_.send(change("ready", desk_, site_));
+    CardList hand;
+    while (over_ == 0 && SteadyClock::now() < until) {
+      const auto text = client_.receive(100ms);
+      if (!text) continue;
+      const stSeen m = readMessage(*text);
+      if (m.opt == "start") {
+        hand = parseCardList(m.str("cards"));
+        sortCards(hand);
+      } else if (m.opt == "over") {
+        ++over_;
+        client_.send(change("ready", desk_, site_));
+      } else if (m.opt == "run") {
+        run_ = true;
+      } else if (m.opt == "game" && m.num("now") == site_) {
+        const CardList cards = game::automaticPlay(hand, m.num("must") != 0);
+        for (CardCode c : cards) hand.erase(std::find(hand.begin(), hand.end(), c));
+        client_.send(R"({"opt":"game","desk":)" + std::to_string(desk_) + R"(,"site":)" +
+                     std::to_string(site_) + R"(,"cards":")" + formatCardList(cards) + "\"}");
+      }
+    }
+  }
+};
+
 }  // namespace
+
+// One griefer and three honest players at a table without computer players:
+// leaving at every deal, or sitting without playing, the griefer does not
+// keep the others from finishing a game within 75 s.
+TEST(Griefing, TheHonestPlayersFinishAGame) {
+  for (const Grief grief : {Grief::kLeaveAtTheDeal, Grief::kNeverPlay}) {
+    SCOPED_TRACE(grief == Grief::kLeaveAtTheDeal ? "leaving at each deal" : "never playing");
+    std::vector<std::string> args = {"--port", "0", "--quiet", "--seed", "9"};
+    if (!defaultTimes()) args.insert(args.end(), {"--turn-timeout", "2", "--bot-delay", "0.05"});
+    CServerProcess server(args);
+    const std::uint16_t port = listeningPort(server);
+    ASSERT_NE(port, 0);
+    const auto start = SteadyClock::now();
+    const auto until = start + (defaultTimes() ? 75s : 20s);
+
+    auto griefer = std::make_unique<CTestClient>(port, 0, "127.0.0.2");
+    const auto [desk, site] = join(*griefer);
+    ASSERT_EQ(desk, 1);
+    std::vector<std::unique_ptr<CHonestPlayer>> honest;
+    for (int i = 0; i < 3; ++i) honest.push_back(std::make_unique<CHonestPlayer>(port, until));
+    griefer->send(change("ready", desk, site));
+    auto allOver = [&] {
+      return std::all_of(honest.begin(), honest.end(),
+                         [](const auto& player) { return player->gamesOver() > 0; });
+    };
+    while (!allOver() && SteadyClock::now() < until) {
+      const auto text = griefer->receive(100ms);
+      if (!text) continue;
+      const stSeen m = readMessage(*text);
+      if (grief == Grief::kLeaveAtTheDeal && m.opt == "start") {
+        griefer->send(change("leave", desk, site));
+        // Back again, and again at the deal after that.
+        griefer = std::make_unique<CTestClient>(port, 0, "127.0.0.2");
+        const auto [again, seat] = join(*griefer);
+        griefer->send(change("ready", again, seat));
+      }
+    }
+    for (auto& player : honest) {
+      player->wait();
+      EXPECT_EQ(player->desk(), 1);
+      EXPECT_GE(player->gamesOver(), 1);
+      EXPECT_FALSE(player->sawRun());
+    }
+  }
+}
 
 // Three honest players wait at a table; a griefer takes the fourth seat and
 // never gets ready, coming back on a new connection each time it is let go.

@@ -5,6 +5,7 @@
 
 #include "cards/play.h"
 #include "game/points.h"
+#include "protocol/seat_token.h"
 #include "protocol/server_messages.h"
 #include "recording_sink.h"
 #include "server/seat_token.h"
@@ -62,7 +63,7 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     const int d = table->turn();
     const CardList held = table->hand(d);
     const std::string token = table->seat(d).token;
-    ASSERT_TRUE(isSeatToken(token));
+    ASSERT_TRUE(protocol::isWellFormedToken(token));
     sink.clear();
     decider.jobs.clear();
 

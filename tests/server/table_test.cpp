@@ -402,6 +402,28 @@ TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
   EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "p" + std::to_string(t));
 }
 
+// A seat that has let a turn run out is likely away: its next turns run out
+// sooner, until its player acts again.
+TEST_F(TableTest, ASeatThatMissedATurnHasLessTimeUntilItActs) {
+  options.missedTurnsToBot = 3;
+  options.turnTimeout = 30s;
+  options.missedTurnTimeout = 5s;
+  startHumans();
+  const int t = turn();
+  EXPECT_EQ(table->nextDeadline(), t0 + 30s);
+  table->advance(t0 + 30s);  // t's lead is played for it
+  TimePoint now = t0 + 30s;
+  EXPECT_EQ(table->nextDeadline(), now + 30s) << "the next seat has missed nothing";
+  for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::Accepted);
+  ASSERT_EQ(turn(), t);
+  EXPECT_EQ(table->nextDeadline(), now + 5s);
+  const std::string lowest = formatCardList(CardList{hand(t).front()});
+  ASSERT_EQ(table->humanPlay(t, lowest, now), PlayResult::Accepted);
+  for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::Accepted);
+  ASSERT_EQ(turn(), t);
+  EXPECT_EQ(table->nextDeadline(), now + 30s) << "acting again gives the whole time back";
+}
+
 // A player leaving during a game leaves its seat to a computer player: no
 // "run", the game goes on to its end, and the seat is free after it.
 TEST_F(TableTest, ASeatLeftDuringAGameIsHandedToABotForTheRestOfIt) {

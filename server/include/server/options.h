@@ -49,7 +49,8 @@ struct stServerOptions {
   double tableRequests = 2;                // joins, readies and leaves a client may make per second
   std::size_t maxBotTablesPerAddress = 4;  // tables with computer players one address holds
   std::size_t maxBotTables = 1024;         // and all addresses together
-  int missedTurns = 2;  // in a game before a computer player takes the seat; 0: never
+  int missedTurns = 2;            // in a game before a computer player takes the seat; 0: never
+  double missedTurnTimeout = 10;  // seconds a seat that missed a turn has for the next ones
   OnDrop onDrop = OnDrop::Bot;
   double rejoinGrace = 120;      // seconds a dropped player's seat is kept for its token
   double rejoinWait = 60;        // seconds a player let go for staying unready keeps off that table

@@ -7,9 +7,8 @@
 
 namespace server {
 
+// A token that protocol::isWellFormedToken (protocol/seat_token.h) accepts.
 std::string newSeatToken();
-// Exactly kSeatTokenLength digits of [0-9a-f].
-bool isSeatToken(std::string_view text);
 // Compares in a time that does not depend on where the texts differ, so an
 // answer's timing tells nothing of a token.
 bool sameSeatToken(std::string_view a, std::string_view b);

@@ -44,6 +44,11 @@ struct stTableOptions {
   // Turns a player may leave to run out in one game before a computer player
   // takes its seat until it acts again; 0: never.
   int missedTurnsToBot = 0;
+  // A seat that has let a turn run out in this game is likely away: until its
+  // player acts again its turns run out after at most this long, so that a
+  // player sitting without playing costs the others little before a
+  // computer player takes the seat.
+  Duration missedTurnTimeout = std::chrono::seconds(10);
   // A player leaving a running game, or whose connection ends during it,
   // leaves its seat to a computer player instead of ending the game with
   // "run". Every seating then comes with a token, and a seat whose
