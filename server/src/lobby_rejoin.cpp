@@ -2,6 +2,7 @@
 // takes its seat back in the game that went on without it. Anything but the
 // token of a seat kept for it is an ordinary quick join, and the seat's
 // player is never touched.
+#include "protocol/seat_token.h"
 #include "protocol/server_messages.h"
 #include "server/lobby.h"
 #include "server/seat_token.h"
@@ -9,7 +10,7 @@
 namespace server {
 
 bool CLobby::rejoin(int connection, stPlayer& player, const std::string& token, TimePoint now) {
-  if (!options_.table.handOverSeats || tableOf(player) || !isSeatToken(token)) {
+  if (!options_.table.handOverSeats || tableOf(player) || !protocol::isWellFormedToken(token)) {
     outbox_.rejoined(false);
     return false;
   }

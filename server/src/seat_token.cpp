@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <random>
 
-#include "protocol/limits.h"
+#include "protocol/seat_token.h"
 
 namespace server {
 
 std::string newSeatToken() {
-  std::array<std::uint8_t, kSeatTokenLength / 2> bits{};
+  std::array<std::uint8_t, protocol::kTokenLength / 2> bits{};
   std::size_t got = 0;
   while (got < bits.size()) {
     const ssize_t n = ::getrandom(bits.data() + got, bits.size() - got, 0);
@@ -30,13 +30,6 @@ std::string newSeatToken() {
     token += kDigits[b & 15];
   }
   return token;
-}
-
-bool isSeatToken(std::string_view text) {
-  if (text.size() != kSeatTokenLength) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
 }
 
 bool sameSeatToken(std::string_view a, std::string_view b) {

@@ -5,9 +5,9 @@
 
 #include "cards/play.h"
 #include "game/points.h"
+#include "protocol/seat_token.h"
 #include "protocol/server_messages.h"
 #include "recording_sink.h"
-#include "server/seat_token.h"
 #include "server/table.h"
 #include "server_messages.h"
 #include "table_helpers.h"
@@ -62,7 +62,7 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     const int d = table->turn();
     const CardList held = table->hand(d);
     const std::string token = table->seat(d).token;
-    ASSERT_TRUE(isSeatToken(token));
+    ASSERT_TRUE(protocol::isWellFormedToken(token));
     sink.clear();
     decider.jobs.clear();
 

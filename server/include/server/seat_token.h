@@ -1,5 +1,6 @@
 // The token that lets a player whose connection ended take its seat back:
-// 128 bits from the system's random source, as 32 lowercase hex digits.
+// 128 bits from the system's random source, in the form of
+// protocol/seat_token.h.
 #pragma once
 
 #include <string>
@@ -8,8 +9,6 @@
 namespace server {
 
 std::string newSeatToken();
-// Exactly kSeatTokenLength digits of [0-9a-f].
-bool isSeatToken(std::string_view text);
 // Compares in a time that does not depend on where the texts differ, so an
 // answer's timing tells nothing of a token.
 bool sameSeatToken(std::string_view a, std::string_view b);
