@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <random>
 
-#include "protocol/limits.h"
+#include "protocol/seat_token.h"
 
 namespace server {
 
 std::string newSeatToken() {
-  std::array<std::uint8_t, kSeatTokenLength / 2> bits{};
+  std::array<std::uint8_t, protocol::kTokenLength / 2> bits{};
   std::size_t got = 0;
   while (got < bits.size()) {
     const ssize_t n = ::getrandom(bits.data() + got, bits.size() - got, 0);

@@ -8,7 +8,6 @@
 #include "protocol/seat_token.h"
 #include "protocol/server_messages.h"
 #include "recording_sink.h"
-#include "server/seat_token.h"
 #include "server/table.h"
 #include "server_messages.h"
 #include "table_helpers.h"

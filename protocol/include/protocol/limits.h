@@ -20,9 +20,8 @@ inline constexpr std::uint32_t kMaxRequestLength = 64 * 1024;
 // parser.
 inline constexpr int kMaxJsonDepth = 64;
 
-// A seat's token: this many lowercase hex digits, 128 random bits. A
-// "token" longer than kMaxTokenBytes is not read at all.
-inline constexpr std::size_t kSeatTokenLength = 32;
+// A "token" longer than this is not read at all (its form is in
+// seat_token.h).
 inline constexpr std::size_t kMaxTokenBytes = 64;
 // The client's turn countdown starts at this many seconds; a "resume" tells
 // what is left of it.

@@ -1,5 +1,6 @@
 // The token that lets a player whose connection ended take its seat back:
-// 128 bits from the system's random source, as 32 lowercase hex digits.
+// 128 bits from the system's random source, in the form of
+// protocol/seat_token.h.
 #pragma once
 
 #include <string>
