@@ -16,13 +16,14 @@
 #include "cards/card.h"
 #include "game/bot.h"
 #include "game/seats.h"
+#include "protocol/limits.h"
 #include "protocol/message.h"
 
 namespace desk {
 
 inline constexpr int kSeatCount = game::kSeats;
 // Seconds a turn runs before the table passes or leads for the player.
-inline constexpr int kTurnSeconds = 30;
+inline constexpr int kTurnSeconds = kTurnCountdownSeconds;
 // Seconds the computer waits before it plays a turn handed to it, as the
 // server's computer players do.
 inline constexpr double kTakeoverDelay = 0.8;
