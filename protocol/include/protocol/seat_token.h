@@ -1,16 +1,17 @@
-// Whether a text is a well-formed seat token: kSeatTokenLength lowercase
-// hexadecimal digits (protocol/limits.h). The client keeps only such a token,
-// so that it can be written into a request as it is.
+// A seat's token: 128 random bits as lowercase hexadecimal digits. The
+// client keeps only a well-formed token, so that it can be written into a
+// request as it is.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
-
-#include "protocol/limits.h"
 
 namespace protocol {
 
+inline constexpr std::size_t kTokenLength = 32;
+
 constexpr bool isWellFormedToken(std::string_view token) {
-  if (token.size() != kSeatTokenLength) return false;
+  if (token.size() != kTokenLength) return false;
   for (char c : token) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
