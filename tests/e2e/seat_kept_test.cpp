@@ -251,7 +251,7 @@ TEST_F(SeatKeptTest, ACutConnectionIsTakenBackFromTheServerAndTheGamePlayedToIts
     GTEST_SKIP() << "this quartet-server keeps no seat for a dropped player";
   }
   std::vector<std::string> args = test_support::ServerProcess::botArgs(9);
-  args.back() = "0.3";
+  args.back() = "0.15";
   test_support::ServerProcess server(args);
   const std::uint16_t port = server.readPort();
   ASSERT_NE(port, 0);

@@ -37,7 +37,8 @@ void seatFourAndStart(std::uint16_t port, Table& table) {
 
 TEST(Drain, ARunningGameFinishesForAllFourThenTheServerExits) {
   // The server plays every turn for its seat at once, so the game runs by itself.
-  CServerProcess server({"--port", "0", "--seed", "3", "--turn-timeout", "0.02"});
+  CServerProcess server(
+      {"--port", "0", "--seed", "3", "--turn-timeout", "0.02", "--missed-turns", "0"});
   const std::uint16_t port = listeningPort(server);
   ASSERT_NE(port, 0);
   server.drainErr();
