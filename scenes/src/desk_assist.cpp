@@ -107,7 +107,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   auto* config = engine::Configuration::getInstance();
   auto* audio = engine::Audio::getInstance();
   const engine::Value& volume = config->getValue(desk::kVolumeKey);
-  if (!volume.isNull()) audio->setVolume(std::atoi(volume.asString().c_str()));
+  if (!volume.isNull()) audio->setVolume(parseInteger(volume.asString()));
   audio->setMuted(config->getValue(desk::kMuteKey).asString() == "1");
 
   lastRoundButton_ = cornerButton("lastround", trackerButton_);

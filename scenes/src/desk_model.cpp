@@ -170,14 +170,7 @@ void CDeskModel::onResume(const stMsg& message) {
   turn.clock = message.clock >= 0 && message.clock <= desk::kTurnSeconds ? message.clock
                                                                          : desk::kTurnSeconds;
   turn.clockShown = true;
-  if (turnSeat_ != site_) return;
-  takeoverWaited_ = 0;
-  if (mustLead_) {
-    lastCards_.clear();
-  } else {
-    pass_ = {true, true};
-  }
-  play_ = {true, true};
+  if (turnSeat_ == site_) offerOwnTurn();
 }
 
 void CDeskModel::onRunaway(const stMsg& message) {
@@ -274,14 +267,7 @@ void CDeskModel::showTurn(const stMsg& message) {
     passes_ = 0;
   }
 
-  if (turnSeat_ != site_) return;
-  takeoverWaited_ = 0;
-  if (mustLead_) {
-    lastCards_.clear();
-  } else {
-    pass_ = {true, true};
-  }
-  play_ = {true, true};
+  if (turnSeat_ == site_) offerOwnTurn();
 }
 
 void CDeskModel::resetTable(std::int32_t which) {
@@ -532,7 +518,7 @@ game::stBotView CDeskModel::botView() const {
   }
   for (int s = 0; s < desk::kSeatCount; ++s) {
     view.cardsLeft[s] =
-        s == site_ ? static_cast<int>(hand_.size()) : std::atoi(seats_[s].count.c_str());
+        s == site_ ? static_cast<int>(hand_.size()) : parseInteger(seats_[s].count);
   }
   if (desk::isTableSeat(view.lastPlayer)) {
     view.partnerPlayed = view.lastPlayer == game::partnerOf(site_);
@@ -541,8 +527,8 @@ game::stBotView CDeskModel::botView() const {
   view.roundScore = tableScore_;
   view.played = played_;
   const int ownSide = game::sideOf(site_);
-  view.sideScore[ownSide] = std::atoi(ownScore_.c_str());
-  view.sideScore[game::otherSide(ownSide)] = std::atoi(otherScore_.c_str());
+  view.sideScore[ownSide] = parseInteger(ownScore_);
+  view.sideScore[game::otherSide(ownSide)] = parseInteger(otherScore_);
   return view;
 }
 
@@ -551,4 +537,14 @@ void CDeskModel::setOffline(bool offline) {
   takeoverWaited_ = 0;
   if (offline) withdrawTurnActions();
   changed();
+}
+
+void CDeskModel::offerOwnTurn() {
+  takeoverWaited_ = 0;
+  if (mustLead_) {
+    lastCards_.clear();
+  } else {
+    pass_ = {true, true};
+  }
+  play_ = {true, true};
 }

@@ -92,7 +92,10 @@ CDeskScene::CDeskScene(stSceneLink link)
   model_.addObserver([this] { redraw(); });
 }
 
-CDeskScene::~CDeskScene() = default;
+// However the table goes, the link tells its losses as usual again.
+CDeskScene::~CDeskScene() {
+  rejoin_.stop();
+}
 
 bool CDeskScene::init() {
   if (!Layer::init()) return false;

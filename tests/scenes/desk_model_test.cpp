@@ -215,6 +215,19 @@ TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
   EXPECT_EQ(model.seat(1).count, "");
 }
 
+// The computer's view of the table reads the server's texts as numbers: a
+// count or a score beyond the 32-bit range saturates instead of overflowing.
+TEST_F(DeskModelTest, TheComputersViewReadsTheServersNumbersWithoutOverflow) {
+  myTurn("3,17,40,", "");
+  serve(game(1, "99999999999", 2, "", 1));
+  serve(R"({"opt":"score","p0":"-99999999999","p1":"99999999999"})");
+  const game::stBotView view = model.botView();
+  EXPECT_EQ(view.cardsLeft[1], 2147483647);
+  EXPECT_EQ(view.sideScore[0], -2147483647 - 1);
+  EXPECT_EQ(view.sideScore[1], 2147483647);
+  EXPECT_EQ(view.cardsLeft[2], 3) << "its own count is its hand";
+}
+
 TEST_F(DeskModelTest, ObserversHearEveryChangeAndNothingElse) {
   const int before = changes;
   serve(R"({"opt":"query","online":"3"})");  // a late lobby reply

@@ -143,6 +143,14 @@ class CGameReferee {
   }
   const std::map<CardCode, int>& played() const { return played_; }
   const std::array<CardList, 4>& hands() const { return hands_; }
+  // What was played and what is left are the two decks: every card twice.
+  void expectTwoDecks() const {
+    std::map<CardCode, int> cards = played_;
+    for (const CardList& h : hands_)
+      for (CardCode c : h) ++cards[c];
+    EXPECT_EQ(cards.size(), 54u);
+    for (auto [code, n] : cards) EXPECT_EQ(n, 2) << code;
+  }
 
   static int points(const CardList& cards) {
     int p = 0;

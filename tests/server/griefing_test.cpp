@@ -25,25 +25,11 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-std::string change(const char* type, int desk, int site) {
-  return std::string(R"({"opt":"change","type":")") + type + R"(","desk":)" + std::to_string(desk) +
-         R"(,"site":)" + std::to_string(site) + "}";
-}
-
-// Joins; the seat's desk and site, or -1, -1.
-std::pair<int, int> join(CTestClient& c) {
-  c.send(R"({"opt":"add"})");
-  const auto add = c.receiveKind("add");
-  if (!add) return {-1, -1};
-  const stSeen m = readMessage(*add);
-  return {m.num("desk"), m.num("site")};
-}
-
 std::unique_ptr<CTestClient> honest(std::uint16_t port, const char* from, int expectedDesk) {
   auto c = std::make_unique<CTestClient>(port, 0, from);
-  const auto [desk, site] = join(*c);
+  const auto [desk, site] = quickJoin(*c);
   EXPECT_EQ(desk, expectedDesk) << from;
-  c->send(change("ready", desk, site));
+  c->send(changeRequest("ready", desk, site));
   return c;
 }
 
@@ -62,7 +48,7 @@ bool defaultTimes() {
 class CHonestPlayer {
  public:
   CHonestPlayer(std::uint16_t port, SteadyClock::time_point until) : client_(port) {
-    const auto [desk, site] = join(client_);
+    const auto [desk, site] = quickJoin(client_);
     desk_ = desk;
     site_ = site;
     thread_ = std::thread([this, until] { play(until); });
@@ -83,7 +69,7 @@ class CHonestPlayer {
   std::atomic<bool> run_{false};
 
   void play(SteadyClock::time_point until) {
-    client_.send(change("ready", desk_, site_));
+    client_.send(changeRequest("ready", desk_, site_));
     CardList hand;
     while (over_ == 0 && SteadyClock::now() < until) {
       const auto text = client_.receive(100ms);
@@ -94,7 +80,7 @@ class CHonestPlayer {
         sortCards(hand);
       } else if (m.opt == "over") {
         ++over_;
-        client_.send(change("ready", desk_, site_));
+        client_.send(changeRequest("ready", desk_, site_));
       } else if (m.opt == "run") {
         run_ = true;
       } else if (m.opt == "game" && m.num("now") == site_) {
@@ -124,11 +110,11 @@ TEST(Griefing, TheHonestPlayersFinishAGame) {
     const auto until = start + (defaultTimes() ? 75s : 20s);
 
     auto griefer = std::make_unique<CTestClient>(port, 0, "127.0.0.2");
-    const auto [desk, site] = join(*griefer);
+    const auto [desk, site] = quickJoin(*griefer);
     ASSERT_EQ(desk, 1);
     std::vector<std::unique_ptr<CHonestPlayer>> honest;
     for (int i = 0; i < 3; ++i) honest.push_back(std::make_unique<CHonestPlayer>(port, until));
-    griefer->send(change("ready", desk, site));
+    griefer->send(changeRequest("ready", desk, site));
     auto allOver = [&] {
       return std::all_of(honest.begin(), honest.end(),
                          [](const auto& player) { return player->gamesOver() > 0; });
@@ -138,11 +124,11 @@ TEST(Griefing, TheHonestPlayersFinishAGame) {
       if (!text) continue;
       const stSeen m = readMessage(*text);
       if (grief == Grief::kLeaveAtTheDeal && m.opt == "start") {
-        griefer->send(change("leave", desk, site));
+        griefer->send(changeRequest("leave", desk, site));
         // Back again, and again at the deal after that.
         griefer = std::make_unique<CTestClient>(port, 0, "127.0.0.2");
-        const auto [again, seat] = join(*griefer);
-        griefer->send(change("ready", again, seat));
+        const auto [again, seat] = quickJoin(*griefer);
+        griefer->send(changeRequest("ready", again, seat));
       }
     }
     for (auto& player : honest) {
@@ -167,11 +153,11 @@ TEST(Griefing, ANeverReadySeatDoesNotKeepTheFourthPlayerOut) {
   for (int i = 0; i < 3; ++i) table.push_back(honest(port, "127.0.0.1", 1));
 
   auto griefer = std::make_unique<CTestClient>(port, 0, "127.0.0.2");
-  ASSERT_EQ(join(*griefer), std::make_pair(1, 3));
+  ASSERT_EQ(quickJoin(*griefer), std::make_pair(1, 3));
   ASSERT_TRUE(griefer->receiveKind("timeout", 10s)) << "let go once the three are ready";
   // Back at once, from the same address, before anyone else.
   griefer = std::make_unique<CTestClient>(port, 0, "127.0.0.2");
-  EXPECT_NE(join(*griefer).first, 1);
+  EXPECT_NE(quickJoin(*griefer).first, 1);
 
   table.push_back(honest(port, "127.0.0.3", 1));
   for (auto& player : table) EXPECT_TRUE(player->receiveKind("start", 10s));

@@ -51,24 +51,10 @@ void raiseDescriptorLimit(rlim_t wanted) {
   ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-std::string change(const char* type, int desk, int site) {
-  return std::string(R"({"opt":"change","type":")") + type + R"(","desk":)" + std::to_string(desk) +
-         R"(,"site":)" + std::to_string(site) + "}";
-}
-
 std::string frames(const std::string& text, int count) {
   std::string bytes;
   for (int i = 0; i < count; ++i) bytes += encodeFrame(text);
   return bytes;
-}
-
-// Joins; the seat's desk and site, or -1, -1.
-std::pair<int, int> join(CTestClient& c) {
-  c.send(R"({"opt":"add"})");
-  const auto add = c.receiveKind("add");
-  if (!add) return {-1, -1};
-  const stSeen m = readMessage(*add);
-  return {m.num("desk"), m.num("site")};
 }
 
 // Sends `bytes` without ever blocking, over and over when `repeat`, until
@@ -114,9 +100,9 @@ class CBystanderTable {
   explicit CBystanderTable(std::uint16_t port) {
     for (int i = 0; i < 4; ++i) {
       players_.push_back(std::make_unique<CTestClient>(port));
-      const auto [desk, site] = join(*players_.back());
+      const auto [desk, site] = quickJoin(*players_.back());
       EXPECT_EQ(desk, 1);
-      players_.back()->send(change("ready", desk, site));
+      players_.back()->send(changeRequest("ready", desk, site));
     }
     thread_ = std::thread([this] {
       for (auto& p : players_)
@@ -172,14 +158,14 @@ TEST_F(HostileClients, ALeaveJoinFloodCostsTheAttackerNotItsTable) {
     start({"--table-requests", c.metered ? "2" : "1000000"});
     CBystanderTable bystanders(port);
     CTestClient victim(port), attacker(port);
-    ASSERT_EQ(join(victim), std::make_pair(2, 0));
-    ASSERT_EQ(join(attacker), std::make_pair(2, 1));
+    ASSERT_EQ(quickJoin(victim), std::make_pair(2, 0));
+    ASSERT_EQ(quickJoin(attacker), std::make_pair(2, 1));
 
     const auto until = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
                                                 std::chrono::duration<double>(flood));
     std::string loops;
     for (int i = 0; i < (c.metered ? 100 : burst); ++i)
-      loops += encodeFrame(change("leave", 2, 1)) + encodeFrame(R"({"opt":"add"})");
+      loops += encodeFrame(changeRequest("leave", 2, 1)) + encodeFrame(R"({"opt":"add"})");
     std::thread attack([&] {
       pushUntil(attacker, loops, until, c.metered);
       attacker.close();

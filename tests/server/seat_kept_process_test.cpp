@@ -154,11 +154,7 @@ void referee(const Table& table, const std::vector<stSeen>& deals, int observer)
   for (int site = 0; site < 4; ++site) referee.onStart(site, deals[std::size_t(site)]);
   for (const stSeen& m : table[std::size_t(observer)].seen) referee.feed(observer, m);
   EXPECT_TRUE(referee.ended());
-  std::map<CardCode, int> cards = referee.played();
-  for (const CardList& h : referee.hands())
-    for (CardCode c : h) ++cards[c];
-  EXPECT_EQ(cards.size(), 54u);
-  for (auto [code, n] : cards) EXPECT_EQ(n, 2) << code;
+  referee.expectTwoDecks();
 }
 
 std::vector<stSeen> deals(const Table& table) {

@@ -288,11 +288,7 @@ int refereeGame(const CTable& table, const CRecordingSink& sink) {
   EXPECT_TRUE(referee.allKnown());
   EXPECT_TRUE(referee.ended());
   // Conservation: what was played plus what is left is the two decks.
-  std::map<CardCode, int> cards = referee.played();
-  for (const CardList& h : referee.hands())
-    for (CardCode c : h) ++cards[c];
-  EXPECT_EQ(cards.size(), 54u);
-  for (auto [code, n] : cards) EXPECT_EQ(n, 2) << code;
+  referee.expectTwoDecks();
   EXPECT_EQ(referee.p0() + referee.p1(), 200);
   return referee.turns();
 }

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "protocol/framing.h"
+#include "server_messages.h"
 
 class CTestClient {
  public:
@@ -111,3 +113,18 @@ class CTestClient {
     return true;
   }
 };
+
+// A "change" request of `type` ("ready", "leave") for a table and seat.
+inline std::string changeRequest(const char* type, int desk, int site) {
+  return std::string(R"({"opt":"change","type":")") + type + R"(","desk":)" + std::to_string(desk) +
+         R"(,"site":)" + std::to_string(site) + "}";
+}
+
+// Quick join; the seat's desk and site, or -1, -1.
+inline std::pair<int, int> quickJoin(CTestClient& c) {
+  c.send(R"({"opt":"add"})");
+  const auto add = c.receiveKind("add");
+  if (!add) return {-1, -1};
+  const stSeen m = readMessage(*add);
+  return {m.num("desk"), m.num("site")};
+}

@@ -188,6 +188,8 @@ class CDeskModel {
   void endGame();
   void showPlay(const stMsg& message);
   void showTurn(const stMsg& message);
+  // The player's own turn begins: the play button, and pass unless it leads.
+  void offerOwnTurn();
   void clearTable(std::int32_t which);
   void layOut(const CardList& raised);
   void setPlayed(desk::stSeat& seat, CardList cards);
