@@ -21,6 +21,8 @@
 #include "scenes/hall_scene.h"
 #include "scenes/scene_link.h"
 
+namespace app {
+
 namespace {
 
 constexpr const char* kDefaultConfigFile = "config/strings.plist";
@@ -46,7 +48,7 @@ void AppDelegate::initGLContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
   // The link tells its failures in the engine's boxes and reads the server
   // from the engine's configuration.
-  installEngineLinkServices();
+  net::installEngineLinkServices();
   auto* configuration = engine::Configuration::getInstance();
   const std::string configFile = configFile_.empty() ? kDefaultConfigFile : configFile_;
   const bool configRead = configuration->loadConfigFile(configFile);
@@ -58,7 +60,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   // With the table helpers the window may be resized, maximised and made
   // full screen, and the table keeps its proportions inside it; without
   // them it is the fixed window it always was.
-  const bool comfort = desk::assistEnabled();
+  const bool comfort = scenes::assistEnabled();
   auto* director = engine::Director::getInstance();
   engine::GLView* view = director->getOpenGLView();
   if (view == nullptr) {
@@ -109,12 +111,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   // The box is the player's; the terminal line tells whoever started the
   // program what to mend.
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   if (!configRead) {
     const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(configFile);
     std::fprintf(stderr, "quartet: can not read the configuration '%s' (not a property list)\n",
                  path.c_str());
-    engine::MessageBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
+    engine::MessageBox(std::string(net::kConnectFailedText), std::string(net::kConnectFailedTitle));
     return false;
   }
   if (startServer_ && !startServer_()) return false;
@@ -136,7 +138,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   }
 
   auto* scene = engine::Scene::create();
-  scene->addChild(CHallScene::create(serverLink()));
+  scene->addChild(scenes::CHallScene::create(scenes::serverLink()));
   director->runWithScene(scene);
   return true;
 }
@@ -148,3 +150,5 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
   engine::Director::getInstance()->startAnimation();
 }
+
+}  // namespace app

@@ -94,7 +94,7 @@ class COptions {
                  [&line](const std::string& text) { line.connectTimeout = readTimeout(text); },
                  "give up connecting to the server after SECONDS")
              ->type_name("SECONDS")
-             ->default_str(secondsText(kDefaultConnectTimeout)),
+             ->default_str(secondsText(net::kDefaultConnectTimeout)),
          "needs a number of seconds (more than 0, at most " + std::to_string(kMaxTimeoutSeconds) +
              ")",
          [](const std::string& text) { return readTimeout(text).has_value(); }});
@@ -150,7 +150,7 @@ class COptions {
            "(~/.config/quartet/strings.plist when XDG_CONFIG_HOME is not set) when that\n"
            "file exists, else from the bundled config/strings.plist. 'host' is an IPv4\n"
            "address, a host name or an IPv6 address; 'port' defaults to " +
-           std::to_string(kServerPort) +
+           std::to_string(protocol::kServerPort) +
            ".\n"
            "\n"
            "When the server can not be reached, a box says so, one line on standard\n"

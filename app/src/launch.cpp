@@ -71,7 +71,8 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
     }
   }
 
-  if (line.connectTimeout) CMessageQueue::getInstance()->setConnectTimeout(*line.connectTimeout);
+  if (line.connectTimeout)
+    net::CMessageQueue::getInstance()->setConnectTimeout(*line.connectTimeout);
   AppDelegate delegate(configFile);
   std::optional<CLocalGame> local;
   if (line.local) {
@@ -82,7 +83,7 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   // Stop the receive thread while everything it touches still exists, rather
   // than leave it to the order of static clean-up; then the local server,
   // whose client has gone.
-  CMessageQueue::getInstance()->disconnect();
+  net::CMessageQueue::getInstance()->disconnect();
   if (local) local->stop();
   return status;
 }

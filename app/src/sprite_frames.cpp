@@ -7,6 +7,8 @@
 #include "engine/file_utils.h"
 #include "engine/sprite_frame.h"
 
+namespace app {
+
 namespace {
 
 std::string registerFrames(std::span<const stFrameSpec> specs) {
@@ -47,3 +49,5 @@ std::string registerSpriteFrames() {
   missing = firstOf(missing, registerInterfaceFrames());
   return firstOf(missing, registerTableFrames());
 }
+
+}  // namespace app

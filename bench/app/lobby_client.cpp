@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s CONFIG\n", argv[0]);
     return 2;
   }
-  AppDelegate delegate(argv[1]);
+  app::AppDelegate delegate(argv[1]);
   engine::Director* director = engine::Director::getInstance();
   director->setMainThread();
   delegate.initGLContextAttrs();
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   std::printf("first_frame_ns %lld\ncpu_ns %lld\npeak_kb %ld\nframes %lu\n", firstFrame,
               cpuToFirstFrame, peakResidentKb(), director->getTotalFrames());
   std::fflush(stdout);
-  CMessageQueue::getInstance()->disconnect();
+  net::CMessageQueue::getInstance()->disconnect();
   director->reset();
   return 0;
 }

@@ -67,15 +67,15 @@ class LobbyServer {
     while (!stopping_) {
       const int client = ::accept(fd_, nullptr, nullptr);
       if (client < 0) return;
-      CFrameDecoder decoder;
+      protocol::CFrameDecoder decoder;
       char buffer[4096];
       ssize_t got;
       while ((got = ::recv(client, buffer, sizeof buffer, 0)) > 0) {
         decoder.feed(buffer, static_cast<std::size_t>(got));
         std::string text;
-        while (decoder.next(text) == CFrameDecoder::Result::kFrame) {
+        while (decoder.next(text) == protocol::CFrameDecoder::Result::kFrame) {
           if (text != R"({"opt":"query"})") continue;
-          const std::string reply = encodeFrame(server::formatQueryReply(42));
+          const std::string reply = protocol::encodeFrame(protocol::formatQueryReply(42));
           if (::send(client, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) break;
         }
       }

@@ -14,22 +14,22 @@ namespace {
 constexpr std::size_t kPool = 256;
 constexpr int kHandSize = 27;
 
-std::vector<CardList> dealHands(std::uint32_t seed) {
+std::vector<cards::CardList> dealHands(std::uint32_t seed) {
   CPlayGenerator generator(seed);
-  std::vector<CardList> hands;
+  std::vector<cards::CardList> hands;
   for (std::size_t i = 0; i < kPool; ++i) hands.push_back(generator.draw(kHandSize));
   return hands;
 }
 
 // Hands of 27 cards from seven neighbouring ranks of a two-deck shoe (56
 // cards), dense in runs, bombs and triples with a pair: a hard case.
-std::vector<CardList> denseHands(std::uint32_t seed) {
+std::vector<cards::CardList> denseHands(std::uint32_t seed) {
   CPlayGenerator generator(seed);
-  std::vector<CardList> hands;
+  std::vector<cards::CardList> hands;
   for (std::size_t i = 0; i < kPool; ++i) {
-    CardList shoe;
+    cards::CardList shoe;
     for (int deck = 0; deck < 2; ++deck) {
-      for (CardCode code = 24; code < 52; ++code) shoe.push_back(code);
+      for (cards::CardCode code = 24; code < 52; ++code) shoe.push_back(code);
     }
     generator.shuffle(shoe);
     shoe.resize(kHandSize);
@@ -38,14 +38,14 @@ std::vector<CardList> denseHands(std::uint32_t seed) {
   return hands;
 }
 
-const CardList kPrevious[] = {{8}, {8, 8}, {}};
+const cards::CardList kPrevious[] = {{8}, {8, 8}, {}};
 
-void run(benchmark::State& state, const std::vector<CardList>& hands) {
-  const CardList& previous = kPrevious[state.range(0)];
+void run(benchmark::State& state, const std::vector<cards::CardList>& hands) {
+  const cards::CardList& previous = kPrevious[state.range(0)];
   std::size_t i = 0;
   std::size_t listed = 0;
   for (auto _ : state) {
-    std::vector<CardList> plays = legalPlays(hands[i], previous);
+    std::vector<cards::CardList> plays = cards::legalPlays(hands[i], previous);
     listed += plays.size();
     benchmark::DoNotOptimize(plays.data());
     i = (i + 1) % hands.size();

@@ -13,31 +13,31 @@ namespace {
 
 constexpr std::size_t kPool = 4096;
 
-std::vector<CardList> drawPool(int size, std::uint32_t seed) {
+std::vector<cards::CardList> drawPool(int size, std::uint32_t seed) {
   CPlayGenerator generator(seed);
-  std::vector<CardList> pool;
+  std::vector<cards::CardList> pool;
   for (std::size_t i = 0; i < kPool; ++i) pool.push_back(generator.draw(size));
   return pool;
 }
 
 // Combination-shaped plays of exactly `size` cards, most of them legal, so
 // that canFollow runs to its comparison instead of stopping at kind 0.
-std::vector<CardList> combinationPool(int size, std::uint32_t seed) {
+std::vector<cards::CardList> combinationPool(int size, std::uint32_t seed) {
   CPlayGenerator generator(seed);
-  std::vector<CardList> pool;
+  std::vector<cards::CardList> pool;
   for (int attempt = 0; attempt < 4'000'000 && pool.size() < kPool; ++attempt) {
-    CardList play = generator.combination();
+    cards::CardList play = generator.combination();
     if (static_cast<int>(play.size()) == size) pool.push_back(std::move(play));
   }
   return pool;
 }
 
 void BM_ClassifyPlay(benchmark::State& state) {
-  std::vector<CardList> pool = drawPool(static_cast<int>(state.range(0)), 1);
-  for (CardList& play : pool) sortCards(play);
+  std::vector<cards::CardList> pool = drawPool(static_cast<int>(state.range(0)), 1);
+  for (cards::CardList& play : pool) cards::sortCards(play);
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(classifyPlay(pool[i]));
+    benchmark::DoNotOptimize(cards::classifyPlay(pool[i]));
     i = (i + 1) % pool.size();
   }
 }
@@ -45,14 +45,14 @@ void BM_ClassifyPlay(benchmark::State& state) {
 // Copies the next previous play and new play, unsorted, into reused lists
 // and hands them to `body`.
 template <typename Body>
-void cyclePairs(benchmark::State& state, const std::vector<CardList>& previous,
-                const std::vector<CardList>& plays, Body body) {
+void cyclePairs(benchmark::State& state, const std::vector<cards::CardList>& previous,
+                const std::vector<cards::CardList>& plays, Body body) {
   if (plays.empty()) {
     state.SkipWithError("no plays of this size");
     return;
   }
-  CardList before;
-  CardList after;
+  cards::CardList before;
+  cards::CardList after;
   before.reserve(32);
   after.reserve(32);
   std::size_t i = 0;
@@ -66,16 +66,16 @@ void cyclePairs(benchmark::State& state, const std::vector<CardList>& previous,
   }
 }
 
-void runCanFollow(benchmark::State& state, const std::vector<CardList>& pool) {
-  cyclePairs(state, pool, pool, [](CardList& before, CardList& after) {
-    benchmark::DoNotOptimize(canFollow(before, after));
+void runCanFollow(benchmark::State& state, const std::vector<cards::CardList>& pool) {
+  cyclePairs(state, pool, pool, [](cards::CardList& before, cards::CardList& after) {
+    benchmark::DoNotOptimize(cards::canFollow(before, after));
   });
 }
 
 // The copies alone, to subtract from BM_CanFollow.
 void BM_CopyOnly(benchmark::State& state) {
-  const std::vector<CardList> pool = drawPool(static_cast<int>(state.range(0)), 2);
-  cyclePairs(state, pool, pool, [](CardList& before, CardList& after) {
+  const std::vector<cards::CardList> pool = drawPool(static_cast<int>(state.range(0)), 2);
+  cyclePairs(state, pool, pool, [](cards::CardList& before, cards::CardList& after) {
     benchmark::DoNotOptimize(before.data());
     benchmark::DoNotOptimize(after.data());
     benchmark::ClobberMemory();
@@ -83,12 +83,12 @@ void BM_CopyOnly(benchmark::State& state) {
 }
 
 void BM_CanFollow(benchmark::State& state) {
-  const std::vector<CardList> pool = drawPool(static_cast<int>(state.range(0)), 2);
+  const std::vector<cards::CardList> pool = drawPool(static_cast<int>(state.range(0)), 2);
   runCanFollow(state, pool);
 }
 
 void BM_CanFollowCombinations(benchmark::State& state) {
-  const std::vector<CardList> pool = combinationPool(static_cast<int>(state.range(0)), 3);
+  const std::vector<cards::CardList> pool = combinationPool(static_cast<int>(state.range(0)), 3);
   runCanFollow(state, pool);
 }
 

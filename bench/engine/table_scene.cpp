@@ -64,13 +64,13 @@ Uint32 standInColour(const std::string& file) {
 // just large enough for the frames cut from them.
 void registerFrames() {
   std::map<std::string, std::pair<int, int>> sizes;
-  for (const stFrameSpec& spec : spriteFrameTable()) {
+  for (const app::stFrameSpec& spec : app::spriteFrameTable()) {
     auto& [w, h] = sizes[spec.file];
     w = std::max(w, static_cast<int>(spec.x + spec.width));
     h = std::max(h, static_cast<int>(spec.y + spec.height));
   }
   auto* cache = engine::SpriteFrameCache::getInstance();
-  for (const stFrameSpec& spec : spriteFrameTable()) {
+  for (const app::stFrameSpec& spec : app::spriteFrameTable()) {
     const auto [w, h] = sizes[spec.file];
     const std::string file = image(spec.file, w, h, standInColour(spec.file));
     cache->addSpriteFrame(

@@ -68,11 +68,11 @@ BENCHMARK(BM_RapidjsonDocumentParse)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_DecodeMessage(benchmark::State& state) {
   const auto& texts = gameTexts();
-  CMessageDecoder decoder;
+  protocol::CMessageDecoder decoder;
   std::string buffer;  // decoding parses in place, as in the receive thread's frame buffer
   for (auto _ : state) {
     for (const auto& text : texts) {
-      auto message = std::make_shared<stMsg>();
+      auto message = std::make_shared<protocol::stMsg>();
       buffer = text;
       benchmark::DoNotOptimize(decoder.decode(buffer, *message));
     }
@@ -83,13 +83,14 @@ BENCHMARK(BM_DecodeMessage)->Unit(benchmark::kMillisecond);
 
 void BM_FrameDecoder(benchmark::State& state) {
   std::string stream;
-  for (const auto& text : gameTexts()) stream += encodeFrame(text);
+  for (const auto& text : gameTexts()) stream += protocol::encodeFrame(text);
   std::string text;
   for (auto _ : state) {
-    CFrameDecoder decoder;
+    protocol::CFrameDecoder decoder;
     for (std::size_t at = 0; at < stream.size(); at += 16384) {
       decoder.feed(std::string_view(stream).substr(at, 16384));
-      while (decoder.next(text) == CFrameDecoder::Result::kFrame) benchmark::DoNotOptimize(text);
+      while (decoder.next(text) == protocol::CFrameDecoder::Result::kFrame)
+        benchmark::DoNotOptimize(text);
     }
   }
   report(state);
@@ -117,10 +118,10 @@ double rapidjsonPassCpu() {
 // measurements taken side by side.
 void BM_ReceivePathLoopback(benchmark::State& state) {
   std::string stream;
-  for (const auto& text : gameTexts()) stream += encodeFrame(text);
+  for (const auto& text : gameTexts()) stream += protocol::encodeFrame(text);
   test_support::ServerPeer peer;
   test_support::configureClient(peer);
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   if (!queue->connect() || !peer.accept()) {
     state.SkipWithError("no loopback connection");
     return;

@@ -44,8 +44,8 @@ class CTableDriver {
     for (int s = 0; s < 4; ++s) {
       auto start = seats[s]->receiveKind("start");
       if (!start) return false;
-      hands[s] = parseCardList(field(*start, "cards"));
-      sortCards(hands[s]);
+      hands[s] = cards::parseCardList(field(*start, "cards"));
+      cards::sortCards(hands[s]);
       auto game = seats[s]->receiveKind("game");
       if (!game) return false;
       turn = std::atoi(field(*game, "now").c_str());
@@ -85,7 +85,7 @@ class CTableDriver {
   }
 
  private:
-  std::array<CardList, 4> hands;
+  std::array<cards::CardList, 4> hands;
   int turn = -1;
   bool must = false;
 };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace cards {
+
 std::int32_t cardPlainStrength(CardCode code) {
   const std::int32_t rank = cardRank(code);
   if (rank == 13) return code + 100;
@@ -73,7 +75,6 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-
 }  // namespace
 
 std::int32_t parseInteger(std::string_view text) {
@@ -133,3 +134,5 @@ std::string formatCardList(std::span<const CardCode> cards) {
   }
   return text;
 }
+
+}  // namespace cards

@@ -14,6 +14,8 @@
 #include "cards/play.h"
 #include "follow_rule.h"
 
+namespace cards {
+
 namespace {
 
 constexpr int kRanks = 14;
@@ -258,3 +260,5 @@ std::vector<CardList> legalPlays(std::span<const CardCode> hand,
 bool isCheaperPlay(std::span<const CardCode> a, std::span<const CardCode> b) {
   return isCheaper(orderKey(classifyPlay(a), a), a, orderKey(classifyPlay(b), b), b);
 }
+
+}  // namespace cards

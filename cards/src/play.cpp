@@ -8,6 +8,8 @@
 
 #include "follow_rule.h"
 
+namespace cards {
+
 namespace {
 
 constexpr stPlayMatch match(std::int32_t strength) {
@@ -160,3 +162,5 @@ bool canFollow(CardList& previous, CardList& play) {
   return followsClassified(classifyPlay(previous), previous.size(), classifyPlay(play),
                            play.size());
 }
+
+}  // namespace cards

@@ -35,7 +35,7 @@ BotLevel seatLevel(const stArenaOptions& options, int deal, int site, int who) {
 // The first level's points; `firstSide` is the side (0 or 1) it plays.
 int playGame(const stArenaOptions& options, int deal, stGame game, int firstSide,
              std::uint64_t seed, int& illegal, std::array<std::vector<double>, 2>* times) {
-  CardList choice;
+  cards::CardList choice;
   std::vector<stBotTurn> history;
   while (!game.over) {
     const int site = game.turn;
@@ -48,7 +48,7 @@ int playGame(const stArenaOptions& options, int deal, stGame game, int firstSide
     const double start = times ? threadMicros() : 0;
     choice = choosePlay(seatLevel(options, deal, site, who), view, bot);
     if (times) (*times)[who].push_back(threadMicros() - start);
-    sortCards(choice);
+    cards::sortCards(choice);
     if (!game.allows(choice)) {
       ++illegal;
       choice = automaticPlay(view.hand, game.leading());

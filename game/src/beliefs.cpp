@@ -30,9 +30,9 @@ struct stShape {
 stShape shapeOf(const CardCounts& hand) {
   stShape s;
   std::array<int, kRanks> most{};
-  for (CardCode c = kMinCard; c <= kMaxCard; ++c) {
-    s.size[cardRank(c)] += hand[c];
-    most[cardRank(c)] = std::max<int>(most[cardRank(c)], hand[c]);
+  for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c) {
+    s.size[cards::cardRank(c)] += hand[c];
+    most[cards::cardRank(c)] = std::max<int>(most[cards::cardRank(c)], hand[c]);
     s.total += hand[c];
   }
   for (int r = 0; r < kRanks; ++r) s.bomb[r] = (r != kJokerRank && s.size[r] >= 4) || most[r] >= 3;
@@ -46,22 +46,23 @@ struct stBeaters {
   bool broken = false;
 };
 
-stBeaters beaters(const CardCounts& hand, const stShape& shape, PlayKind kind, int beat) {
+stBeaters beaters(const CardCounts& hand, const stShape& shape, cards::PlayKind kind, int beat) {
   stBeaters b;
-  const int need = kind == PLAY_SINGLE ? 1 : kind == PLAY_PAIR ? 2 : 3;
+  const int need = kind == cards::PLAY_SINGLE ? 1 : kind == cards::PLAY_PAIR ? 2 : 3;
   for (int r = 0; r < kRanks; ++r) {
     if (shape.size[r] < need || shape.bomb[r]) continue;
-    std::array<CardCode, 16> cards{};
+    std::array<cards::CardCode, 16> cards{};
     int n = 0;
-    for (CardCode c = 4 * r; c < 4 * r + 4 && c <= kMaxCard; ++c)
+    for (cards::CardCode c = 4 * r; c < 4 * r + 4 && c <= cards::kMaxCard; ++c)
       for (int k = 0; k < hand[c] && n < 16; ++k) cards[std::size_t(n++)] = c;
     // The strongest `need` cards of the rank, the special card aside.
     int end = n;
-    if (end > 0 && cards[std::size_t(end - 1)] == kSpecialCard) --end;
+    if (end > 0 && cards[std::size_t(end - 1)] == cards::kSpecialCard) --end;
     if (end < need) continue;
-    const stPlayType type =
-        classifyPlay(std::span<const CardCode>(cards.data() + end - need, std::size_t(need)));
-    if (type.kind != kind || type.strength <= beat || type.strength == kTopStrength) continue;
+    const cards::stPlayType type = cards::classifyPlay(
+        std::span<const cards::CardCode>(cards.data() + end - need, std::size_t(need)));
+    if (type.kind != kind || type.strength <= beat || type.strength == cards::kTopStrength)
+      continue;
     if (shape.size[r] == need)
       b.weakestWhole = std::min(b.weakestWhole, type.strength);
     else
@@ -70,8 +71,8 @@ stBeaters beaters(const CardCounts& hand, const stShape& shape, PlayKind kind, i
   return b;
 }
 
-bool plainKind(PlayKind kind) {
-  return kind == PLAY_SINGLE || kind == PLAY_PAIR || kind == PLAY_TRIPLE;
+bool plainKind(cards::PlayKind kind) {
+  return kind == cards::PLAY_SINGLE || kind == cards::PLAY_PAIR || kind == cards::PLAY_TRIPLE;
 }
 
 }  // namespace
@@ -83,27 +84,28 @@ CBeliefs::CBeliefs(const stBotView& view, const CardCounts& unseen) : site_(view
   for (auto turn = view.history.rbegin(); turn != view.history.rend(); ++turn) {
     const int seat = turn->seat;
     if (seat < 0 || seat >= kSeats) continue;
-    const stPlayType faced = classifyPlay(turn->toBeat);
+    const cards::stPlayType faced = cards::classifyPlay(turn->toBeat);
     const bool opponent = turn->lastPlayer >= 0 && turn->lastPlayer % 2 != seat % 2;
-    if (seat != site_ && opponent && plainKind(faced.kind) && faced.strength != kTopStrength) {
+    if (seat != site_ && opponent && plainKind(faced.kind) &&
+        faced.strength != cards::kTopStrength) {
       stClue clue;
       clue.seat = seat;
       clue.later = later[std::size_t(seat)];
       clue.faced = faced;
       clue.worth = turn->roundScore >= 15 || turn->lastPlayerLeft <= 5;
       clue.passed = turn->cards.empty();
-      const stPlayType made = classifyPlay(turn->cards);
+      const cards::stPlayType made = cards::classifyPlay(turn->cards);
       if (clue.passed || made.kind == faced.kind) {
         if (!clue.passed) {
-          clue.usedRank = cardRank(turn->cards.front());
+          clue.usedRank = cards::cardRank(turn->cards.front());
           clue.usedCount = int(turn->cards.size());
           clue.strength = made.strength;
         }
         clues_.push_back(clue);
       }
     }
-    for (CardCode c : turn->cards)
-      if (isValidCard(c)) ++later[std::size_t(seat)][std::size_t(c)];
+    for (cards::CardCode c : turn->cards)
+      if (cards::isValidCard(c)) ++later[std::size_t(seat)][std::size_t(c)];
   }
 }
 
@@ -136,7 +138,7 @@ double CBeliefs::weight(const DealHands& hands) const {
 }
 
 void CBeliefs::sample(std::mt19937_64& rng, int tries, DealHands& hands) const {
-  CardList pool = pool_;
+  cards::CardList pool = pool_;
   DealHands candidate = hands;
   double total = 0;
   for (int t = 0; t < std::max(1, tries); ++t) {

@@ -16,8 +16,8 @@ namespace game {
 namespace {
 
 struct stCandidate {
-  CardList cards;
-  stPlayType type;
+  cards::CardList cards;
+  cards::stPlayType type;
   int cost = 0;
 };
 
@@ -47,34 +47,35 @@ const stCandidate* cheapest(const std::vector<stCandidate>& list, int maxCost) {
   return best;
 }
 
-bool oneRank(const CardList& cards) {
-  return std::all_of(cards.begin(), cards.end(),
-                     [&](CardCode c) { return cardRank(c) == cardRank(cards.front()); });
+bool oneRank(const cards::CardList& cards) {
+  return std::all_of(cards.begin(), cards.end(), [&](cards::CardCode c) {
+    return cards::cardRank(c) == cards::cardRank(cards.front());
+  });
 }
 
 // Candidates split into plain plays and bombs; plays of top strength (the
 // special card) only when `topAllowed`.
-void split(const std::vector<CardList>& plays, const CHandShape& shape, bool topAllowed,
+void split(const std::vector<cards::CardList>& plays, const CHandShape& shape, bool topAllowed,
            std::vector<stCandidate>& plain, std::vector<stCandidate>& bombs) {
-  for (const CardList& cards : plays) {
-    const stPlayType type = classifyPlay(cards);
-    if (type.strength == kTopStrength && !topAllowed) continue;
+  for (const cards::CardList& cards : plays) {
+    const cards::stPlayType type = cards::classifyPlay(cards);
+    if (type.strength == cards::kTopStrength && !topAllowed) continue;
     stCandidate c{cards, type, shape.cost(cards, type)};
-    (isBomb(type.kind) ? bombs : plain).push_back(std::move(c));
+    (cards::isBomb(type.kind) ? bombs : plain).push_back(std::move(c));
   }
 }
 
-CardList lead(const CardList& hand, const CHandShape& shape) {
+cards::CardList lead(const cards::CardList& hand, const CHandShape& shape) {
   // The special card waits for a round worth it, unless the hand is nearly out.
   const bool keepSpecial = hand.size() > 3;
-  std::vector<CardList> plays = candidatePlays(hand, {});
-  std::vector<CardList> whole;
-  for (const CardList& play : plays) {
-    const int rank = cardRank(play.front());
-    const int special = keepSpecial && rank == cardRank(kSpecialCard)
-                            ? int(std::count(hand.begin(), hand.end(), kSpecialCard))
+  std::vector<cards::CardList> plays = candidatePlays(hand, {});
+  std::vector<cards::CardList> whole;
+  for (const cards::CardList& play : plays) {
+    const int rank = cards::cardRank(play.front());
+    const int special = keepSpecial && rank == cards::cardRank(cards::kSpecialCard)
+                            ? int(std::count(hand.begin(), hand.end(), cards::kSpecialCard))
                             : 0;
-    const bool holdsSpecial = std::count(play.begin(), play.end(), kSpecialCard) > 0;
+    const bool holdsSpecial = std::count(play.begin(), play.end(), cards::kSpecialCard) > 0;
     if (oneRank(play) && int(play.size()) == shape.size(rank) - special &&
         !(special && holdsSpecial))
       whole.push_back(play);
@@ -84,8 +85,8 @@ CardList lead(const CardList& hand, const CHandShape& shape) {
   if (const stCandidate* c = cheapest(plain, 1 << 30)) return c->cards;
   // Only bombs, the special card and unplayable groups (a black and a red
   // joker) are left: a single from those groups first, the weakest bomb last.
-  std::vector<CardList> singles;
-  for (const CardList& play : plays)
+  std::vector<cards::CardList> singles;
+  for (const cards::CardList& play : plays)
     if (play.size() == 1) singles.push_back(play);
   std::vector<stCandidate> ones, unused;
   split(singles, shape, !keepSpecial, ones, unused);
@@ -118,7 +119,7 @@ const char* botLevelName(BotLevel level) {
   return "normal";
 }
 
-CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& options) {
+cards::CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& options) {
   switch (level) {
     case BotLevel::Easy:
       return chooseEasyPlay(view);
@@ -132,16 +133,17 @@ CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& o
   return chooseBotPlay(view);
 }
 
-std::vector<CardList> candidatePlays(const CardList& hand, const CardList& previous) {
-  std::vector<CardList> plays = legalPlays(hand, previous);
+std::vector<cards::CardList> candidatePlays(const cards::CardList& hand,
+                                            const cards::CardList& previous) {
+  std::vector<cards::CardList> plays = cards::legalPlays(hand, previous);
   std::sort(plays.begin(), plays.end());
   return plays;
 }
 
-std::vector<CardList> shortlist(const stBotView& view, const CardList& hand, std::size_t most,
-                                std::size_t perKind) {
-  std::vector<CardList> out;
-  auto add = [&](const CardList& play) {
+std::vector<cards::CardList> shortlist(const stBotView& view, const cards::CardList& hand,
+                                       std::size_t most, std::size_t perKind) {
+  std::vector<cards::CardList> out;
+  auto add = [&](const cards::CardList& play) {
     if (out.size() < most && std::find(out.begin(), out.end(), play) == out.end())
       out.push_back(play);
   };
@@ -149,9 +151,9 @@ std::vector<CardList> shortlist(const stBotView& view, const CardList& hand, std
   if (!view.toBeat.empty()) add({});
 
   const CHandShape shape(hand);
-  std::vector<std::tuple<int, int, std::size_t, CardList>> ranked;  // cost, kind, size, play
-  for (CardList& play : candidatePlays(hand, view.toBeat)) {
-    const stPlayType type = classifyPlay(play);
+  std::vector<std::tuple<int, int, std::size_t, cards::CardList>> ranked;  // cost, kind, size, play
+  for (cards::CardList& play : candidatePlays(hand, view.toBeat)) {
+    const cards::stPlayType type = cards::classifyPlay(play);
     ranked.emplace_back(shape.cost(play, type), type.kind, play.size(), std::move(play));
   }
   std::sort(ranked.begin(), ranked.end());
@@ -163,54 +165,54 @@ std::vector<CardList> shortlist(const stBotView& view, const CardList& hand, std
 
 std::uint64_t viewSeed(const stBotView& view, std::uint64_t seed) {
   std::uint64_t h = mixSeed(seed, std::uint64_t(view.site + 1));
-  for (CardCode c : view.hand) h = mixSeed(h, std::uint64_t(c));
+  for (cards::CardCode c : view.hand) h = mixSeed(h, std::uint64_t(c));
   h = mixSeed(h, view.played.size());
-  for (CardCode c : view.toBeat) h = mixSeed(h, std::uint64_t(c));
+  for (cards::CardCode c : view.toBeat) h = mixSeed(h, std::uint64_t(c));
   return h;
 }
 
-bool follows(const CardList& previous, const CardList& play) {
-  CardList p = previous, n = play;
-  return canFollow(p, n);
+bool follows(const cards::CardList& previous, const cards::CardList& play) {
+  cards::CardList p = previous, n = play;
+  return cards::canFollow(p, n);
 }
 
-CHandShape::CHandShape(const CardList& hand) {
-  std::array<int, kMaxCard + 1> count{};
+CHandShape::CHandShape(const cards::CardList& hand) {
+  std::array<int, cards::kMaxCard + 1> count{};
   std::array<int, kRanks> most{};
-  for (CardCode c : hand) {
-    if (!isValidCard(c)) continue;
-    ++size_[cardRank(c)];
-    most[cardRank(c)] = std::max(most[cardRank(c)], ++count[c]);
+  for (cards::CardCode c : hand) {
+    if (!cards::isValidCard(c)) continue;
+    ++size_[cards::cardRank(c)];
+    most[cards::cardRank(c)] = std::max(most[cards::cardRank(c)], ++count[c]);
   }
   for (int r = 0; r < kRanks; ++r)
-    bomb_[r] = (!isJokerCode(4 * r) && size_[r] >= 4) || most[r] >= 3;
+    bomb_[r] = (!cards::isJokerCode(4 * r) && size_[r] >= 4) || most[r] >= 3;
 }
 
-int CHandShape::cost(const CardList& play, const stPlayType& type) const {
+int CHandShape::cost(const cards::CardList& play, const cards::stPlayType& type) const {
   std::array<int, kRanks> used{};
-  for (CardCode c : play) ++used[cardRank(c)];
+  for (cards::CardCode c : play) ++used[cards::cardRank(c)];
   int cost = type.strength;
   for (int r = 0; r < kRanks; ++r) {
     if (used[r] == 0 || used[r] == size_[r]) continue;
     cost += bomb_[r] ? kBreakBomb : kBreakGroup;
   }
-  if (type.strength != kTopStrength &&
-      std::find(play.begin(), play.end(), kSpecialCard) != play.end())
+  if (type.strength != cards::kTopStrength &&
+      std::find(play.begin(), play.end(), cards::kSpecialCard) != play.end())
     cost += kSpecialInPlainPlay;
   return cost;
 }
 
-CardList automaticPlay(const CardList& hand, bool leading) {
+cards::CardList automaticPlay(const cards::CardList& hand, bool leading) {
   if (!leading || hand.empty()) return {};
   return {*std::min_element(hand.begin(), hand.end())};
 }
 
-CardList chooseBotPlay(const stBotView& view) {
-  CardList all = view.hand;
-  sortCards(all);
+cards::CardList chooseBotPlay(const stBotView& view) {
+  cards::CardList all = view.hand;
+  cards::sortCards(all);
   if (all.empty()) return {};
   // Going out in one play beats every other consideration.
-  if (classifyPlay(all).kind != PLAY_NONE && follows(view.toBeat, all)) return all;
+  if (cards::classifyPlay(all).kind != cards::PLAY_NONE && follows(view.toBeat, all)) return all;
 
   const CHandShape shape(all);
   if (view.toBeat.empty()) return lead(all, shape);

@@ -9,29 +9,31 @@
 
 namespace game {
 
-CardList chooseEasyPlay(const stBotView& view) {
-  CardList all = view.hand;
-  sortCards(all);
+cards::CardList chooseEasyPlay(const stBotView& view) {
+  cards::CardList all = view.hand;
+  cards::sortCards(all);
   if (all.empty()) return {};
-  if (classifyPlay(all).kind != PLAY_NONE && follows(view.toBeat, all)) return all;
+  if (cards::classifyPlay(all).kind != cards::PLAY_NONE && follows(view.toBeat, all)) return all;
   if (view.toBeat.empty())
-    return {*std::min_element(all.begin(), all.end(), [](CardCode a, CardCode b) {
-      return cardStrength(a) < cardStrength(b);
+    return {*std::min_element(all.begin(), all.end(), [](cards::CardCode a, cards::CardCode b) {
+      return cards::cardStrength(a) < cards::cardStrength(b);
     })};
   if (view.partnerPlayed) return {};
-  const std::vector<CardList> plays = candidatePlays(all, view.toBeat);
-  const CardList* best = nullptr;
-  stPlayType bestType;
-  for (const CardList& play : plays) {
-    const stPlayType type = classifyPlay(play);
+  const std::vector<cards::CardList> plays = candidatePlays(all, view.toBeat);
+  const cards::CardList* best = nullptr;
+  cards::stPlayType bestType;
+  for (const cards::CardList& play : plays) {
+    const cards::stPlayType type = cards::classifyPlay(play);
     // Plain plays before bombs; the weakest first.
-    const auto key = [](const stPlayType& t) { return std::pair(isBomb(t.kind), t.strength); };
+    const auto key = [](const cards::stPlayType& t) {
+      return std::pair(cards::isBomb(t.kind), t.strength);
+    };
     if (!best || key(type) < key(bestType)) {
       best = &play;
       bestType = type;
     }
   }
-  return best ? *best : CardList{};
+  return best ? *best : cards::CardList{};
 }
 
 }  // namespace game

@@ -57,7 +57,7 @@ class CClock {
 struct stSearch {
   const stGame& base;
   const CBeliefs& beliefs;
-  const std::vector<CardList>& candidates;
+  const std::vector<cards::CardList>& candidates;
   int side;
   std::mt19937_64 rng;
   stSearchStats* stats;
@@ -93,7 +93,7 @@ struct stSearch {
     std::vector<long> total(candidates.size(), 0);
     int rounds = 0;
     while ((std::size_t(1) << rounds) < candidates.size()) ++rounds;
-    CardList scratch;
+    cards::CardList scratch;
     int run = 0;
     bool stopped = false;
     for (int round = 0; round < rounds && alive.size() > 1 && !stopped; ++round) {
@@ -124,22 +124,23 @@ struct stSearch {
 
 }  // namespace
 
-CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
-                          stSearchStats* stats) {
+cards::CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
+                                 stSearchStats* stats) {
   const CClock clock(options);
-  CardList hand = view.hand;
-  sortCards(hand);
+  cards::CardList hand = view.hand;
+  cards::sortCards(hand);
   if (hand.empty()) return {};
-  if (classifyPlay(hand).kind != PLAY_NONE && follows(view.toBeat, hand)) return hand;
+  if (cards::classifyPlay(hand).kind != cards::PLAY_NONE && follows(view.toBeat, hand)) return hand;
   const int site = view.site;
   if (site < 0 || site >= kSeats) return chooseBotPlay(view);
 
   CardCounts unseen{};
   unseen.fill(kDecks);
-  int unseenTotal = kDecks * (kMaxCard + 1), othersHold = 0;
-  for (const CardList* list : std::initializer_list<const CardList*>{&hand, &view.played})
-    for (CardCode c : *list) {
-      if (!isValidCard(c) || unseen[std::size_t(c)] == 0) return chooseBotPlay(view);
+  int unseenTotal = kDecks * (cards::kMaxCard + 1), othersHold = 0;
+  for (const cards::CardList* list :
+       std::initializer_list<const cards::CardList*>{&hand, &view.played})
+    for (cards::CardCode c : *list) {
+      if (!cards::isValidCard(c) || unseen[std::size_t(c)] == 0) return chooseBotPlay(view);
       --unseen[std::size_t(c)];
       --unseenTotal;
     }
@@ -147,7 +148,7 @@ CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
     if (s != site) othersHold += view.cardsLeft[std::size_t(s)];
   if (othersHold != unseenTotal) return chooseBotPlay(view);
 
-  const std::vector<CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
+  const std::vector<cards::CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
   if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 
@@ -156,8 +157,8 @@ CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
   base.left = view.cardsLeft;
   base.left[std::size_t(site)] = int(hand.size());
   base.toBeat = view.toBeat;
-  sortCards(base.toBeat);
-  base.toBeatType = classifyPlay(base.toBeat);
+  cards::sortCards(base.toBeat);
+  base.toBeatType = cards::classifyPlay(base.toBeat);
   base.turn = site;
   base.lastPlayer = view.lastPlayer;
   base.passes = view.passes;

@@ -27,11 +27,12 @@ constexpr int kWinBonus = 60;
 
 }  // namespace
 
-CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSearchStats* stats) {
-  CardList hand = view.hand;
-  sortCards(hand);
+cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& options,
+                               stSearchStats* stats) {
+  cards::CardList hand = view.hand;
+  cards::sortCards(hand);
   if (hand.empty()) return {};
-  if (classifyPlay(hand).kind != PLAY_NONE && follows(view.toBeat, hand)) return hand;
+  if (cards::classifyPlay(hand).kind != cards::PLAY_NONE && follows(view.toBeat, hand)) return hand;
   // Without the table's public state there is nothing to sample from.
   const int site = view.site;
   if (site < 0 || site >= kSeats) return chooseBotPlay(view);
@@ -39,9 +40,10 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
   CardCounts unseen{};
   unseen.fill(kDecks);
   int unseenTotal = kShoeSize, othersHold = 0;
-  for (const CardList* list : std::initializer_list<const CardList*>{&hand, &view.played})
-    for (CardCode c : *list) {
-      if (!isValidCard(c) || unseen[c] == 0) return chooseBotPlay(view);
+  for (const cards::CardList* list :
+       std::initializer_list<const cards::CardList*>{&hand, &view.played})
+    for (cards::CardCode c : *list) {
+      if (!cards::isValidCard(c) || unseen[c] == 0) return chooseBotPlay(view);
       --unseen[c];
       --unseenTotal;
     }
@@ -49,7 +51,7 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
     if (s != site) othersHold += view.cardsLeft[s];
   if (othersHold != unseenTotal) return chooseBotPlay(view);
 
-  const std::vector<CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
+  const std::vector<cards::CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
   if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 
@@ -59,8 +61,8 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
   base.left = view.cardsLeft;
   base.left[site] = int(hand.size());
   base.toBeat = view.toBeat;
-  sortCards(base.toBeat);
-  base.toBeatType = classifyPlay(base.toBeat);
+  cards::sortCards(base.toBeat);
+  base.toBeatType = cards::classifyPlay(base.toBeat);
   base.turn = site;
   base.lastPlayer = view.lastPlayer;
   base.passes = view.passes;
@@ -69,12 +71,12 @@ CardList chooseHardPlay(const stBotView& view, const stBotOptions& options, stSe
   base.roundScore = view.roundScore;
   base.sideScore = view.sideScore;
 
-  CardList pool;
+  cards::CardList pool;
   appendCards(unseen, pool);
   std::mt19937_64 rng(viewSeed(view, options.seed));
   const int deals = std::max(1, options.playouts / int(candidates.size()));
   std::vector<long> total(candidates.size(), 0);
-  CardList scratch;
+  cards::CardList scratch;
   stGame game;
   for (int d = 0; d < deals; ++d) {
     shuffleCards(pool, rng);

@@ -4,27 +4,28 @@
 
 namespace game {
 
-CardCounts countCards(const CardList& cards) {
+CardCounts countCards(const cards::CardList& cards) {
   CardCounts counts{};
-  for (CardCode c : cards)
-    if (isValidCard(c)) ++counts[c];
+  for (cards::CardCode c : cards)
+    if (cards::isValidCard(c)) ++counts[c];
   return counts;
 }
 
-void appendCards(const CardCounts& counts, CardList& out) {
-  for (CardCode c = kMinCard; c <= kMaxCard; ++c) out.insert(out.end(), counts[c], c);
+void appendCards(const CardCounts& counts, cards::CardList& out) {
+  for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c)
+    out.insert(out.end(), counts[c], c);
 }
 
-CardList listCards(const CardCounts& counts) {
-  CardList out;
+cards::CardList listCards(const CardCounts& counts) {
+  cards::CardList out;
   appendCards(counts, out);
   return out;
 }
 
-bool holdsCards(const CardCounts& counts, const CardList& cards) {
+bool holdsCards(const CardCounts& counts, const cards::CardList& cards) {
   CardCounts left = counts;
-  for (CardCode c : cards)
-    if (!isValidCard(c) || left[c]-- == 0) return false;
+  for (cards::CardCode c : cards)
+    if (!cards::isValidCard(c) || left[c]-- == 0) return false;
   return true;
 }
 
@@ -36,13 +37,14 @@ int countOf(const CardCounts& counts) {
 
 int pointsOf(const CardCounts& counts) {
   int p = 0;
-  for (CardCode c = kMinCard; c <= kMaxCard; ++c) p += counts[c] * cardPoints(c);
+  for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c)
+    p += counts[c] * cardPoints(c);
   return p;
 }
 
-int cardPoints(const CardList& cards) {
+int cardPoints(const cards::CardList& cards) {
   int p = 0;
-  for (CardCode c : cards) p += cardPoints(c);
+  for (cards::CardCode c : cards) p += cardPoints(c);
   return p;
 }
 

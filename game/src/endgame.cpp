@@ -22,13 +22,13 @@ struct stSearch {
       aborted = true;
       return 0;
     }
-    CardList hand;
+    cards::CardList hand;
     appendCards(game.hands[std::size_t(game.turn)], hand);
-    std::vector<CardList> plays = legalPlays(hand, game.toBeat);
+    std::vector<cards::CardList> plays = cards::legalPlays(hand, game.toBeat);
     if (!game.leading()) plays.emplace_back();
     const bool ours = game.turn % 2 == side;
     int best = ours ? -(1 << 20) : (1 << 20);
-    for (const CardList& play : plays) {
+    for (const cards::CardList& play : plays) {
       stGame next = game;
       next.apply(play);
       const int v = value(next, alpha, beta);

@@ -8,12 +8,12 @@
 namespace game {
 
 stGame stGame::deal(std::mt19937_64& rng) {
-  CardList shoe = newShoe();
+  cards::CardList shoe = newShoe();
   shuffleCards(shoe, rng);
   stGame game;
   for (int s = 0; s < kSeats; ++s) {
-    game.hands[s] =
-        countCards(CardList(shoe.begin() + s * kHandSize, shoe.begin() + (s + 1) * kHandSize));
+    game.hands[s] = countCards(
+        cards::CardList(shoe.begin() + s * kHandSize, shoe.begin() + (s + 1) * kHandSize));
     game.left[s] = kHandSize;
   }
   game.turn = int(rng() % kSeats);
@@ -26,15 +26,15 @@ int stGame::nextActive(int site) const {
   return -1;
 }
 
-bool stGame::allows(const CardList& cards) const {
+bool stGame::allows(const cards::CardList& cards) const {
   if (over || turn < 0) return false;
   if (cards.empty()) return !leading();
   if (!holdsCards(hands[turn], cards)) return false;
-  CardList previous = toBeat, play = cards;
-  return canFollow(previous, play);
+  cards::CardList previous = toBeat, play = cards;
+  return cards::canFollow(previous, play);
 }
 
-void stGame::apply(const CardList& cards) {
+void stGame::apply(const cards::CardList& cards) {
   const int site = turn;
   ++turns;
   if (cards.empty()) {
@@ -50,13 +50,13 @@ void stGame::apply(const CardList& cards) {
     }
     return;
   }
-  for (CardCode c : cards) {
+  for (cards::CardCode c : cards) {
     --hands[site][c];
     ++played[c];
   }
   left[site] -= int(cards.size());
   toBeat = cards;
-  toBeatType = classifyPlay(cards);
+  toBeatType = cards::classifyPlay(cards);
   lastPlayer = site;
   passes = 0;
   passesNeeded = 0;

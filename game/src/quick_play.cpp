@@ -24,9 +24,9 @@ struct stRankInfo {
 stRankInfo rankInfo(const CardCounts& hand) {
   stRankInfo info;
   std::array<int, kRanks> most{};
-  for (CardCode c = kMinCard; c <= kMaxCard; ++c) {
-    info.size[cardRank(c)] += hand[c];
-    most[cardRank(c)] = std::max<int>(most[cardRank(c)], hand[c]);
+  for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c) {
+    info.size[cards::cardRank(c)] += hand[c];
+    most[cards::cardRank(c)] = std::max<int>(most[cards::cardRank(c)], hand[c]);
   }
   for (int r = 0; r < kRanks; ++r)
     info.bomb[r] = (r != kJokerRank && info.size[r] >= 4) || most[r] >= 3;
@@ -34,42 +34,46 @@ stRankInfo rankInfo(const CardCounts& hand) {
 }
 
 // The cards of rank `r`, ascending.
-int rankCards(const CardCounts& hand, int r, std::array<CardCode, 16>& out) {
+int rankCards(const CardCounts& hand, int r, std::array<cards::CardCode, 16>& out) {
   int n = 0;
-  for (CardCode c = 4 * r; c < 4 * r + 4 && c <= kMaxCard; ++c)
+  for (cards::CardCode c = 4 * r; c < 4 * r + 4 && c <= cards::kMaxCard; ++c)
     for (int k = 0; k < hand[c] && n < 16; ++k) out[n++] = c;
   return n;
 }
 
 struct stChoice {
   int cost = 1 << 30;
-  std::array<CardCode, 16> cards{};
+  std::array<cards::CardCode, 16> cards{};
   int n = 0;
 
-  void offer(int c, std::initializer_list<CardCode> list) {
+  void offer(int c, std::initializer_list<cards::CardCode> list) {
     if (c >= cost) return;
     cost = c;
     n = 0;
-    for (CardCode code : list) cards[n++] = code;
+    for (cards::CardCode code : list) cards[n++] = code;
   }
 };
 
-void lead(const stGame& g, const stRankInfo& info, CardList& out) {
+void lead(const stGame& g, const stRankInfo& info, cards::CardList& out) {
   const CardCounts& hand = g.hands[g.turn];
   const bool keepSpecial = g.left[g.turn] > 3;
-  std::array<CardCode, 16> cards;
+  std::array<cards::CardCode, 16> cards;
   for (int r : kStrengthOrder) {
     int n = rankCards(hand, r, cards);
-    if (keepSpecial && r == cardRank(kSpecialCard) && n > 1 && cards[n - 1] == kSpecialCard) --n;
-    if (n == 0 || (keepSpecial && n == 1 && cards[0] == kSpecialCard) || info.bomb[r]) continue;
-    const stPlayType type = classifyPlay(std::span<const CardCode>(cards.data(), n));
-    if (type.kind == PLAY_NONE || isBomb(type.kind)) continue;
+    if (keepSpecial && r == cards::cardRank(cards::kSpecialCard) && n > 1 &&
+        cards[n - 1] == cards::kSpecialCard)
+      --n;
+    if (n == 0 || (keepSpecial && n == 1 && cards[0] == cards::kSpecialCard) || info.bomb[r])
+      continue;
+    const cards::stPlayType type =
+        cards::classifyPlay(std::span<const cards::CardCode>(cards.data(), n));
+    if (type.kind == cards::PLAY_NONE || cards::isBomb(type.kind)) continue;
     out.assign(cards.begin(), cards.begin() + n);
     return;
   }
   // Only bombs, the special card and unpaired jokers are left.
   for (int r : kStrengthOrder)
-    if (!info.bomb[r] && rankCards(hand, r, cards) > 0 && cards[0] != kSpecialCard) {
+    if (!info.bomb[r] && rankCards(hand, r, cards) > 0 && cards[0] != cards::kSpecialCard) {
       out.assign(1, cards[0]);
       return;
     }
@@ -78,7 +82,7 @@ void lead(const stGame& g, const stRankInfo& info, CardList& out) {
       out.assign(cards.begin(), cards.begin() + rankCards(hand, r, cards));
       return;
     }
-  for (CardCode c = kMinCard; c <= kMaxCard; ++c)
+  for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c)
     if (hand[c] > 0) {
       out.assign(1, c);
       return;
@@ -87,26 +91,26 @@ void lead(const stGame& g, const stRankInfo& info, CardList& out) {
 
 }  // namespace
 
-void playOut(stGame& game, CardList& scratch) {
+void playOut(stGame& game, cards::CardList& scratch) {
   while (!game.over) {
     quickPlay(game, scratch);
     game.apply(scratch);
   }
 }
 
-void quickPlay(const stGame& g, CardList& out) {
+void quickPlay(const stGame& g, cards::CardList& out) {
   out.clear();
   const int me = g.turn;
   const CardCounts& hand = g.hands[me];
   const int n = g.left[me];
   if (n <= 12) {
     appendCards(hand, out);
-    if (classifyPlay(out).kind != PLAY_NONE && follows(g.toBeat, out)) return;
+    if (cards::classifyPlay(out).kind != cards::PLAY_NONE && follows(g.toBeat, out)) return;
     out.clear();
   }
   const stRankInfo info = rankInfo(hand);
   if (g.leading()) return lead(g, info, out);
-  if (g.toBeatType.strength == kTopStrength || g.lastPlayer == partnerOf(me)) return;
+  if (g.toBeatType.strength == cards::kTopStrength || g.lastPlayer == partnerOf(me)) return;
 
   const bool worthIt = g.roundScore >= 15 || g.left[g.lastPlayer] <= 5 || n <= 10;
   const int limit = n <= 8 ? (1 << 30) : kBreakBomb;
@@ -115,42 +119,42 @@ void quickPlay(const stGame& g, CardList& out) {
     return info.size[r] > used ? (info.bomb[r] ? kBreakBomb : kBreakGroup) : 0;
   };
   stChoice best;
-  std::array<CardCode, 16> cards;
+  std::array<cards::CardCode, 16> cards;
   switch (g.toBeatType.kind) {
-    case PLAY_SINGLE:
-      for (CardCode c = kMinCard; c <= kMaxCard; ++c) {
-        if (hand[c] == 0 || cardStrength(c) <= beat) continue;
-        if (c == kSpecialCard && !worthIt) continue;
-        const int cost = cardStrength(c) + breakCost(cardRank(c), 1);
+    case cards::PLAY_SINGLE:
+      for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c) {
+        if (hand[c] == 0 || cards::cardStrength(c) <= beat) continue;
+        if (c == cards::kSpecialCard && !worthIt) continue;
+        const int cost = cards::cardStrength(c) + breakCost(cards::cardRank(c), 1);
         if (cost < limit) best.offer(cost, {c});
       }
       break;
-    case PLAY_PAIR:
+    case cards::PLAY_PAIR:
       for (int r = 0; r < kRanks; ++r) {
         const int size = rankCards(hand, r, cards);
         for (int i = 0; i < size; ++i)
           for (int j = i + 1; j < size; ++j) {
             if (j > i + 1 && cards[j] == cards[j - 1]) continue;
-            const CardCode pair[2] = {cards[i], cards[j]};
-            const stPlayType type = classifyPlay(pair);
-            if (type.kind != PLAY_PAIR || type.strength <= beat) continue;
-            if (type.strength == kTopStrength && !worthIt) continue;
+            const cards::CardCode pair[2] = {cards[i], cards[j]};
+            const cards::stPlayType type = cards::classifyPlay(pair);
+            if (type.kind != cards::PLAY_PAIR || type.strength <= beat) continue;
+            if (type.strength == cards::kTopStrength && !worthIt) continue;
             int cost = type.strength + breakCost(r, 2);
-            if (type.strength != kTopStrength && pair[1] == kSpecialCard)
+            if (type.strength != cards::kTopStrength && pair[1] == cards::kSpecialCard)
               cost += kSpecialInPlainPlay;
             if (cost < limit) best.offer(cost, {pair[0], pair[1]});
           }
       }
       break;
-    case PLAY_TRIPLE:
+    case cards::PLAY_TRIPLE:
       for (int r = 0; r < kRanks; ++r) {
         const int size = rankCards(hand, r, cards);
         for (int j = 2; j < size; ++j) {
-          const CardCode triple[3] = {cards[0], cards[1], cards[j]};
-          const stPlayType type = classifyPlay(triple);
-          if (type.kind != PLAY_TRIPLE || type.strength <= beat) continue;
+          const cards::CardCode triple[3] = {cards[0], cards[1], cards[j]};
+          const cards::stPlayType type = cards::classifyPlay(triple);
+          if (type.kind != cards::PLAY_TRIPLE || type.strength <= beat) continue;
           int cost = type.strength + breakCost(r, 3);
-          if (triple[2] == kSpecialCard) cost += kSpecialInPlainPlay;
+          if (triple[2] == cards::kSpecialCard) cost += kSpecialInPlainPlay;
           if (cost < limit) best.offer(cost, {triple[0], triple[1], triple[2]});
           break;
         }
@@ -194,7 +198,7 @@ stBotView botViewOf(const stGame& game) {
   return v;
 }
 
-stBotTurn turnRecord(const stGame& game, const CardList& cards) {
+stBotTurn turnRecord(const stGame& game, const cards::CardList& cards) {
   const int last = game.leading() ? -1 : game.lastPlayer;
   return {game.turn, cards,           game.toBeat,
           last,      game.roundScore, last >= 0 ? game.left[std::size_t(last)] : kHandSize};

@@ -7,6 +7,8 @@
 #include <thread>
 #include <utility>
 
+namespace net {
+
 struct CConnectAttempt::State {
   std::mutex mutex;
   bool done = false;
@@ -43,3 +45,5 @@ std::optional<stConnectResult> CConnectAttempt::take() {
   state_->taken = true;
   return state_->result;
 }
+
+}  // namespace net

@@ -16,6 +16,8 @@
 
 #include "protocol/limits.h"
 
+namespace net {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -136,7 +138,7 @@ int attempt(const stAddress& address, Clock::time_point deadline, int& error) {
 }  // namespace
 
 std::optional<std::uint16_t> parsePort(const std::string& text) {
-  if (text.empty()) return kServerPort;
+  if (text.empty()) return protocol::kServerPort;
   unsigned long value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -201,3 +203,5 @@ std::string connectFailureLine(const std::string& host, const std::string& portT
   return "can not connect to '" + host + "' port " + shownPort + ": " +
          connectFailureText(result.failure, result.error);
 }
+
+}  // namespace net

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+namespace net {
+
 namespace {
 
 stLinkServices standalone() {
@@ -53,3 +55,5 @@ void showLinkBox(const std::string& text, const std::string& title) {
 std::string linkSetting(const std::string& key) {
   return current()->setting(key);
 }
+
+}  // namespace net

@@ -16,6 +16,8 @@
 #include "protocol/message_decoder.h"
 #include "protocol/requests.h"
 
+namespace net {
+
 namespace {
 
 void linkBox(std::string_view text) {
@@ -70,7 +72,7 @@ void CMessageQueue::start(int socket) {
   queried_ = silent_ = false;
   connectedLiveness_ = liveness_;
   // Room for a full queue, a batch being decoded and the few the scenes hold.
-  if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128, resetDecoded);
+  if (!pool_) pool_ = CRecordPool::create(kQueueCapacity + 128, protocol::resetDecoded);
   receiver_ = std::thread(&CMessageQueue::receiveLoop, this);
 }
 
@@ -126,14 +128,16 @@ void CMessageQueue::disconnect() {
 bool CMessageQueue::sendMessage(const std::string& text) {
   int fd = socket_;
   std::unique_lock lock(sendMutex_);
-  bool sent = fd >= 0 && sendAll(encodeFrame(text), [fd](const char* data, std::size_t size) {
-                ssize_t taken;
-                do {
-                  // No SIGPIPE: a peer that has gone is a failed send, not the end of the process.
-                  taken = ::send(fd, data, size, MSG_NOSIGNAL);
-                } while (taken < 0 && errno == EINTR);
-                return taken;
-              });
+  bool sent = fd >= 0 && protocol::sendAll(protocol::encodeFrame(text),
+                                           [fd](const char* data, std::size_t size) {
+                                             ssize_t taken;
+                                             do {
+                                               // No SIGPIPE: a peer that has gone is a failed send,
+                                               // not the end of the process.
+                                               taken = ::send(fd, data, size, MSG_NOSIGNAL);
+                                             } while (taken < 0 && errno == EINTR);
+                                             return taken;
+                                           });
   lock.unlock();
   if (!sent) onSendFailed(fd >= 0);
   return sent;
@@ -155,13 +159,13 @@ void CMessageQueue::onSendFailed(bool hadSocket) {
   linkBox(kSendFailedText);
 }
 
-std::shared_ptr<stMsg> CMessageQueue::popMessage() {
+std::shared_ptr<protocol::stMsg> CMessageQueue::popMessage() {
   std::size_t head = head_.load(std::memory_order_relaxed);
   if (head == tailSeen_) {
     tailSeen_ = tail_.load(std::memory_order_acquire);
     if (head == tailSeen_) return nullptr;
   }
-  std::shared_ptr<stMsg> front = std::move(ring_[head % ring_.size()]);
+  std::shared_ptr<protocol::stMsg> front = std::move(ring_[head % ring_.size()]);
   // The next record was filled on the other core: start bringing it over.
   if (head + 1 != tailSeen_) {
     const char* next = reinterpret_cast<const char*>(ring_[(head + 1) % ring_.size()].get());
@@ -182,7 +186,7 @@ std::size_t CMessageQueue::size() const {
   return tail_.load(std::memory_order_acquire) - head;
 }
 
-bool CMessageQueue::appendMessages(std::vector<std::shared_ptr<stMsg>>& batch) {
+bool CMessageQueue::appendMessages(std::vector<std::shared_ptr<protocol::stMsg>>& batch) {
   if (stopping()) return false;
   std::size_t tail = tail_.load(std::memory_order_relaxed);
   for (auto& message : batch) {
@@ -210,13 +214,13 @@ bool CMessageQueue::receiveFrame(std::span<char>& text) {
   char chunk[64 * 1024];
   for (;;) {
     switch (decoder_.next(text)) {
-      case CFrameDecoder::Result::kFrame:
+      case protocol::CFrameDecoder::Result::kFrame:
         return true;
-      case CFrameDecoder::Result::kEmpty:
-      case CFrameDecoder::Result::kTooLarge:
+      case protocol::CFrameDecoder::Result::kEmpty:
+      case protocol::CFrameDecoder::Result::kTooLarge:
         if (!stopping()) tellLoss(kReceiveErrorText);
         return false;
-      case CFrameDecoder::Result::kNeedMore:
+      case protocol::CFrameDecoder::Result::kNeedMore:
         break;
     }
     if (!awaitBytes()) {
@@ -264,7 +268,7 @@ void CMessageQueue::sendLivenessQuery() {
   // send buffer means the server reads nothing, which the silence will tell.
   std::unique_lock lock(sendMutex_, std::try_to_lock);
   if (!lock.owns_lock()) return;
-  const std::string frame = encodeFrame(onlineQueryRequest());
+  const std::string frame = protocol::encodeFrame(protocol::onlineQueryRequest());
   ssize_t taken;
   do {
     taken = ::send(socket_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -272,14 +276,14 @@ void CMessageQueue::sendLivenessQuery() {
   if (taken <= 0 || static_cast<std::size_t>(taken) == frame.size()) return;
   // Part of the frame went: the rest must follow before any other frame.
   const int fd = socket_;
-  sendAll(std::string_view(frame).substr(static_cast<std::size_t>(taken)),
-          [fd](const char* data, std::size_t size) {
-            ssize_t n;
-            do {
-              n = ::send(fd, data, size, MSG_NOSIGNAL);
-            } while (n < 0 && errno == EINTR);
-            return n;
-          });
+  protocol::sendAll(std::string_view(frame).substr(static_cast<std::size_t>(taken)),
+                    [fd](const char* data, std::size_t size) {
+                      ssize_t n;
+                      do {
+                        n = ::send(fd, data, size, MSG_NOSIGNAL);
+                      } while (n < 0 && errno == EINTR);
+                      return n;
+                    });
 }
 
 void CMessageQueue::receiveLoop() {
@@ -287,8 +291,8 @@ void CMessageQueue::receiveLoop() {
   // the reader at once.
   constexpr std::size_t kBatch = 64;
   std::span<char> text;
-  CMessageDecoder decoder;
-  std::vector<std::shared_ptr<stMsg>> batch;
+  protocol::CMessageDecoder decoder;
+  std::vector<std::shared_ptr<protocol::stMsg>> batch;
   batch.reserve(kBatch);
   bool failed = false;
   while (!failed) {
@@ -300,11 +304,11 @@ void CMessageQueue::receiveLoop() {
       auto message = pool_->take();
       if (!decoder.decode(text, *message)) {
         // Filled in part, by no kind: it goes back to the pool whole at its start.
-        *message = stMsg();
+        *message = protocol::stMsg();
         failed = true;
         break;
       }
-      if (isVersionMismatch(*message)) exitForVersion();
+      if (protocol::isVersionMismatch(*message)) exitForVersion();
       batch.push_back(std::move(message));
     } while (batch.size() < kBatch && decoder_.ready());
     if (!appendMessages(batch)) return;  // stopping
@@ -314,3 +318,5 @@ void CMessageQueue::receiveLoop() {
   lost_.store(true, std::memory_order_release);
   tellLoss(kDisconnectedText);
 }
+
+}  // namespace net

@@ -2,10 +2,12 @@
 
 #include <new>
 
+namespace net {
+
 // A record and room for its shared-pointer control block.
 struct CRecordPool::Slot {
   alignas(std::max_align_t) unsigned char block[64];
-  stMsg record;
+  protocol::stMsg record;
 };
 
 // Allocates the shared pointer's control block in the record's slot.
@@ -38,13 +40,13 @@ namespace {
 
 // The deleter leaves the record as it is: it goes back with its block.
 struct KeepRecord {
-  void operator()(stMsg*) const {}
+  void operator()(protocol::stMsg*) const {}
 };
 
 // Back to the initial values, writing only what differs: the record's memory
 // was last read on the other core, and a write would have to take it back.
-void resetRecord(stMsg& record) {
-  static const stMsg initial;
+void resetRecord(protocol::stMsg& record) {
+  static const protocol::stMsg initial;
   auto text = [](std::string& field) {
     if (!field.empty()) field.clear();
   };
@@ -101,7 +103,7 @@ void CRecordPool::orphan() {
   if (last) delete this;
 }
 
-std::shared_ptr<stMsg> CRecordPool::take() {
+std::shared_ptr<protocol::stMsg> CRecordPool::take() {
   if (spare_.empty()) {
     std::lock_guard lock(mutex_);
     spare_.swap(returned_);
@@ -121,10 +123,10 @@ std::shared_ptr<stMsg> CRecordPool::take() {
         __builtin_prefetch(next + offset, 1);
     }
   }
-  std::shared_ptr<stMsg> shared;
+  std::shared_ptr<protocol::stMsg> shared;
   try {
-    shared = std::shared_ptr<stMsg>(&slot->record, KeepRecord{},
-                                    CRecordPoolAllocator<stMsg>(this, slot));
+    shared = std::shared_ptr<protocol::stMsg>(&slot->record, KeepRecord{},
+                                              CRecordPoolAllocator<protocol::stMsg>(this, slot));
   } catch (...) {
     delete slot;
     throw;
@@ -157,3 +159,5 @@ std::size_t CRecordPool::idleRecords() {
   std::lock_guard lock(mutex_);
   return spare_.size() + returned_.size();
 }
+
+}  // namespace net

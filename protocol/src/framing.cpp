@@ -1,6 +1,8 @@
 // Frame encoding and the incremental frame decoder.
 #include "protocol/framing.h"
 
+namespace protocol {
+
 std::string encodeFrame(std::string_view text) {
   auto size = static_cast<std::uint32_t>(text.size());
   std::string frame;
@@ -107,3 +109,5 @@ void CFrameDecoder::reset() {
   offset_ = 0;
   failure_ = Result::kNeedMore;
 }
+
+}  // namespace protocol

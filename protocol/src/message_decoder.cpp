@@ -15,10 +15,12 @@
 #include "protocol/keys.h"
 #include "protocol/limits.h"
 
+namespace protocol {
+
 namespace {
 
-namespace key = protocol::key;
-namespace kind = protocol::kind;
+namespace key = key;
+namespace kind = kind;
 
 // One bit per field of the record that a key of the root object fills.
 enum Field : unsigned {
@@ -183,7 +185,7 @@ class RecordHandler {
       if (entry.text) {
         (message_.*entry.text).assign(textOf(text, length));
       } else if (entry.integer) {
-        message_.*entry.integer = parseInteger(text);
+        message_.*entry.integer = cards::parseInteger(text);
       }
       filled_ |= bit(pending_);
     } else if (depth_ == 3 && seat_ >= 0 && seatPending_ != kNoSeatField) {
@@ -191,7 +193,7 @@ class RecordHandler {
       if (seatPending_ == kSeatName) {
         seat.name.assign(textOf(text, length));
       } else {
-        (seatPending_ == kSeatReady ? seat.ready : seat.result) = parseInteger(text);
+        (seatPending_ == kSeatReady ? seat.ready : seat.result) = cards::parseInteger(text);
       }
       seatsFilled_ = true;
     }
@@ -336,11 +338,15 @@ class InPlaceText {
 
 }  // namespace
 
+}  // namespace protocol
+
 // The stream is a few pointers: the reader may copy it into registers.
 template <>
-struct rapidjson::StreamTraits<InPlaceText> {
+struct rapidjson::StreamTraits<protocol::InPlaceText> {
   enum { copyOptimization = 1 };
 };
+
+namespace protocol {
 
 // The reader and its stack, kept from one text to the next.
 struct CMessageDecoder::Memory {
@@ -391,3 +397,5 @@ std::optional<stMsg> decodeMessage(std::string_view text) {
 bool isVersionMismatch(const stMsg& message) {
   return message.opt == kind::kQuery && message.version != kClientVersion;
 }
+
+}  // namespace protocol

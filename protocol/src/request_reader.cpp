@@ -6,11 +6,11 @@
 #include "protocol/keys.h"
 #include "protocol/limits.h"
 
-namespace server {
+namespace protocol {
 namespace {
 
-namespace key = protocol::key;
-namespace kind = protocol::kind;
+namespace key = key;
+namespace kind = kind;
 
 rapidjson::Value::ConstMemberIterator member(const rapidjson::Value& object,
                                              std::string_view name) {
@@ -57,9 +57,9 @@ ParseResult parseRequest(std::string_view text, stRequest& request) {
     if (!readString(doc, key::kType, type) || !readInt(doc, key::kDesk, request.desk) ||
         !readInt(doc, key::kSite, request.site))
       return ParseResult::Malformed;
-    if (type == protocol::change::kReady)
+    if (type == change::kReady)
       request.kind = RequestKind::Ready;
-    else if (type == protocol::change::kLeave)
+    else if (type == change::kLeave)
       request.kind = RequestKind::Leave;
   } else if (opt == kind::kGame) {
     if (!readInt(doc, key::kDesk, request.desk) || !readInt(doc, key::kSite, request.site) ||
@@ -88,4 +88,4 @@ bool isStrictCardListText(std::string_view text) {
   return true;
 }
 
-}  // namespace server
+}  // namespace protocol

@@ -5,10 +5,12 @@
 
 #include "protocol/keys.h"
 
+namespace protocol {
+
 namespace {
 
-namespace key = protocol::key;
-namespace kind = protocol::kind;
+namespace key = key;
+namespace kind = kind;
 
 void addKey(std::string& text, std::string_view name) {
   text += '"';
@@ -40,7 +42,7 @@ void addDeskSite(std::string& text, std::int32_t desk, std::int32_t site) {
   text += std::to_string(site);
 }
 
-std::string change(std::string_view type, std::int32_t desk, std::int32_t site) {
+std::string changeRequest(std::string_view type, std::int32_t desk, std::int32_t site) {
   std::string text = opening(kind::kChange);
   text += ',';
   addKey(text, key::kType);
@@ -78,11 +80,11 @@ std::string rejoinRequest(std::string_view token) {
 }
 
 std::string readyRequest(std::int32_t desk, std::int32_t site) {
-  return change(protocol::change::kReady, desk, site);
+  return changeRequest(change::kReady, desk, site);
 }
 
 std::string leaveRequest(std::int32_t desk, std::int32_t site) {
-  return change(protocol::change::kLeave, desk, site);
+  return changeRequest(change::kLeave, desk, site);
 }
 
 std::string passRequest(std::int32_t desk, std::int32_t site) {
@@ -102,3 +104,5 @@ std::string playRequest(std::int32_t desk, std::int32_t site, std::span<const st
 std::string autoLeadRequest(std::int32_t desk, std::int32_t site, std::int32_t card) {
   return gameHead(desk, site) + std::to_string(card) + "\"}";
 }
+
+}  // namespace protocol

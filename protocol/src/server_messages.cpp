@@ -9,11 +9,11 @@
 #include "protocol/keys.h"
 #include "protocol/limits.h"
 
-namespace server {
+namespace protocol {
 namespace {
 
-namespace key = protocol::key;
-namespace kind = protocol::kind;
+namespace key = key;
+namespace kind = kind;
 
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -101,10 +101,10 @@ std::string formatResume(const stResumeView& view) {
     counts += (site ? "," : "") + std::to_string(view.counts[site]);
   CMessage m(kind::kResume);
   Writer& w = m.writer();
-  field(w, key::kCards, formatCardList(view.hand));
+  field(w, key::kCards, cards::formatCardList(view.hand));
   field(w, key::kCounts, counts);
   field(w, key::kPer, view.per);
-  field(w, key::kLast, formatCardList(view.last));
+  field(w, key::kLast, cards::formatCardList(view.last));
   field(w, key::kNow, view.now);
   field(w, key::kMust, view.must ? 1 : 0);
   field(w, key::kScore, view.score);
@@ -118,9 +118,9 @@ std::string formatChange(const SeatViews& seats) {
   return formatSeats(kind::kChange, key::kReady, seats);
 }
 
-std::string formatStart(const CardList& hand) {
+std::string formatStart(const cards::CardList& hand) {
   CMessage m(kind::kStart);
-  field(m.writer(), key::kCards, formatCardList(hand));
+  field(m.writer(), key::kCards, cards::formatCardList(hand));
   return m.finish();
 }
 
@@ -159,4 +159,4 @@ std::string formatTimeout() {
   return CMessage(kind::kTimeout).finish();
 }
 
-}  // namespace server
+}  // namespace protocol

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace desk {
+namespace scenes {
 
 std::string rankText(int rank) {
   static constexpr std::array<const char*, 13> kRanks = {"A", "2", "3",  "4", "5", "6", "7",
@@ -12,21 +12,21 @@ std::string rankText(int rank) {
   return kRanks[static_cast<std::size_t>(rank)];
 }
 
-std::string cardText(CardCode code) {
+std::string cardText(cards::CardCode code) {
   static constexpr std::array<const char*, 4> kSuits = {"♠", "♣", "♥", "♦"};
   if (code == 52) return "BJ";
   if (code == 53) return "RJ";
   if (code < 0 || code > 51) return "?";
-  return rankText(cardRank(code)) + kSuits[static_cast<std::size_t>(code % 4)];
+  return rankText(cards::cardRank(code)) + kSuits[static_cast<std::size_t>(code % 4)];
 }
 
-std::string playText(const CardList& cards) {
+std::string playText(const cards::CardList& cards) {
   std::string text;
-  for (CardCode code : cards) {
+  for (cards::CardCode code : cards) {
     if (!text.empty()) text += ' ';
     text += cardText(code);
   }
   return text;
 }
 
-}  // namespace desk
+}  // namespace scenes

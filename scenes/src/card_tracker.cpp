@@ -5,7 +5,7 @@
 
 #include "scenes/card_text.h"
 
-namespace desk {
+namespace scenes {
 namespace {
 
 constexpr std::size_t kRedJokerRow = 0;
@@ -19,12 +19,12 @@ constexpr std::array<int, 13> kRankOrder = {1, 0, 12, 11, 10, 9, 8, 7, 6, 5, 4, 
 
 }  // namespace
 
-std::size_t CardTracker::rowOf(CardCode code) {
+std::size_t CardTracker::rowOf(cards::CardCode code) {
   if (code < 0 || code > 53) return kRows;
   if (code == 53) return kRedJokerRow;
   if (code == 52) return kBlackJokerRow;
-  if (code == kSpecialCard) return kSpecialRow;
-  const int rank = cardRank(code);
+  if (code == cards::kSpecialCard) return kSpecialRow;
+  const int rank = cards::cardRank(code);
   const auto at = std::find(kRankOrder.begin(), kRankOrder.end(), rank);
   return kFirstRankRow + static_cast<std::size_t>(at - kRankOrder.begin());
 }
@@ -32,7 +32,7 @@ std::size_t CardTracker::rowOf(CardCode code) {
 std::string CardTracker::rowName(std::size_t row) {
   if (row == kRedJokerRow) return cardText(53);
   if (row == kBlackJokerRow) return cardText(52);
-  if (row == kSpecialRow) return cardText(kSpecialCard);
+  if (row == kSpecialRow) return cardText(cards::kSpecialCard);
   if (row < kRows) return rankText(kRankOrder[row - kFirstRankRow]);
   return {};
 }
@@ -41,24 +41,24 @@ int CardTracker::perDeck(std::size_t row) {
   if (row == kRedJokerRow || row == kBlackJokerRow || row == kSpecialRow) return 1;
   if (row >= kRows) return 0;
   // The special card's rank has one card fewer in its own row.
-  return kRankOrder[row - kFirstRankRow] == cardRank(kSpecialCard) ? 3 : 4;
+  return kRankOrder[row - kFirstRankRow] == cards::cardRank(cards::kSpecialCard) ? 3 : 4;
 }
 
-void CardTracker::deal(int ownSeat, const CardList& hand) {
+void CardTracker::deal(int ownSeat, const cards::CardList& hand) {
   ownSeat_ = ownSeat;
   known_.fill(0);
   // Each seat is dealt as many cards as the player: the decks in play follow.
   const std::size_t table = hand.size() * 4;
   decks_ = static_cast<int>(std::max<std::size_t>(1, (table + kCardsPerDeck - 1) / kCardsPerDeck));
-  for (CardCode code : hand) {
+  for (cards::CardCode code : hand) {
     const std::size_t row = rowOf(code);
     if (row < kRows) ++known_[row];
   }
 }
 
-void CardTracker::play(int seat, const CardList& cards) {
+void CardTracker::play(int seat, const cards::CardList& cards) {
   if (!active() || seat == ownSeat_) return;
-  for (CardCode code : cards) {
+  for (cards::CardCode code : cards) {
     const std::size_t row = rowOf(code);
     if (row < kRows) ++known_[row];
   }
@@ -82,4 +82,4 @@ std::array<int, CardTracker::kRows> CardTracker::outs() const {
   return all;
 }
 
-}  // namespace desk
+}  // namespace scenes

@@ -20,15 +20,13 @@
 #include "scenes/table_sounds.h"
 #include "scenes/tracker_panel.h"
 
-using TouchType = engine::ui::Widget::TouchEventType;
+namespace scenes {
 
-namespace desk {
+using TouchType = engine::ui::Widget::TouchEventType;
 
 bool assistEnabled() {
   return engine::Configuration::getInstance()->getValue(kAssistKey).asString() != "0";
 }
-
-}  // namespace desk
 
 namespace {
 
@@ -82,7 +80,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   addChild(rulesButton_);
 
   noPlayLabel_ =
-      engine::Label::createWithTTF(desk::kNoLegalPlay, resources::kFontFile, 18, engine::Size::ZERO,
+      engine::Label::createWithTTF(kNoLegalPlay, resources::kFontFile, 18, engine::Size::ZERO,
                                    engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   noPlayLabel_->setColor(engine::Color3B(255, 221, 102));
   noPlayLabel_->setPosition(visible.width / 2 - 230, 212);
@@ -99,16 +97,16 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   trackerPanel_->setPosition(visible.width - trackerPanel_->getContentSize().width - 4,
                              panelTop - 4 - trackerPanel_->getContentSize().height);
   trackerPanel_->setVisible(
-      engine::Configuration::getInstance()->getValue(desk::kTrackerKey).asString() == "1");
+      engine::Configuration::getInstance()->getValue(kTrackerKey).asString() == "1");
   trackerPanel_->update(tracker_);
   addChild(trackerPanel_);
-  table->messageObserver = [this](const stMsg& message) { observe(message); };
+  table->messageObserver = [this](const protocol::stMsg& message) { observe(message); };
 
   auto* config = engine::Configuration::getInstance();
   auto* audio = engine::Audio::getInstance();
-  const engine::Value& volume = config->getValue(desk::kVolumeKey);
-  if (!volume.isNull()) audio->setVolume(parseInteger(volume.asString()));
-  audio->setMuted(config->getValue(desk::kMuteKey).asString() == "1");
+  const engine::Value& volume = config->getValue(kVolumeKey);
+  if (!volume.isNull()) audio->setVolume(cards::parseInteger(volume.asString()));
+  audio->setMuted(config->getValue(kMuteKey).asString() == "1");
 
   lastRoundButton_ = cornerButton("lastround", trackerButton_);
   lastRoundButton_->addTouchEventListener(this, &CDeskAssist::onLastRoundTouch);
@@ -125,9 +123,9 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   takeoverButton_->addTouchEventListener(this, &CDeskAssist::onTakeoverTouch);
   takeoverButton_->setVisible(false);
   addChild(takeoverButton_);
-  auto* takeoverText = engine::Label::createWithTTF(
-      desk::kTakeoverMarker, resources::kFontFile, 22, engine::Size::ZERO,
-      engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  auto* takeoverText =
+      engine::Label::createWithTTF(kTakeoverMarker, resources::kFontFile, 22, engine::Size::ZERO,
+                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   const engine::Size textSize = takeoverText->getContentSize();
   const engine::Size pill(textSize.width + 2 * kMarkerPadX, textSize.height + 2 * kMarkerPadY);
   takeoverMarker_ = engine::LayerColor::create(kTakeoverColour, pill.width, pill.height);
@@ -162,27 +160,26 @@ engine::ui::Button* CDeskAssist::cornerButton(const std::string& image, engine::
   return button;
 }
 
-void CDeskAssist::observe(const stMsg& message) {
+void CDeskAssist::observe(const protocol::stMsg& message) {
   namespace kind = protocol::kind;
-  for (desk::Sound sound : desk::soundsFor(message, table_->model().site())) {
-    engine::Audio::getInstance()->playEffect(desk::soundFile(sound));
-    if (sound != desk::Sound::kTurn) continue;
+  for (Sound sound : soundsFor(message, table_->model().site())) {
+    engine::Audio::getInstance()->playEffect(soundFile(sound));
+    if (sound != Sound::kTurn) continue;
     // A player busy in another window is told that the table waits.
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     engine::Platform* platform = view != nullptr ? view->getPlatform() : nullptr;
     if (platform != nullptr && !platform->hasFocus()) platform->requestAttention();
   }
   if (message.opt == kind::kStart) {
-    tracker_.deal(table_->model().site(), parseCardList(message.cards));
+    tracker_.deal(table_->model().site(), cards::parseCardList(message.cards));
     rounds_.clear();
-    if (handOrder() != desk::HandOrder::kByCode) arrangeHand();
+    if (handOrder() != HandOrder::kByCode) arrangeHand();
   } else if (message.opt == kind::kGame) {
-    const bool played = desk::isTableSeat(message.per);
-    const CardList cards = parseCardList(message.cards);
+    const bool played = isTableSeat(message.per);
+    const cards::CardList cards = cards::parseCardList(message.cards);
     if (played) tracker_.play(message.per, cards);
-    rounds_.step(played ? message.per : -1, cards,
-                 desk::isTableSeat(message.now) ? message.now : -1, message.must != 0,
-                 message.score);
+    rounds_.step(played ? message.per : -1, cards, isTableSeat(message.now) ? message.now : -1,
+                 message.must != 0, message.score);
   } else if (message.opt == kind::kOver || message.opt == kind::kRun) {
     rounds_.finish();
     return;
@@ -200,7 +197,7 @@ void CDeskAssist::observe(const stMsg& message) {
 void CDeskAssist::toggleTracker() {
   const bool shown = !trackerShown();
   trackerPanel_->setVisible(shown);
-  engine::Configuration::getInstance()->saveSetting(desk::kTrackerKey, shown ? "1" : "0");
+  engine::Configuration::getInstance()->saveSetting(kTrackerKey, shown ? "1" : "0");
 }
 
 bool CDeskAssist::trackerShown() const {
@@ -213,8 +210,8 @@ void CDeskAssist::toggleLastRound() {
     lastRoundPanel_->close();
     return;
   }
-  std::array<std::string, desk::kSeatCount> names;
-  for (int seat = 0; seat < desk::kSeatCount; ++seat) {
+  std::array<std::string, kSeatCount> names;
+  for (int seat = 0; seat < kSeatCount; ++seat) {
     if (const st_player_info* record = table_->seatRecord(seat))
       names[static_cast<std::size_t>(seat)] = record->nameLabel->getString();
   }
@@ -228,24 +225,24 @@ void CDeskAssist::toggleTakeover() {
 void CDeskAssist::toggleMute() {
   auto* audio = engine::Audio::getInstance();
   audio->setMuted(!audio->muted());
-  engine::Configuration::getInstance()->saveSetting(desk::kMuteKey, audio->muted() ? "1" : "0");
+  engine::Configuration::getInstance()->saveSetting(kMuteKey, audio->muted() ? "1" : "0");
 }
 
-desk::HandOrder CDeskAssist::handOrder() const {
+HandOrder CDeskAssist::handOrder() const {
   const std::string& text =
-      engine::Configuration::getInstance()->getValue(desk::kHandOrderKey).asString();
-  return text == desk::kByStrengthText ? desk::HandOrder::kByStrength : desk::HandOrder::kByCode;
+      engine::Configuration::getInstance()->getValue(kHandOrderKey).asString();
+  return text == kByStrengthText ? HandOrder::kByStrength : HandOrder::kByCode;
 }
 
 void CDeskAssist::toggleHandOrder() {
-  const bool byStrength = handOrder() == desk::HandOrder::kByCode;
-  engine::Configuration::getInstance()->saveSetting(
-      desk::kHandOrderKey, byStrength ? desk::kByStrengthText : desk::kByCodeText);
+  const bool byStrength = handOrder() == HandOrder::kByCode;
+  engine::Configuration::getInstance()->saveSetting(kHandOrderKey,
+                                                    byStrength ? kByStrengthText : kByCodeText);
   arrangeHand();
 }
 
 void CDeskAssist::arrangeHand() {
-  table_->model().arrangeHand(desk::orderHand(table_->model().handCodes(), handOrder()));
+  table_->model().arrangeHand(orderHand(table_->model().handCodes(), handOrder()));
 }
 
 bool CDeskAssist::playOffered() const {
@@ -295,11 +292,11 @@ void CDeskAssist::sync(float /*dt*/) {
 void CDeskAssist::hint() {
   if (!playOffered()) return;
   const CDeskModel& model = table_->model();
-  CardList hand = model.handCodes();
+  cards::CardList hand = model.handCodes();
   if (!hintValid_ || hand != hintHand_ || model.lastCards() != hintPrevious_) {
     hintHand_ = std::move(hand);
     hintPrevious_ = model.lastCards();
-    hintPlays_ = legalPlays(hintHand_, hintPrevious_);
+    hintPlays_ = cards::legalPlays(hintHand_, hintPrevious_);
     nextHint_ = 0;
     hintValid_ = true;
   }
@@ -308,7 +305,7 @@ void CDeskAssist::hint() {
     noPlayLabel_->setVisible(true);
     return;
   }
-  const CardList& play = hintPlays_[nextHint_];
+  const cards::CardList& play = hintPlays_[nextHint_];
   nextHint_ = (nextHint_ + 1) % hintPlays_.size();
   table_->model().raise(play);
 }
@@ -400,3 +397,5 @@ void CDeskAssist::onTakeoverTouch(engine::Ref* /*sender*/, TouchType type) {
 void CDeskAssist::onTrackerTouch(engine::Ref* /*sender*/, TouchType type) {
   if (type == TouchType::ENDED) toggleTracker();
 }
+
+}  // namespace scenes

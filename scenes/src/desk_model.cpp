@@ -13,10 +13,11 @@
 #include "protocol/keys.h"
 #include "protocol/requests.h"
 
-namespace kind = protocol::kind;
-using desk::stSeat;
+namespace scenes {
 
-CDeskModel::CDeskModel(desk::stDeskOutlet outlet) : outlet_(std::move(outlet)) {}
+namespace kind = protocol::kind;
+
+CDeskModel::CDeskModel(stDeskOutlet outlet) : outlet_(std::move(outlet)) {}
 
 void CDeskModel::seatPlayer(std::int32_t deskNumber, std::int32_t site, const std::string& name) {
   desk_ = deskNumber;
@@ -47,29 +48,29 @@ void CDeskModel::leaveTable() {
 
 // ---------------------------------------------------------------- state
 
-CardList CDeskModel::handCodes() const {
-  CardList codes;
+cards::CardList CDeskModel::handCodes() const {
+  cards::CardList codes;
   codes.reserve(hand_.size());
-  for (const desk::stHandCard& card : hand_) codes.push_back(card.code);
+  for (const stHandCard& card : hand_) codes.push_back(card.code);
   return codes;
 }
 
-CardList CDeskModel::selectedCodes() const {
-  CardList codes;
-  for (const desk::stHandCard& card : hand_) {
+cards::CardList CDeskModel::selectedCodes() const {
+  cards::CardList codes;
+  for (const stHandCard& card : hand_) {
     if (card.selected) codes.push_back(card.code);
   }
   return codes;
 }
 
 std::int32_t CDeskModel::markedSeat() const {
-  if (!playing_ || !desk::isTableSeat(turnSeat_)) return -1;
+  if (!playing_ || !isTableSeat(turnSeat_)) return -1;
   return seats_[turnSeat_].clockShown ? turnSeat_ : -1;
 }
 
 // ---------------------------------------------------------------- records
 
-void CDeskModel::receive(const stMsg& message) {
+void CDeskModel::receive(const protocol::stMsg& message) {
   const std::string& opt = message.opt;
   if (opt == kind::kChange) {
     onSeatsChanged(message);
@@ -95,16 +96,16 @@ void CDeskModel::receive(const stMsg& message) {
   changed();
 }
 
-void CDeskModel::onSeatsChanged(const stMsg& message) {
-  for (int s = 0; s < desk::kSeatCount; ++s) {
-    const stSeatInfo& info = message.info[s];
+void CDeskModel::onSeatsChanged(const protocol::stMsg& message) {
+  for (int s = 0; s < kSeatCount; ++s) {
+    const protocol::stSeatInfo& info = message.info[s];
     seats_[s].name = info.name;
     if (info.name.empty()) clearTable(s);
     seats_[s].ready = info.ready == 1;
   }
 }
 
-void CDeskModel::onStart(const stMsg& message) {
+void CDeskModel::onStart(const protocol::stMsg& message) {
   playing_ = true;
   for (stSeat& seat : seats_) seat.ready = false;
   played_.clear();
@@ -112,22 +113,22 @@ void CDeskModel::onStart(const stMsg& message) {
   passes_ = 0;
   takeover_ = false;
 
-  const std::size_t dealt = parseCardList(message.cards).size();
+  const std::size_t dealt = cards::parseCardList(message.cards).size();
   dealHand(message.cards);
   // Every seat is dealt as many cards as the player.
   for (stSeat& seat : seats_) seat.count = std::to_string(dealt);
 }
 
 void CDeskModel::dealHand(const std::string& cards) {
-  CardList codes = parseCardList(cards);
-  sortCards(codes);
-  const std::size_t room = desk::kMaxDrawnCards - std::min(hand_.size(), desk::kMaxDrawnCards);
+  cards::CardList codes = cards::parseCardList(cards);
+  cards::sortCards(codes);
+  const std::size_t room = kMaxDrawnCards - std::min(hand_.size(), kMaxDrawnCards);
   if (codes.size() > room) codes.resize(room);
   const int count = static_cast<int>(codes.size());
   for (int k = 0; k < count; ++k) hand_.push_back({codes[k], false, k, count, nextCardId_++});
 }
 
-void CDeskModel::onResume(const stMsg& message) {
+void CDeskModel::onResume(const protocol::stMsg& message) {
   // The seat taken back: the game as the server holds it now. Cards played
   // while the player was away are not known; the rest is exact.
   playing_ = true;
@@ -138,8 +139,8 @@ void CDeskModel::onResume(const stMsg& message) {
   dealHand(message.cards);
 
   std::vector<std::string> counts;
-  splitString(message.counts, ",", counts);
-  for (int s = 0; s < desk::kSeatCount; ++s) {
+  cards::splitString(message.counts, ",", counts);
+  for (int s = 0; s < kSeatCount; ++s) {
     stSeat& seat = seats_[s];
     seat.ready = false;
     seat.passed = false;
@@ -152,11 +153,11 @@ void CDeskModel::onResume(const stMsg& message) {
   lastCards_.clear();
   lastPlayer_ = -1;
   passes_ = 0;
-  CardList last = parseCardList(message.last);
-  if (desk::isTableSeat(message.per) && !last.empty()) {
+  cards::CardList last = cards::parseCardList(message.last);
+  if (isTableSeat(message.per) && !last.empty()) {
     lastCards_ = last;
     lastPlayer_ = message.per;
-    if (last.size() > desk::kMaxDrawnCards) last.resize(desk::kMaxDrawnCards);
+    if (last.size() > kMaxDrawnCards) last.resize(kMaxDrawnCards);
     setPlayed(seats_[message.per], std::move(last));
   }
 
@@ -164,25 +165,24 @@ void CDeskModel::onResume(const stMsg& message) {
   setScores(message.p0, message.p1);
 
   mustLead_ = message.must != 0;
-  turnSeat_ = desk::isTableSeat(message.now) ? message.now : -1;
+  turnSeat_ = isTableSeat(message.now) ? message.now : -1;
   if (turnSeat_ == -1) return;
   stSeat& turn = seats_[turnSeat_];
-  turn.clock = message.clock >= 0 && message.clock <= desk::kTurnSeconds ? message.clock
-                                                                         : desk::kTurnSeconds;
+  turn.clock = message.clock >= 0 && message.clock <= kTurnSeconds ? message.clock : kTurnSeconds;
   turn.clockShown = true;
   if (turnSeat_ == site_) offerOwnTurn();
 }
 
-void CDeskModel::onRunaway(const stMsg& message) {
-  tell(desk::runBody(message.site, message.name), desk::kRunTitle);
+void CDeskModel::onRunaway(const protocol::stMsg& message) {
+  tell(runBody(message.site, message.name), kRunTitle);
   endGame();
 }
 
-void CDeskModel::onGameOver(const stMsg& message) {
-  std::array<int, desk::kSeatCount> results{};
-  for (int s = 0; s < desk::kSeatCount; ++s) results[s] = message.info[s].result;
-  const int own = desk::isTableSeat(site_) ? results[site_] : 0;
-  tell(desk::overBody(results), desk::overTitle(own));
+void CDeskModel::onGameOver(const protocol::stMsg& message) {
+  std::array<int, kSeatCount> results{};
+  for (int s = 0; s < kSeatCount; ++s) results[s] = message.info[s].result;
+  const int own = isTableSeat(site_) ? results[site_] : 0;
+  tell(overBody(results), overTitle(own));
   endGame();
 }
 
@@ -200,14 +200,14 @@ void CDeskModel::endGame() {
   ready_ = {true, true};
 }
 
-void CDeskModel::onGameStep(const stMsg& message) {
+void CDeskModel::onGameStep(const protocol::stMsg& message) {
   tableScore_ = message.score;
   // A seat outside the table is never shown, whatever else the message says.
-  if (desk::isTableSeat(message.per)) showPlay(message);
-  if (desk::isTableSeat(message.now)) showTurn(message);
+  if (isTableSeat(message.per)) showPlay(message);
+  if (isTableSeat(message.now)) showTurn(message);
 }
 
-void CDeskModel::onScore(const stMsg& message) {
+void CDeskModel::onScore(const protocol::stMsg& message) {
   setScores(message.p0, message.p1);
 }
 
@@ -217,12 +217,12 @@ void CDeskModel::setScores(const std::string& p0, const std::string& p1) {
   otherScore_ = evenSide ? p1 : p0;
 }
 
-void CDeskModel::setPlayed(stSeat& seat, CardList cards) {
+void CDeskModel::setPlayed(stSeat& seat, cards::CardList cards) {
   seat.played = std::move(cards);
   ++seat.playSerial;
 }
 
-void CDeskModel::showPlay(const stMsg& message) {
+void CDeskModel::showPlay(const protocol::stMsg& message) {
   stSeat& seat = seats_[message.per];
   seat.count = message.surplus;
   if (message.surplus == "0") seat.out = true;
@@ -234,7 +234,7 @@ void CDeskModel::showPlay(const stMsg& message) {
   }
   // Kept in the order the server sent, not sorted; the seat's earlier play
   // goes, so that a server sending plays without turns piles nothing up.
-  lastCards_ = parseCardList(message.cards);
+  lastCards_ = cards::parseCardList(message.cards);
   lastPlayer_ = message.per;
   passes_ = 0;
   // A game plays out one shoe; a server sending more is not followed further,
@@ -244,17 +244,17 @@ void CDeskModel::showPlay(const stMsg& message) {
   played_.insert(
       played_.end(), lastCards_.begin(),
       lastCards_.begin() + static_cast<std::ptrdiff_t>(std::min(room, lastCards_.size())));
-  CardList shown = lastCards_;
-  if (shown.size() > desk::kMaxDrawnCards) shown.resize(desk::kMaxDrawnCards);
+  cards::CardList shown = lastCards_;
+  if (shown.size() > kMaxDrawnCards) shown.resize(kMaxDrawnCards);
   setPlayed(seat, std::move(shown));
 }
 
-void CDeskModel::showTurn(const stMsg& message) {
+void CDeskModel::showTurn(const protocol::stMsg& message) {
   stSeat& seat = seats_[message.now];
   seat.passed = false;
   setPlayed(seat, {});
   turnSeat_ = message.now;
-  seat.clock = desk::kTurnSeconds;
+  seat.clock = kTurnSeconds;
   seat.clockShown = true;
   mustLead_ = message.must != 0;
   if (mustLead_) {
@@ -296,7 +296,7 @@ void CDeskModel::clearTable(std::int32_t which) {
       // The next deal sets every count afresh.
       seat.count.clear();
     }
-  } else if (desk::isTableSeat(which)) {
+  } else if (isTableSeat(which)) {
     hideMarkers(seats_[which]);
   }
 }
@@ -306,19 +306,19 @@ void CDeskModel::clearTable(std::int32_t which) {
 void CDeskModel::getReady() {
   ready_ = {false, false};
   clearTable(-1);
-  if (desk::isTableSeat(site_)) seats_[site_].ready = true;
-  send(readyRequest(desk_, site_));
+  if (isTableSeat(site_)) seats_[site_].ready = true;
+  send(protocol::readyRequest(desk_, site_));
   changed();
 }
 
 void CDeskModel::leave() {
   if (playing_ && !leaveConfirmed_) {
-    tell(desk::kLeaveWarning, desk::kLeaveWarningTitle);
+    tell(kLeaveWarning, kLeaveWarningTitle);
     leaveConfirmed_ = true;
     changed();
     return;
   }
-  send(leaveRequest(desk_, site_));
+  send(protocol::leaveRequest(desk_, site_));
   leaveTable();
 }
 
@@ -336,7 +336,7 @@ void CDeskModel::passTurn() {
   // With the lead there is nothing to pass on.
   if (lastCards_.empty() || offline_) return;
   withdrawTurnActions();
-  send(passRequest(desk_, site_));
+  send(protocol::passRequest(desk_, site_));
   changed();
 }
 
@@ -348,32 +348,32 @@ void CDeskModel::play() {
 void CDeskModel::playSelected() {
   // Nothing reaches a server that is not there; the resume sets the turn anew.
   if (offline_) return;
-  CardList chosen = selectedCodes();
+  cards::CardList chosen = selectedCodes();
   // canFollow leaves `chosen` in ascending order, the order the request
   // carries, and sorts the play to beat as well.
-  if (chosen.empty() || !canFollow(lastCards_, chosen)) {
-    tell(desk::kIllegalPlay, desk::kIllegalPlayTitle);
+  if (chosen.empty() || !cards::canFollow(lastCards_, chosen)) {
+    tell(kIllegalPlay, kIllegalPlayTitle);
     changed();
     return;
   }
   withdrawTurnActions();
   lastCards_ = chosen;
   // Of two equal codes the leftmost leaves.
-  for (CardCode code : chosen) removeFromHand(code);
+  for (cards::CardCode code : chosen) removeFromHand(code);
   layOut({});
-  send(playRequest(desk_, site_, chosen));
+  send(protocol::playRequest(desk_, site_, chosen));
   changed();
 }
 
-void CDeskModel::removeFromHand(CardCode code) {
+void CDeskModel::removeFromHand(cards::CardCode code) {
   auto found = std::find_if(hand_.begin(), hand_.end(),
-                            [code](const desk::stHandCard& card) { return card.code == code; });
+                            [code](const stHandCard& card) { return card.code == code; });
   if (found != hand_.end()) hand_.erase(found);
 }
 
 void CDeskModel::countdownSecond() {
   if (!playing_ || offline_ || turnSeat_ == -1) return;
-  if (!desk::isTableSeat(turnSeat_)) {
+  if (!isTableSeat(turnSeat_)) {
     turnSeat_ = -1;
     return;
   }
@@ -390,14 +390,14 @@ void CDeskModel::countdownSecond() {
   pass_.shown = false;
   // What any seat plays when its time runs out; an empty hand has nothing to lead.
   const bool leading = lastCards_.empty();
-  const CardList choice = game::automaticPlay(handCodes(), leading);
+  const cards::CardList choice = game::automaticPlay(handCodes(), leading);
   if (!choice.empty()) {
-    for (CardCode code : choice) removeFromHand(code);
+    for (cards::CardCode code : choice) removeFromHand(code);
     layOut({});
-    send(choice.size() == 1 ? autoLeadRequest(desk_, site_, choice.front())
-                            : playRequest(desk_, site_, choice));
+    send(choice.size() == 1 ? protocol::autoLeadRequest(desk_, site_, choice.front())
+                            : protocol::playRequest(desk_, site_, choice));
   } else if (!leading) {
-    send(passRequest(desk_, site_));
+    send(protocol::passRequest(desk_, site_));
   }
   turnSeat_ = -1;
   changed();
@@ -412,11 +412,11 @@ void CDeskModel::toggle(std::size_t index) {
 
 void CDeskModel::lowerAll() {
   takeBack();
-  for (desk::stHandCard& card : hand_) card.selected = false;
+  for (stHandCard& card : hand_) card.selected = false;
   changed();
 }
 
-void CDeskModel::raise(const CardList& play) {
+void CDeskModel::raise(const cards::CardList& play) {
   takeBack();
   layOut(play);
   changed();
@@ -427,11 +427,11 @@ void CDeskModel::layoutHand() {
   changed();
 }
 
-void CDeskModel::layOut(const CardList& raised) {
+void CDeskModel::layOut(const cards::CardList& raised) {
   const int count = static_cast<int>(hand_.size());
-  CardList left = raised;
+  cards::CardList left = raised;
   for (int k = 0; k < count; ++k) {
-    desk::stHandCard& card = hand_[k];
+    stHandCard& card = hand_[k];
     card.slot = k;
     card.slotCount = count;
     auto found = std::find(left.begin(), left.end(), card.code);
@@ -440,12 +440,12 @@ void CDeskModel::layOut(const CardList& raised) {
   }
 }
 
-void CDeskModel::arrangeHand(const CardList& order) {
-  std::vector<desk::stHandCard> left = std::move(hand_);
+void CDeskModel::arrangeHand(const cards::CardList& order) {
+  std::vector<stHandCard> left = std::move(hand_);
   hand_.clear();
-  for (CardCode code : order) {
+  for (cards::CardCode code : order) {
     auto found = std::find_if(left.begin(), left.end(),
-                              [code](const desk::stHandCard& card) { return card.code == code; });
+                              [code](const stHandCard& card) { return card.code == code; });
     if (found == left.end()) continue;
     hand_.push_back(*found);
     left.erase(found);
@@ -482,19 +482,19 @@ void CDeskModel::passTime(double seconds) {
   }
   takeoverWaited_ += seconds;
   // A little slack, so that steps adding up to the delay reach it.
-  if (takeoverWaited_ + 1e-6 < desk::kTakeoverDelay) return;
+  if (takeoverWaited_ + 1e-6 < kTakeoverDelay) return;
   takeoverWaited_ = 0;
   takeoverTurn();
 }
 
 void CDeskModel::takeoverTurn() {
   const bool leading = lastCards_.empty();
-  CardList choice = game::choosePlay(game::kDefaultBotLevel, botView());
+  cards::CardList choice = game::choosePlay(game::kDefaultBotLevel, botView());
   // The rules of this table have the last word; the countdown's choice
   // stands in for one they refuse.
-  CardList previous = lastCards_;
-  CardList checked = choice;
-  if (choice.empty() ? leading : !canFollow(previous, checked)) {
+  cards::CardList previous = lastCards_;
+  cards::CardList checked = choice;
+  if (choice.empty() ? leading : !cards::canFollow(previous, checked)) {
     choice = game::automaticPlay(handCodes(), leading);
   }
   if (choice.empty()) {
@@ -508,27 +508,27 @@ void CDeskModel::takeoverTurn() {
 game::stBotView CDeskModel::botView() const {
   game::stBotView view;
   view.hand = handCodes();
-  sortCards(view.hand);
+  cards::sortCards(view.hand);
   view.site = site_;
   if (!lastCards_.empty()) {
     view.toBeat = lastCards_;
-    sortCards(view.toBeat);
+    cards::sortCards(view.toBeat);
     view.lastPlayer = lastPlayer_;
     view.passes = passes_;
   }
-  for (int s = 0; s < desk::kSeatCount; ++s) {
+  for (int s = 0; s < kSeatCount; ++s) {
     view.cardsLeft[s] =
-        s == site_ ? static_cast<int>(hand_.size()) : parseInteger(seats_[s].count);
+        s == site_ ? static_cast<int>(hand_.size()) : cards::parseInteger(seats_[s].count);
   }
-  if (desk::isTableSeat(view.lastPlayer)) {
+  if (isTableSeat(view.lastPlayer)) {
     view.partnerPlayed = view.lastPlayer == game::partnerOf(site_);
     view.playerLeft = view.cardsLeft[view.lastPlayer];
   }
   view.roundScore = tableScore_;
   view.played = played_;
   const int ownSide = game::sideOf(site_);
-  view.sideScore[ownSide] = parseInteger(ownScore_);
-  view.sideScore[game::otherSide(ownSide)] = parseInteger(otherScore_);
+  view.sideScore[ownSide] = cards::parseInteger(ownScore_);
+  view.sideScore[game::otherSide(ownSide)] = cards::parseInteger(otherScore_);
   return view;
 }
 
@@ -548,3 +548,5 @@ void CDeskModel::offerOwnTurn() {
   }
   play_ = {true, true};
 }
+
+}  // namespace scenes

@@ -8,6 +8,8 @@
 #include "protocol/requests.h"
 #include "protocol/seat_token.h"
 
+namespace scenes {
+
 namespace {
 
 constexpr double kSlack = 1e-6;
@@ -29,10 +31,10 @@ int CDeskRejoin::secondsLeft() const {
 }
 
 std::string CDeskRejoin::line() const {
-  return std::string(desk::kReconnecting) + " " + std::to_string(secondsLeft()) + " 秒";
+  return std::string(kReconnecting) + " " + std::to_string(secondsLeft()) + " 秒";
 }
 
-bool CDeskRejoin::take(const stMsg& message) {
+bool CDeskRejoin::take(const protocol::stMsg& message) {
   if (state_ != State::kAsking || message.opt != protocol::kind::kAdd) return false;
   if (message.rejoined == 1) {
     // The "resume" that follows sets the table and lets it act again.
@@ -40,12 +42,12 @@ bool CDeskRejoin::take(const stMsg& message) {
   } else if (message.rejoined == 0) {
     // The server has not yet seen the old connection go: ask again shortly.
     state_ = State::kWaiting;
-    retryIn_ = desk::kRejoinRetry;
+    retryIn_ = kRejoinRetry;
   } else {
     // Taken as a quick join: the seat is gone, and the one just given is not
     // wanted.
-    if (desk::isTableSeat(message.site))
-      link_.sendRequest(leaveRequest(message.desk, message.site));
+    if (isTableSeat(message.site))
+      link_.sendRequest(protocol::leaveRequest(message.desk, message.site));
     giveUp();
   }
   return true;
@@ -61,7 +63,7 @@ void CDeskRejoin::update(double seconds) {
   if (state_ == State::kIdle) {
     if (!quiet || !model_.playing() || link_.isConnected()) return;
     state_ = State::kWaiting;
-    graceLeft_ = desk::kRejoinGrace;
+    graceLeft_ = kRejoinGrace;
     retryIn_ = 0;
     model_.setOffline(true);
   } else {
@@ -80,13 +82,13 @@ void CDeskRejoin::update(double seconds) {
       break;
     case State::kConnecting:
       switch (link_.pollConnect()) {
-        case ConnectProgress::kConnected:
+        case net::ConnectProgress::kConnected:
           ask();
           break;
-        case ConnectProgress::kPending:
+        case net::ConnectProgress::kPending:
           break;
-        case ConnectProgress::kFailed:
-        case ConnectProgress::kIdle:
+        case net::ConnectProgress::kFailed:
+        case net::ConnectProgress::kIdle:
           state_ = State::kWaiting;
           if (retryDue()) attempt();
           break;
@@ -108,7 +110,7 @@ bool CDeskRejoin::retryDue() const {
 }
 
 void CDeskRejoin::attempt() {
-  retryIn_ = desk::kRejoinRetry;
+  retryIn_ = kRejoinRetry;
   if (link_.isConnected()) {
     ask();
     return;
@@ -119,12 +121,12 @@ void CDeskRejoin::attempt() {
 
 void CDeskRejoin::ask() {
   state_ = State::kAsking;
-  link_.sendRequest(rejoinRequest(token_));
+  link_.sendRequest(protocol::rejoinRequest(token_));
 }
 
 void CDeskRejoin::giveUp() {
   stop();
-  if (tell_) tell_(desk::kSeatLost, desk::kSeatLostTitle);
+  if (tell_) tell_(kSeatLost, kSeatLostTitle);
   if (toLobby_) toLobby_();
 }
 
@@ -138,3 +140,5 @@ void CDeskRejoin::stop() {
     link_.setQuietLoss(false);
   }
 }
+
+}  // namespace scenes

@@ -16,6 +16,8 @@
 #include "resources/resource_names.h"
 #include "scenes/desk_assist.h"
 
+namespace scenes {
+
 using engine::Color3B;
 using engine::Size;
 using engine::Vec2;
@@ -116,7 +118,7 @@ bool CDeskScene::init() {
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       listener, this);
 
-  if (desk::assistEnabled()) CDeskAssist::attachTo(this);
+  if (assistEnabled()) CDeskAssist::attachTo(this);
   return true;
 }
 
@@ -194,7 +196,7 @@ void CDeskScene::buildSeats(const Size& visible) {
   const float sideY = nick.height + 600;
   const float topY = h - nick.height / 2;
 
-  const stSeatPlace places[desk::kSeatCount] = {
+  const stSeatPlace places[kSeatCount] = {
       {{w / 2 - 35, bottomY},
        30,
        false,
@@ -256,7 +258,7 @@ void CDeskScene::buildSeats(const Size& visible) {
     addChild(record->countLabel);
 
     record->clockLabel =
-        engine::LabelAtlas::create(std::to_string(desk::kTurnSeconds), "num.png", 14, 21, '0');
+        engine::LabelAtlas::create(std::to_string(kTurnSeconds), "num.png", 14, 21, '0');
     record->clockLabel->setPosition(place.clock);
     record->clockLabel->setVisible(false);
     addChild(record->clockLabel);
@@ -288,14 +290,16 @@ void CDeskScene::setDeskInfo(std::int32_t deskNumber, std::int32_t ownSite,
                              const std::string& name) {
   // Keyed by every server seat 0..3 whatever the grant says, so that no
   // lookup of a table seat ever finds an empty entry.
-  for (int seat = 0; seat < desk::kSeatCount; ++seat) {
-    siteMap[seat] = seats[desk::screenPosition(seat, ownSite)];
+  for (int seat = 0; seat < kSeatCount; ++seat) {
+    siteMap[seat] = seats[screenPosition(seat, ownSite)];
   }
   model_.seatPlayer(deskNumber, ownSite, name);
 }
 
 st_player_info* CDeskScene::seatRecord(std::int32_t seat) const {
-  if (!desk::isTableSeat(seat)) return nullptr;
+  if (!isTableSeat(seat)) return nullptr;
   auto found = siteMap.find(seat);
   return found != siteMap.end() ? found->second.get() : nullptr;
 }
+
+}  // namespace scenes

@@ -5,6 +5,8 @@
 #include "scenes/desk_scene.h"
 #include "scenes/hall_scene.h"
 
+namespace scenes {
+
 using TouchType = engine::ui::Widget::TouchEventType;
 
 void CDeskScene::returnToLobby() {
@@ -39,7 +41,7 @@ void CDeskScene::countdownTick(float /*dt*/) {
 void CDeskScene::tick(float dt) {
   // The records that arrived before a loss are all taken before the loss is
   // acted on.
-  if (std::shared_ptr<stMsg> message = link_.next()) {
+  if (std::shared_ptr<protocol::stMsg> message = link_.next()) {
     if (!rejoin_.take(*message)) {
       model_.receive(*message);
       if (messageObserver) messageObserver(*message);
@@ -54,3 +56,5 @@ void CDeskScene::tick(float dt) {
 void CDeskScene::resetTable(std::int32_t seat) {
   model_.resetTable(seat);
 }
+
+}  // namespace scenes

@@ -7,7 +7,7 @@
 
 #include "scenes/desk_model.h"
 
-namespace desk {
+namespace scenes {
 
 // Screen position (0 bottom, 1 right, 2 top, 3 left) of server seat `seat`
 // when the player sits in server seat `site`.
@@ -34,4 +34,4 @@ inline constexpr const char* kLeaveWarningTitle = "提醒";
 inline constexpr const char* kIllegalPlay = "出牌不符合规则.";
 inline constexpr const char* kIllegalPlayTitle = "提示";
 
-}  // namespace desk
+}  // namespace scenes

@@ -1,7 +1,7 @@
 // Engine-free decisions of the table scene.
 #include "desk_scene_internal.h"
 
-namespace desk {
+namespace scenes {
 
 int screenPosition(int seat, int site) {
   const long long offset = (static_cast<long long>(seat) - site) % kSeatCount;
@@ -34,4 +34,4 @@ std::string runBody(int site, const std::string& name) {
   return std::to_string(site) + "->" + name + ":-10\r\n";
 }
 
-}  // namespace desk
+}  // namespace scenes

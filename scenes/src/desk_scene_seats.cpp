@@ -6,6 +6,8 @@
 #include "desk_scene_internal.h"
 #include "scenes/desk_scene.h"
 
+namespace scenes {
+
 namespace {
 
 void setText(engine::Label* label, const std::string& text) {
@@ -16,7 +18,7 @@ void setShown(engine::Node* node, bool shown) {
   if (node->isVisible() != shown) node->setVisible(shown);
 }
 
-void drawAction(engine::ui::Button* button, const desk::stAction& action) {
+void drawAction(engine::ui::Button* button, const stAction& action) {
   setShown(button, action.shown);
   if (button->isEnabled() != action.enabled) button->setEnabled(action.enabled);
 }
@@ -31,13 +33,13 @@ void CDeskScene::redraw() {
   setText(otherScoreLabel, model_.otherScore());
   setText(tableScoreLabel, std::to_string(model_.tableScore()));
   drawHand();
-  for (int s = 0; s < desk::kSeatCount; ++s) drawSeat(s);
+  for (int s = 0; s < kSeatCount; ++s) drawSeat(s);
 }
 
 void CDeskScene::drawSeat(int serverSeat) {
   st_player_info* record = seatRecord(serverSeat);
   if (record == nullptr) return;
-  const desk::stSeat& seat = model_.seat(serverSeat);
+  const stSeat& seat = model_.seat(serverSeat);
   setText(record->nameLabel, seat.name);
   setShown(record->readySprite, seat.ready);
   setText(record->countLabel, seat.count);
@@ -52,7 +54,7 @@ void CDeskScene::drawSeat(int serverSeat) {
   drawn = seat.playSerial;
   removeFromLayer(record->playedCards);
   for (std::size_t k = 0; k < seat.played.size(); ++k) {
-    CardSprite* card = CardSprite::createWithCode(seat.played[k]);
+    cards::CardSprite* card = cards::CardSprite::createWithCode(seat.played[k]);
     if (card == nullptr) continue;
     record->playedCards.push_back(card);
     card->setPosition(static_cast<float>(record->cardX) + card->getContentSize().width +
@@ -67,3 +69,5 @@ void CDeskScene::drawRejoin() {
   setShown(rejoinLabel, shown);
   if (shown) setText(rejoinLabel, rejoin_.line());
 }
+
+}  // namespace scenes

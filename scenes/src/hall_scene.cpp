@@ -15,6 +15,8 @@
 #include "scenes/desk_model.h"
 #include "scenes/desk_scene.h"
 
+namespace scenes {
+
 std::int32_t hallTickCount = 1;
 
 namespace {
@@ -62,7 +64,7 @@ bool CHallScene::init() {
   addChild(onlineLabel, 2);
 
   schedule(&CHallScene::tick, kTickInterval);
-  link_.sendRequest(onlineQueryRequest());
+  link_.sendRequest(protocol::onlineQueryRequest());
   return true;
 }
 
@@ -70,31 +72,31 @@ void CHallScene::onQuickJoinTouch(engine::Ref*, engine::ui::Widget::TouchEventTy
   if (type != engine::ui::Widget::TouchEventType::ENDED) return;
   if (!reconnectIfLost()) return;
   quickJoinButton->setEnabled(false);
-  link_.sendRequest(quickJoinRequest());
+  link_.sendRequest(protocol::quickJoinRequest());
 }
 
 bool CHallScene::reconnectIfLost() {
   if (link_.isConnected()) return true;
   // As at start-up; on failure the button stays for another try.
   if (!link_.reconnect()) return false;
-  link_.sendRequest(onlineQueryRequest());
+  link_.sendRequest(protocol::onlineQueryRequest());
   return true;
 }
 
 void CHallScene::tick(float) {
   if (hallTickCount % kQueryEveryTicks == 0) {
-    link_.sendRequest(onlineQueryRequest());
+    link_.sendRequest(protocol::onlineQueryRequest());
   }
   ++hallTickCount;
 
-  const std::shared_ptr<stMsg> msg = link_.next();
+  const std::shared_ptr<protocol::stMsg> msg = link_.next();
   if (!msg) return;
   if (msg->opt == protocol::kind::kQuery) {
     onlineLabel->setString("online:" + msg->online);
   } else if (msg->opt == protocol::kind::kAdd) {
     // A grant without a seat of the table would leave the table unable to
     // place some seat: stay here and let the player ask again.
-    if (!desk::isTableSeat(msg->site)) {
+    if (!isTableSeat(msg->site)) {
       quickJoinButton->setEnabled(true);
       return;
     }
@@ -107,3 +109,5 @@ void CHallScene::tick(float) {
     engine::Director::getInstance()->replaceScene(scene);
   }
 }
+
+}  // namespace scenes

@@ -7,37 +7,37 @@
 #include <map>
 #include <tuple>
 
-namespace desk {
+namespace scenes {
 namespace {
 
 constexpr int kMinRankBomb = 4;
 constexpr int kMinSameCodeBomb = 3;
 
-bool byStrength(CardCode a, CardCode b) {
-  return std::tuple(cardPlainStrength(a), a) < std::tuple(cardPlainStrength(b), b);
+bool byStrength(cards::CardCode a, cards::CardCode b) {
+  return std::tuple(cards::cardPlainStrength(a), a) < std::tuple(cards::cardPlainStrength(b), b);
 }
 
 }  // namespace
 
-CardList orderHand(CardList cards, HandOrder order) {
-  sortCards(cards);
+cards::CardList orderHand(cards::CardList cards, HandOrder order) {
+  cards::sortCards(cards);
   if (order == HandOrder::kByCode) return cards;
 
   std::map<int, int> perRank;
-  std::map<CardCode, int> perCode;
-  for (CardCode code : cards) {
-    if (code == kSpecialCard || isJokerCode(code)) continue;
-    ++perRank[cardRank(code)];
+  std::map<cards::CardCode, int> perCode;
+  for (cards::CardCode code : cards) {
+    if (code == cards::kSpecialCard || cards::isJokerCode(code)) continue;
+    ++perRank[cards::cardRank(code)];
     ++perCode[code];
   }
-  auto inBomb = [&](CardCode code) {
-    if (code == kSpecialCard || isJokerCode(code)) return false;
-    return perRank[cardRank(code)] >= kMinRankBomb || perCode[code] >= kMinSameCodeBomb;
+  auto inBomb = [&](cards::CardCode code) {
+    if (code == cards::kSpecialCard || cards::isJokerCode(code)) return false;
+    return perRank[cards::cardRank(code)] >= kMinRankBomb || perCode[code] >= kMinSameCodeBomb;
   };
 
-  CardList plain, bombs, special;
-  for (CardCode code : cards) {
-    if (code == kSpecialCard) {
+  cards::CardList plain, bombs, special;
+  for (cards::CardCode code : cards) {
+    if (code == cards::kSpecialCard) {
       special.push_back(code);
     } else if (inBomb(code)) {
       bombs.push_back(code);
@@ -47,15 +47,15 @@ CardList orderHand(CardList cards, HandOrder order) {
   }
   std::stable_sort(plain.begin(), plain.end(), byStrength);
   // Bombs stay together by rank: the smaller, then the weaker rank first.
-  std::stable_sort(bombs.begin(), bombs.end(), [&](CardCode a, CardCode b) {
-    return std::tuple(perRank[cardRank(a)], cardPlainStrength(a & ~3), a) <
-           std::tuple(perRank[cardRank(b)], cardPlainStrength(b & ~3), b);
+  std::stable_sort(bombs.begin(), bombs.end(), [&](cards::CardCode a, cards::CardCode b) {
+    return std::tuple(perRank[cards::cardRank(a)], cards::cardPlainStrength(a & ~3), a) <
+           std::tuple(perRank[cards::cardRank(b)], cards::cardPlainStrength(b & ~3), b);
   });
   cards.clear();
-  for (const CardList* part : {&plain, &bombs, &special}) {
+  for (const cards::CardList* part : {&plain, &bombs, &special}) {
     cards.insert(cards.end(), part->begin(), part->end());
   }
   return cards;
 }
 
-}  // namespace desk
+}  // namespace scenes

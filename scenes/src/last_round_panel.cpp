@@ -8,7 +8,7 @@
 #include "resources/resource_names.h"
 #include "scenes/card_text.h"
 
-namespace desk {
+namespace scenes {
 
 std::string lastRoundText(const stRound* round, const std::array<std::string, 4>& names) {
   auto name = [&names](int seat) {
@@ -28,8 +28,6 @@ std::string lastRoundText(const stRound* round, const std::array<std::string, 4>
   }
   return text;
 }
-
-}  // namespace desk
 
 CLastRoundPanel* CLastRoundPanel::create() {
   auto* panel = new (std::nothrow) CLastRoundPanel();
@@ -62,8 +60,8 @@ bool CLastRoundPanel::initPanel() {
   return true;
 }
 
-void CLastRoundPanel::open(const desk::stRound* round, const std::array<std::string, 4>& names) {
-  body_->setString(desk::lastRoundText(round, names));
+void CLastRoundPanel::open(const stRound* round, const std::array<std::string, 4>& names) {
+  body_->setString(lastRoundText(round, names));
   constexpr float kPad = 14;
   const engine::Size text = body_->getContentSize();
   const engine::Size size(std::max(320.0f, text.width + 2 * kPad), text.height + 2 * kPad);
@@ -79,3 +77,5 @@ void CLastRoundPanel::close() {
   setVisible(false);
   listener_->setEnabled(false);
 }
+
+}  // namespace scenes

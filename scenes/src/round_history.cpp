@@ -3,7 +3,7 @@
 
 #include "game/deck.h"
 
-namespace desk {
+namespace scenes {
 namespace {
 
 // No real round is longer: every card of the shoe played once, with a pass of
@@ -13,7 +13,7 @@ constexpr std::size_t kMostPlays = std::size_t(game::kShoeSize) * game::kSeats;
 
 }  // namespace
 
-void RoundHistory::step(int per, const CardList& cards, int now, bool must, int score) {
+void RoundHistory::step(int per, const cards::CardList& cards, int now, bool must, int score) {
   if (per >= 0) {
     if (current_.plays.size() == kMostPlays) current_.plays.erase(current_.plays.begin());
     current_.plays.push_back({per, cards});
@@ -41,4 +41,4 @@ void RoundHistory::close() {
   current_ = {};
 }
 
-}  // namespace desk
+}  // namespace scenes

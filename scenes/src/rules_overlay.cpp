@@ -9,7 +9,8 @@
 #include "engine/label.h"
 #include "resources/resource_names.h"
 
-namespace desk {
+namespace scenes {
+
 namespace {
 
 constexpr const char* kEnglishHeading = "## English";
@@ -67,8 +68,6 @@ std::pair<std::string, std::string> rulesColumns(const std::string& markdown) {
       chineseBody == std::string::npos ? std::string() : plainText(markdown.substr(chineseBody))};
 }
 
-}  // namespace desk
-
 CRulesOverlay* CRulesOverlay::create() {
   auto* overlay = new (std::nothrow) CRulesOverlay();
   if (overlay == nullptr) return nullptr;
@@ -84,10 +83,9 @@ bool CRulesOverlay::initOverlay() {
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   if (!initWithColor(engine::Color4B(12, 28, 22, 238), visible.width, visible.height)) return false;
 
-  const std::string markdown =
-      engine::FileUtils::getInstance()->getStringFromFile(desk::kRulesFile);
-  auto [left, right] = desk::rulesColumns(markdown);
-  if (left.empty()) left = std::string(desk::kRulesFile) + " is missing.";
+  const std::string markdown = engine::FileUtils::getInstance()->getStringFromFile(kRulesFile);
+  auto [left, right] = rulesColumns(markdown);
+  if (left.empty()) left = std::string(kRulesFile) + " is missing.";
 
   const float margin = 24;
   const float column = visible.width / 2 - 2 * margin;
@@ -129,3 +127,5 @@ void CRulesOverlay::close() {
   setVisible(false);
   listener_->setEnabled(false);
 }
+
+}  // namespace scenes

@@ -2,15 +2,19 @@
 #include "net/message_queue.h"
 #include "scenes/scene_link.h"
 
+namespace scenes {
+
 stSceneLink serverLink() {
   return {
-      [] { return CMessageQueue::getInstance()->popMessage(); },
-      [](const std::string& request) { CMessageQueue::getInstance()->sendMessage(request); },
-      [] { return CMessageQueue::getInstance()->connected(); },
-      [] { return CMessageQueue::getInstance()->connectOrSay(); },
-      [](bool quiet) { CMessageQueue::getInstance()->setQuietLoss(quiet); },
-      [] { CMessageQueue::getInstance()->connectInBackground(); },
-      [] { return CMessageQueue::getInstance()->pollConnect(); },
-      [] { CMessageQueue::getInstance()->cancelConnect(); },
+      [] { return net::CMessageQueue::getInstance()->popMessage(); },
+      [](const std::string& request) { net::CMessageQueue::getInstance()->sendMessage(request); },
+      [] { return net::CMessageQueue::getInstance()->connected(); },
+      [] { return net::CMessageQueue::getInstance()->connectOrSay(); },
+      [](bool quiet) { net::CMessageQueue::getInstance()->setQuietLoss(quiet); },
+      [] { net::CMessageQueue::getInstance()->connectInBackground(); },
+      [] { return net::CMessageQueue::getInstance()->pollConnect(); },
+      [] { net::CMessageQueue::getInstance()->cancelConnect(); },
   };
 }
+
+}  // namespace scenes

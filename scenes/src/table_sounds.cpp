@@ -5,7 +5,7 @@
 #include "cards/play.h"
 #include "protocol/keys.h"
 
-namespace desk {
+namespace scenes {
 
 namespace kind = protocol::kind;
 
@@ -29,18 +29,19 @@ const char* soundFile(Sound sound) {
   return "";
 }
 
-std::vector<Sound> soundsFor(const stMsg& message, int ownSeat) {
+std::vector<Sound> soundsFor(const protocol::stMsg& message, int ownSeat) {
   std::vector<Sound> sounds;
   if (message.opt == kind::kStart) {
     sounds.push_back(Sound::kDeal);
   } else if (message.opt == kind::kGame) {
     if (message.per >= 0 && message.per < 4) {
-      CardList cards = parseCardList(message.cards);
-      sortCards(cards);
+      cards::CardList cards = cards::parseCardList(message.cards);
+      cards::sortCards(cards);
       if (cards.empty()) {
         sounds.push_back(Sound::kPass);
       } else {
-        sounds.push_back(isBomb(classifyPlay(cards).kind) ? Sound::kBomb : Sound::kPlay);
+        sounds.push_back(cards::isBomb(cards::classifyPlay(cards).kind) ? Sound::kBomb
+                                                                        : Sound::kPlay);
       }
     }
     if (message.now == ownSeat && ownSeat >= 0) sounds.push_back(Sound::kTurn);
@@ -52,4 +53,4 @@ std::vector<Sound> soundsFor(const stMsg& message, int ownSeat) {
   return sounds;
 }
 
-}  // namespace desk
+}  // namespace scenes

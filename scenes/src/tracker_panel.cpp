@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+namespace scenes {
+
 namespace {
 
 constexpr const char* kFont = resources::kFontFile;
@@ -25,12 +27,12 @@ CTrackerPanel* CTrackerPanel::create() {
 }
 
 bool CTrackerPanel::initPanel() {
-  constexpr auto rows = desk::CardTracker::kRows;
+  constexpr auto rows = CardTracker::kRows;
   if (!initWithColor(engine::Color4B(10, 24, 18, 200), kColumnWidth * rows, kHeight)) return false;
   for (std::size_t row = 0; row < rows; ++row) {
     const float x = kColumnWidth * (static_cast<float>(row) + 0.5f);
     engine::Label* name =
-        engine::Label::createWithTTF(desk::CardTracker::rowName(row), kFont, 13, engine::Size::ZERO,
+        engine::Label::createWithTTF(CardTracker::rowName(row), kFont, 13, engine::Size::ZERO,
                                      engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     name->setColor(kNameColour);
     name->setPosition(x, kHeight - 12);
@@ -45,8 +47,8 @@ bool CTrackerPanel::initPanel() {
   return true;
 }
 
-void CTrackerPanel::update(const desk::CardTracker& tracker) {
-  for (std::size_t row = 0; row < desk::CardTracker::kRows; ++row) {
+void CTrackerPanel::update(const CardTracker& tracker) {
+  for (std::size_t row = 0; row < CardTracker::kRows; ++row) {
     const int out = tracker.out(row);
     counts_[row]->setString(tracker.active() ? std::to_string(out) : "");
     counts_[row]->setColor(out == 0 ? kNoneColour : engine::Color3B::WHITE);
@@ -56,3 +58,5 @@ void CTrackerPanel::update(const desk::CardTracker& tracker) {
 const std::string& CTrackerPanel::countText(std::size_t row) const {
   return counts_.at(row)->getString();
 }
+
+}  // namespace scenes

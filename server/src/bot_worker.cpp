@@ -52,7 +52,7 @@ void CBotWorker::run() {
     }
     lock.unlock();
     const auto began = Clock::now();
-    CardList play = game::choosePlay(job.level, job.view, job.options);
+    cards::CardList play = game::choosePlay(job.level, job.view, job.options);
     done_(job.desk, job.ticket, std::move(play), Clock::now() - began);
     lock.lock();
   }

@@ -45,15 +45,15 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
   if (player.name.empty()) player.name = "player" + std::to_string(nextPlayerNumber_++);
   if (const CTable* current = tableOf(player)) {
     // Already seated: the answer stays the same.
-    send(connection, formatAddReply(current->desk(), player.site, player.name,
-                                    current->seat(player.site).token));
+    send(connection, protocol::formatAddReply(current->desk(), player.site, player.name,
+                                              current->seat(player.site).token));
     return;
   }
   CTable* table = openTableFor(connection, player, now);
   if (!table && options_.bots && !botTables_.take(player.address)) {
     log("connection " + std::to_string(connection) + " " + player.address +
         ": no table with computer players, at the limit");
-    send(connection, formatTimeout());
+    send(connection, protocol::formatTimeout());
     return;
   }
   if (!table) {
@@ -129,26 +129,27 @@ CTable* CLobby::openTableFor(int connection, const stPlayer& player, TimePoint n
 }
 
 bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
-  stRequest request;
-  const bool wellFormed = parseRequest(text, request) == ParseResult::Ok;
+  protocol::stRequest request;
+  const bool wellFormed = protocol::parseRequest(text, request) == protocol::ParseResult::Ok;
   return receive(connection, request, wellFormed, now);
 }
 
-bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, TimePoint now) {
+bool CLobby::receive(int connection, const protocol::stRequest& request, bool wellFormed,
+                     TimePoint now) {
   auto it = players_.find(connection);
   if (it == players_.end() || !wellFormed) return false;
   stPlayer& player = it->second;
 
   switch (request.kind) {
-    case RequestKind::Query:
-      send(connection, formatQueryReply(online()));
+    case protocol::RequestKind::Query:
+      send(connection, protocol::formatQueryReply(online()));
       return true;
-    case RequestKind::Add:
+    case protocol::RequestKind::Add:
       // A seat taken back joins a game that goes on, draining or not.
       if (!request.token.empty() && rejoin(connection, player, request.token, now)) return true;
       if (!draining_) join(connection, player, now);
       return true;
-    case RequestKind::Other:
+    case protocol::RequestKind::Other:
       return true;
     default:
       break;
@@ -158,17 +159,17 @@ bool CLobby::receive(int connection, const stRequest& request, bool wellFormed, 
   const int desk = table->desk();
   const bool own = request.desk == desk && request.site == player.site;
   switch (request.kind) {
-    case RequestKind::Ready:
+    case protocol::RequestKind::Ready:
       if (own) table->ready(player.site, now);
       break;
-    case RequestKind::Leave:
+    case protocol::RequestKind::Leave:
       if (own) {
         rememberUnready(player, connection, now);
         table->leave(player.site, now);
         player.desk = player.site = -1;
       }
       break;
-    case RequestKind::Game:
+    case protocol::RequestKind::Game:
       // A play for another seat is refused like a play out of turn.
       if (own)
         table->humanPlay(player.site, request.cards, now);
@@ -210,7 +211,7 @@ void CLobby::advance(TimePoint now) {
   }
 }
 
-void CLobby::botDecisionReady(int desk, std::uint64_t ticket, CardList play) {
+void CLobby::botDecisionReady(int desk, std::uint64_t ticket, cards::CardList play) {
   auto it = tables_.find(desk);
   if (it == tables_.end()) return;
   it->second->botDecisionReady(ticket, std::move(play));

@@ -21,7 +21,7 @@ void CLobby::sendBackWaiting(TimePoint now) {
   for (int connection : waiting) {
     stPlayer& player = players_.at(connection);
     const int desk = player.desk;
-    send(connection, formatTimeout());
+    send(connection, protocol::formatTimeout());
     tableOf(player)->leave(player.site, now);
     player.desk = player.site = -1;
     settle(desk);

@@ -27,7 +27,7 @@ bool CLobby::rejoin(int connection, stPlayer& player, const std::string& token, 
         settle(desk);
         return true;
       case RejoinResult::SeatInUse:
-        send(connection, formatRejoinRefused());
+        send(connection, protocol::formatRejoinRefused());
         outbox_.rejoined(false);
         return true;
       case RejoinResult::No:

@@ -53,8 +53,9 @@ Duration seconds(double s) {
   return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
 }
 
-bool changesTable(RequestKind kind) {
-  return kind == RequestKind::Add || kind == RequestKind::Ready || kind == RequestKind::Leave;
+bool changesTable(protocol::RequestKind kind) {
+  return kind == protocol::RequestKind::Add || kind == protocol::RequestKind::Ready ||
+         kind == protocol::RequestKind::Leave;
 }
 
 struct stSession {
@@ -64,7 +65,7 @@ struct stSession {
   int id = 0;
   std::string peer;
   std::string address;
-  CFrameDecoder decoder{kMaxRequestLength};
+  protocol::CFrameDecoder decoder{protocol::kMaxRequestLength};
   std::size_t inputHeld = 0;  // what the session costs besides its output
   // Frames still to go out: `sending` is in the socket's write, `pending`
   // collects everything queued meanwhile and goes out whole next.
@@ -76,7 +77,7 @@ struct stSession {
   std::string dropReason;  // why it was marked closed before it could be
   long frames = 0;
 
-  std::optional<stRequest> held;  // read, waiting for its turn
+  std::optional<protocol::stRequest> held;  // read, waiting for its turn
   bool heldWellFormed = false;
   double tokens = kTableRequestBurst;
   TimePoint tokensAt;
@@ -97,8 +98,8 @@ void enableKeepAlive(tcp::socket& socket) {
   asio::error_code ignored;
   socket.set_option(asio::socket_base::keep_alive(true), ignored);
   const int fd = socket.native_handle();
-  const int idle = kKeepAliveIdleSeconds, interval = kKeepAliveIntervalSeconds,
-            probes = kKeepAliveProbes;
+  const int idle = protocol::kKeepAliveIdleSeconds, interval = protocol::kKeepAliveIntervalSeconds,
+            probes = protocol::kKeepAliveProbes;
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
@@ -138,14 +139,14 @@ struct CServer::stImpl : IOutbox {
   // Declared after the lobby, so it stops before the lobby goes; what it
   // decides, and the time it took, reach the lobby and the metrics on the
   // network thread.
-  CBotWorker botWorker{
-      [this](int desk, std::uint64_t ticket, CardList play, CBotWorker::Clock::duration took) {
-        asio::post(io, [this, desk, ticket, play = std::move(play), took]() mutable {
-          botDecided(took);
-          lobby->botDecisionReady(desk, ticket, std::move(play));
-          rearm();
-        });
-      }};
+  CBotWorker botWorker{[this](int desk, std::uint64_t ticket, cards::CardList play,
+                              CBotWorker::Clock::duration took) {
+    asio::post(io, [this, desk, ticket, play = std::move(play), took]() mutable {
+      botDecided(took);
+      lobby->botDecisionReady(desk, ticket, std::move(play));
+      rearm();
+    });
+  }};
   std::function<void(const std::string&)> logLine;
   std::thread thread;
   int nextId = 1;
@@ -242,7 +243,7 @@ struct CServer::stImpl : IOutbox {
     auto it = sessions.find(connection);
     if (it == sessions.end() || it->second->closed) return;
     SessionPtr s = it->second;
-    const std::string frame = encodeFrame(text);
+    const std::string frame = protocol::encodeFrame(text);
     if (s->queued() + frame.size() > kMaxQueuedBytes) {
       drop(s, "not reading its messages");
       return;
@@ -335,12 +336,12 @@ struct CServer::stImpl : IOutbox {
       if (s->queued() > kReadPauseBytes) return;  // the writer calls again
       const TimePoint now = Clock::now();
       if (!s->held) {
-        if (s->decoder.next(text) != CFrameDecoder::Result::kFrame) break;
+        if (s->decoder.next(text) != protocol::CFrameDecoder::Result::kFrame) break;
         ++s->frames;
         tookFrame = true;
         s->lastRequest = now;
-        stRequest request;
-        s->heldWellFormed = parseRequest(text, request) == ParseResult::Ok;
+        protocol::stRequest request;
+        s->heldWellFormed = protocol::parseRequest(text, request) == protocol::ParseResult::Ok;
         s->held = std::move(request);
       }
       TimePoint next;
@@ -353,7 +354,7 @@ struct CServer::stImpl : IOutbox {
         });
         return;
       }
-      const stRequest request = std::move(*s->held);
+      const protocol::stRequest request = std::move(*s->held);
       s->held.reset();
       const bool accepted = lobby->receive(s->id, request, s->heldWellFormed, now);
       rearm();

@@ -19,8 +19,8 @@ bool CTable::hasFreeSeat() const {
   return std::any_of(seats_.begin(), seats_.end(), [](const stSeat& s) { return !s.occupied; });
 }
 
-CardList CTable::hand(int site) const {
-  return playing_ ? game_.hand(site) : CardList{};
+cards::CardList CTable::hand(int site) const {
+  return playing_ ? game_.hand(site) : cards::CardList{};
 }
 
 int CTable::humans() const {
@@ -51,10 +51,10 @@ void CTable::broadcast(const std::string& text) {
 }
 
 void CTable::announceSeats() {
-  SeatViews views;
+  protocol::SeatViews views;
   for (int site = 0; site < kSeats; ++site)
     if (seats_[site].occupied) views[site] = {seats_[site].name, seats_[site].ready ? 1 : 0};
-  broadcast(formatChange(views));
+  broadcast(protocol::formatChange(views));
 }
 
 int CTable::seatPlayer(int connection, const std::string& name, bool withBots, TimePoint now) {
@@ -69,7 +69,7 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   free->name = name;
   if (options_.handOverSeats) free->token = newSeatToken();
   if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
-  sink_.send(connection, formatAddReply(desk_, site, name, free->token));
+  sink_.send(connection, protocol::formatAddReply(desk_, site, name, free->token));
   hurryLastUnready(now);
   if (withBots)
     for (int s = 0; s < kSeats; ++s)
@@ -156,7 +156,7 @@ void CTable::leave(int site, TimePoint now) {
   if (playing_) {
     sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) +
               " ended after " + std::to_string(game_.turns) + " turns, " + name + " left");
-    const std::string run = formatRun(site, name);
+    const std::string run = protocol::formatRun(site, name);
     for (int other = 0; other < kSeats; ++other)
       if (other != site) sendTo(other, run);
     endGame(now);
@@ -181,10 +181,10 @@ void CTable::startGame(TimePoint now) {
     stSeat& s = seats_[site];
     s.ready = false;
     s.readyDeadline.reset();
-    sendTo(site, formatStart(game_.hand(site)));
+    sendTo(site, protocol::formatStart(game_.hand(site)));
   }
   beginTurn(now);
-  broadcast(formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
+  broadcast(protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
 }
 
 void CTable::beginTurn(TimePoint now) {
@@ -207,40 +207,40 @@ void CTable::beginTurn(TimePoint now) {
 
 void CTable::announceTurn(int site) {
   if (playing_ && site >= 0 && site < kSeats)
-    sendTo(site, formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
+    sendTo(site, protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
 }
 
 void CTable::announcePlay(int site, const std::string& relay) {
   const int next = game_.over ? -1 : game_.turn;
   const bool must = !game_.over && game_.leading();
-  broadcast(formatGame(site, game_.left[site], next, relay, game_.roundScore, must));
+  broadcast(protocol::formatGame(site, game_.left[site], next, relay, game_.roundScore, must));
 }
 
 PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
   if (site < 0 || site >= kSeats) return PlayResult::Refused;
-  if (!playing_ || site != game_.turn || !isStrictCardListText(text)) {
+  if (!playing_ || site != game_.turn || !protocol::isStrictCardListText(text)) {
     announceTurn(site);
     return PlayResult::Refused;
   }
-  const CardList sent = parseCardList(text);
+  const cards::CardList sent = cards::parseCardList(text);
   if (!game_.allows(sent)) {
     announceTurn(site);
     return PlayResult::Refused;
   }
-  CardList cards = sent;
-  sortCards(cards);
+  cards::CardList cards = sent;
+  cards::sortCards(cards);
   turns_.push_back(game::turnRecord(game_, cards));
   game_.apply(cards);
 
   if (sent.empty()) {
     // Everyone still in play passed: the round's points went to a side.
-    if (game_.leading()) broadcast(formatScore(game_.sideScore[0], game_.sideScore[1]));
+    if (game_.leading()) broadcast(protocol::formatScore(game_.sideScore[0], game_.sideScore[1]));
     beginTurn(now);
     announcePlay(site, "");
     return PlayResult::Accepted;
   }
   // Relay the cards in the order they were sent, in the canonical text.
-  announcePlay(site, formatCardList(sent));
+  announcePlay(site, cards::formatCardList(sent));
   if (game_.over) {
     finishGame();
     endGame(now);
@@ -252,10 +252,10 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
 }
 
 void CTable::finishGame() {
-  broadcast(formatScore(game_.sideScore[0], game_.sideScore[1]));
-  SeatViews results;
+  broadcast(protocol::formatScore(game_.sideScore[0], game_.sideScore[1]));
+  protocol::SeatViews results;
   for (int site = 0; site < kSeats; ++site) results[site] = {seats_[site].name, game_.result(site)};
-  broadcast(formatOver(results));
+  broadcast(protocol::formatOver(results));
   sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) + " over after " +
             std::to_string(game_.turns) + " turns, p0 " + std::to_string(game_.sideScore[0]) +
             " p1 " + std::to_string(game_.sideScore[1]));
@@ -302,18 +302,18 @@ void CTable::askBot() {
   sink_.botDecided(Clock::now() - began);
 }
 
-void CTable::botDecisionReady(std::uint64_t ticket, CardList play) {
+void CTable::botDecisionReady(std::uint64_t ticket, cards::CardList play) {
   if (playing_ && ticket == botTicket_ && !botChoice_) botChoice_ = std::move(play);
 }
 
 void CTable::botMove(TimePoint now) {
   const int site = game_.turn;
-  const CardList choice = std::move(*botChoice_);
+  const cards::CardList choice = std::move(*botChoice_);
   botChoice_.reset();
-  if (play(site, formatCardList(choice), now) == PlayResult::Accepted) return;
+  if (play(site, cards::formatCardList(choice), now) == PlayResult::Accepted) return;
   ++botRefusals_;
-  const CardList fallback = game::automaticPlay(game_.hand(site), game_.leading());
-  if (play(site, formatCardList(fallback), now) == PlayResult::Refused) {
+  const cards::CardList fallback = game::automaticPlay(game_.hand(site), game_.leading());
+  if (play(site, cards::formatCardList(fallback), now) == PlayResult::Refused) {
     botDeadline_ = now + std::max<Duration>(options_.botDelay, std::chrono::seconds(1));
     botChoice_ = fallback;
   }
@@ -334,8 +334,8 @@ void CTable::advance(TimePoint now) {
         handToBot(site, HandOver::MissedTurns, now);
         continue;
       }
-      if (play(site, formatCardList(game::automaticPlay(game_.hand(site), game_.leading())), now) ==
-          PlayResult::Refused)
+      if (play(site, cards::formatCardList(game::automaticPlay(game_.hand(site), game_.leading())),
+               now) == PlayResult::Refused)
         turnDeadline_ = now + options_.turnTimeout;
       continue;
     }
@@ -345,7 +345,7 @@ void CTable::advance(TimePoint now) {
       stSeat& s = seats_[site];
       if (s.occupied && !s.bot && !s.ready && s.readyDeadline && *s.readyDeadline <= now) {
         const int connection = s.connection;
-        sendTo(site, formatTimeout());
+        sendTo(site, protocol::formatTimeout());
         removeSeat(site);
         announceSeats();
         sink_.released(connection);

@@ -92,14 +92,14 @@ RejoinResult CTable::rejoin(int site, int connection, TimePoint now) {
   s.connection = connection;
   sink_.log("table " + std::to_string(desk_) + ": " + s.humanName + " took seat " +
             std::to_string(site) + " back");
-  sink_.send(connection, formatRejoinReply(desk_, site, s.humanName, s.token));
+  sink_.send(connection, protocol::formatRejoinReply(desk_, site, s.humanName, s.token));
   giveBack(site, now);
   sendTo(site, resumeFor(site, now));
   return RejoinResult::Rejoined;
 }
 
 std::string CTable::resumeFor(int site, TimePoint now) const {
-  stResumeView view;
+  protocol::stResumeView view;
   view.hand = game_.hand(site);
   std::copy(game_.left.begin(), game_.left.end(), view.counts.begin());
   view.per = game_.leading() ? -1 : game_.lastPlayer;
@@ -111,9 +111,9 @@ std::string CTable::resumeFor(int site, TimePoint now) const {
   view.p1 = game_.sideScore[1];
   // The client counts down from the start of the turn, as every seat does.
   const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - turnBegan_);
-  view.clock = int(
-      std::clamp<std::int64_t>(kTurnCountdownSeconds - elapsed.count(), 0, kTurnCountdownSeconds));
-  return formatResume(view);
+  view.clock = int(std::clamp<std::int64_t>(protocol::kTurnCountdownSeconds - elapsed.count(), 0,
+                                            protocol::kTurnCountdownSeconds));
+  return protocol::formatResume(view);
 }
 
 void CTable::expireKeptSeats(TimePoint now) {

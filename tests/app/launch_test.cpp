@@ -35,7 +35,7 @@ class LaunchTest : public testing::Test {
  protected:
   void SetUp() override { engine::Configuration::getInstance()->clear(); }
   void TearDown() override {
-    CMessageQueue::getInstance()->disconnect();
+    net::CMessageQueue::getInstance()->disconnect();
     engine::Director::getInstance()->reset();
   }
 
@@ -112,7 +112,7 @@ class UserConfigTest : public LaunchTest {
       ::unsetenv("XDG_CONFIG_HOME");
     }
     fs::remove_all(home_);
-    CMessageQueue::getInstance()->setConnectTimeout(kDefaultConnectTimeout);
+    net::CMessageQueue::getInstance()->setConnectTimeout(net::kDefaultConnectTimeout);
     LaunchTest::TearDown();
   }
   void writeUserConfig(const std::string& host, std::uint16_t port) {
@@ -165,7 +165,7 @@ TEST_F(UserConfigTest, AnUnansweredServerIsGivenUpAfterTheTimeout) {
   EXPECT_EQ(line, "quartet: can not connect to '127.0.0.1' port " +
                       std::to_string(unanswered.port()) + ": timed out\n" + kLocalHint);
   EXPECT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(CMessageQueue::getInstance()->connectTimeout(), std::chrono::milliseconds(300));
+  EXPECT_EQ(net::CMessageQueue::getInstance()->connectTimeout(), std::chrono::milliseconds(300));
 }
 
 // The local game's server can not listen: said once, in the box and in a

@@ -150,7 +150,7 @@ TEST(LocalGameProcess, OpensTheLobbyOnItsOwnServer) {
   CTestClient visitor(*port);
   int online = -1;
   for (int i = 0; i < 200 && online != 2; ++i) {
-    ASSERT_TRUE(visitor.send(onlineQueryRequest()));
+    ASSERT_TRUE(visitor.send(protocol::onlineQueryRequest()));
     const auto reply = visitor.receiveKind("query");
     ASSERT_TRUE(reply);
     online = onlineOf(*reply);
@@ -186,13 +186,13 @@ TEST(LocalGameProcess, ClosingAtAnyMomentEndsTheProgram) {
     std::optional<CTestClient> visitor;
     if (moment.atTable) {
       visitor.emplace(*port);
-      ASSERT_TRUE(visitor->send(quickJoinRequest()));
+      ASSERT_TRUE(visitor->send(protocol::quickJoinRequest()));
       const auto added = visitor->receiveKind("add");
       ASSERT_TRUE(added);
       std::smatch m;
       ASSERT_TRUE(
           std::regex_search(*added, m, std::regex(R"re("desk":"?(\d+)"?,"site":"?(\d+))re")));
-      ASSERT_TRUE(visitor->send(readyRequest(std::stoi(m[1]), std::stoi(m[2]))));
+      ASSERT_TRUE(visitor->send(protocol::readyRequest(std::stoi(m[1]), std::stoi(m[2]))));
       ASSERT_TRUE(visitor->receiveKind("start"));
     }
     std::this_thread::sleep_for(moment.after);

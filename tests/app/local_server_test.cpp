@@ -50,12 +50,12 @@ TEST(LocalServer, SeatsComputerPlayersAndStopsWithEveryConnectionClosed) {
 
   CTestClient client(server.port());
   ASSERT_TRUE(client.connected());
-  ASSERT_TRUE(client.send(quickJoinRequest()));
+  ASSERT_TRUE(client.send(protocol::quickJoinRequest()));
   const auto added = client.receiveKind("add");
   ASSERT_TRUE(added);
   const auto [desk, site] = seatOf(*added);
   ASSERT_GE(desk, 0) << *added;
-  ASSERT_TRUE(client.send(readyRequest(desk, site)));
+  ASSERT_TRUE(client.send(protocol::readyRequest(desk, site)));
   // Three computer players took the other seats: the game starts at once.
   ASSERT_TRUE(client.receiveKind("start"));
 
@@ -93,7 +93,7 @@ TEST(LocalServer, AServerThatFailsClosesItsConnectionsAndSaysWhyOnce) {
   std::string error;
   ASSERT_TRUE(server.start(error)) << error;
   CTestClient client(server.port());
-  ASSERT_TRUE(client.send(onlineQueryRequest()));
+  ASSERT_TRUE(client.send(protocol::onlineQueryRequest()));
   ASSERT_TRUE(client.receiveKind("query"));
 
   fail = true;

@@ -40,7 +40,7 @@ Clock::duration endAroundAFailure(EndAt when, std::chrono::microseconds delay) {
   auto app = std::make_unique<engine::HeadlessApp>(windowBoxes());
   app->runLayer(engine::Layer::create());
   test_support::configureClient(peer);
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   EXPECT_TRUE(queue->connect());
   EXPECT_TRUE(peer.accept());
 

@@ -21,7 +21,7 @@ class SpriteFramesTest : public testing::Test {
 };
 
 TEST_F(SpriteFramesTest, RegistersAllFortyNineNamesWithTheirImages) {
-  ASSERT_EQ(registerSpriteFrames(), "");
+  ASSERT_EQ(app::registerSpriteFrames(), "");
   std::map<std::string, std::string> expected;
   for (int i = 0; i < 4; ++i) expected["flower" + std::to_string(i)] = "poker_flower.png";
   for (int i = 0; i <= 12; ++i) {
@@ -51,7 +51,7 @@ TEST_F(SpriteFramesTest, RegistersAllFortyNineNamesWithTheirImages) {
 }
 
 TEST_F(SpriteFramesTest, Rectangles) {
-  ASSERT_EQ(registerSpriteFrames(), "");
+  ASSERT_EQ(app::registerSpriteFrames(), "");
   struct Case {
     const char* name;
     engine::Rect rect;
@@ -79,7 +79,7 @@ TEST_F(SpriteFramesTest, Rectangles) {
 
 // A rectangle reaching past its image would draw a clipped or empty frame.
 TEST_F(SpriteFramesTest, EveryRectangleLiesInsideItsImage) {
-  ASSERT_EQ(registerSpriteFrames(), "");
+  ASSERT_EQ(app::registerSpriteFrames(), "");
   const char* names[] = {"flower1", "r_num12", "b_num12", "back",   "login",
                          "nick",    "pass",    "rpass",   "sep",    "add_desk_bg",
                          "surplus", "putbtn",  "zhunbei", "beijing"};
@@ -95,11 +95,11 @@ TEST_F(SpriteFramesTest, EveryRectangleLiesInsideItsImage) {
 }
 
 TEST_F(SpriteFramesTest, GroupsRegisterOnlyTheirOwnFrames) {
-  ASSERT_EQ(registerCardFrames(), "");
+  ASSERT_EQ(app::registerCardFrames(), "");
   EXPECT_EQ(engine::SpriteFrameCache::getInstance()->size(), 34u);
-  ASSERT_EQ(registerInterfaceFrames(), "");
+  ASSERT_EQ(app::registerInterfaceFrames(), "");
   EXPECT_EQ(engine::SpriteFrameCache::getInstance()->size(), 45u);
-  ASSERT_EQ(registerTableFrames(), "");
+  ASSERT_EQ(app::registerTableFrames(), "");
   EXPECT_EQ(engine::SpriteFrameCache::getInstance()->size(), 49u);
   EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSpriteFrameAvailable("beijing"));
 }

@@ -62,16 +62,16 @@ class StartupTest : public testing::Test {
     engine::Configuration::getInstance()->clear();
   }
   void TearDown() override {
-    CMessageQueue::getInstance()->disconnect();
+    net::CMessageQueue::getInstance()->disconnect();
     engine::Director::getInstance()->reset();
     engine::Configuration::getInstance()->clear();
   }
 
   static std::size_t frameCount() { return engine::SpriteFrameCache::getInstance()->size(); }
-  static CHallScene* runningLobby() {
+  static scenes::CHallScene* runningLobby() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr || scene->getChildrenCount() != 1) return nullptr;
-    return dynamic_cast<CHallScene*>(scene->getChildren().front());
+    return dynamic_cast<scenes::CHallScene*>(scene->getChildren().front());
   }
 
   test_support::MessageBoxRecorder boxes;
@@ -81,7 +81,7 @@ class StartupTest : public testing::Test {
 TEST_F(StartupTest, OpensTheWindowAndTheLobbyOnTheConfiguredServer) {
   // Without the table helpers: the fixed window of old.
   TempConfig config("Quartet under test", peer.port(), "127.0.0.1", "0");
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   delegate.initGLContextAttrs();
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
 
@@ -112,7 +112,7 @@ TEST_F(StartupTest, UnreachableServerShowsTheBoxAndStopsBeforeFramesAndLobby) {
   const std::uint16_t port = peer.port();
   peer.closeListener();
   TempConfig config("Quartet", port);
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   EXPECT_FALSE(delegate.applicationDidFinishLaunching());
 
   EXPECT_EQ(boxes.boxes(), std::vector<RecordedBox>({{kConnectBox, "错误"}}));
@@ -124,7 +124,7 @@ TEST_F(StartupTest, UnreachableServerShowsTheBoxAndStopsBeforeFramesAndLobby) {
 
 TEST_F(StartupTest, AHostNameReachesTheServer) {
   TempConfig config("Quartet", peer.port(), "localhost");
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   ASSERT_TRUE(peer.accept());
   EXPECT_EQ(peer.readFrame(), R"({"opt":"query"})");
@@ -165,7 +165,7 @@ TEST_F(StartupTest, EachFailureShowsTheBoxAndNamesItsCause) {
       SCOPED_TRACE(c.name);
       engine::Configuration::getInstance()->clear();
       testing::internal::CaptureStderr();
-      AppDelegate delegate(c.config);
+      app::AppDelegate delegate(c.config);
       EXPECT_FALSE(delegate.applicationDidFinishLaunching());
       EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
     }
@@ -174,13 +174,13 @@ TEST_F(StartupTest, EachFailureShowsTheBoxAndNamesItsCause) {
 
   TempConfig silent("Quartet", unanswered.port(), "127.0.0.1");
   engine::Configuration::getInstance()->clear();
-  CMessageQueue::getInstance()->setConnectTimeout(std::chrono::milliseconds(300));
+  net::CMessageQueue::getInstance()->setConnectTimeout(std::chrono::milliseconds(300));
   testing::internal::CaptureStderr();
   const auto start = std::chrono::steady_clock::now();
-  AppDelegate delegate(silent.path());
+  app::AppDelegate delegate(silent.path());
   EXPECT_FALSE(delegate.applicationDidFinishLaunching());
   const auto waited = std::chrono::steady_clock::now() - start;
-  CMessageQueue::getInstance()->setConnectTimeout(kDefaultConnectTimeout);
+  net::CMessageQueue::getInstance()->setConnectTimeout(net::kDefaultConnectTimeout);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "quartet: can not connect to '127.0.0.1' port " + unansweredPort + ": timed out\n" +
                 kLocalHint);
@@ -195,7 +195,7 @@ TEST_F(StartupTest, UnreachableServerEndsTheRunWithAFailure) {
   const std::uint16_t port = peer.port();
   peer.closeListener();
   TempConfig config("Quartet", port);
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   EXPECT_EQ(engine::Application::getInstance()->run(), 1);
   EXPECT_EQ(boxes.count(), 1u);
 }
@@ -205,7 +205,7 @@ TEST_F(StartupTest, AnExistingViewIsKeptAndTheTitleNotRead) {
   engine::GLView* before = engine::Director::getInstance()->getOpenGLView();
   ASSERT_NE(before, nullptr);
   TempConfig config("Not this title", peer.port());
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), before);
   EXPECT_EQ(app.platform().title(), "");
@@ -218,7 +218,7 @@ TEST_F(StartupTest, ATallerFrameKeepsTheScaleAtOne) {
   options.frameSize = engine::Size(1920, 1080);
   engine::HeadlessApp app(options);
   TempConfig config("Quartet", peer.port(), "127.0.0.1", "0");
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView()->getFrameSize(),
             engine::Size(1920, 1080));
@@ -234,7 +234,7 @@ TEST_F(StartupTest, WithTheHelpersTheTableIsFittedWhole) {
   options.frameSize = engine::Size(1600, 1000);
   engine::HeadlessApp app(options);
   TempConfig config("Quartet", peer.port(), "127.0.0.1", "1");
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
   EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::SHOW_ALL);
@@ -251,16 +251,16 @@ TEST_F(StartupTest, SetsTheContentScaleFromTheFrame) {
     engine::HeadlessApp app(options);
     engine::Director::getInstance()->setContentScaleFactor(2.5f);
     TempConfig config("Quartet", peer.port());
-    AppDelegate delegate(config.path());
+    app::AppDelegate delegate(config.path());
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     EXPECT_FLOAT_EQ(engine::Director::getInstance()->getContentScaleFactor(), 1.0f);
-    CMessageQueue::getInstance()->disconnect();
+    net::CMessageQueue::getInstance()->disconnect();
   }
 }
 
 TEST_F(StartupTest, BackgroundStopsAndForegroundRestartsOnlyTheDrawing) {
   TempConfig config("Quartet", peer.port());
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   ASSERT_TRUE(peer.accept());
   engine::Director* director = engine::Director::getInstance();
@@ -270,10 +270,10 @@ TEST_F(StartupTest, BackgroundStopsAndForegroundRestartsOnlyTheDrawing) {
   EXPECT_TRUE(director->isAnimating());
   // The connection is untouched: a reply still reaches the lobby.
   ASSERT_TRUE(peer.sendFrame(R"({"opt":"query","online":"8","version":"26"})"));
-  for (int i = 0; i < 1000 && CMessageQueue::getInstance()->size() == 0; ++i) {
+  for (int i = 0; i < 1000 && net::CMessageQueue::getInstance()->size() == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(CMessageQueue::getInstance()->size(), 1u);
+  EXPECT_EQ(net::CMessageQueue::getInstance()->size(), 1u);
 }
 
 // A copy of the resources with one image taken away, searched alone.
@@ -307,14 +307,14 @@ class MissingImageTest : public StartupTest {
 };
 
 TEST_F(MissingImageTest, RegistrationNamesTheMissingFile) {
-  EXPECT_EQ(registerSpriteFrames(), "poker_num.png");
+  EXPECT_EQ(app::registerSpriteFrames(), "poker_num.png");
   // The frames of the other images are there all the same.
   EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isSpriteFrameAvailable("beijing"));
 }
 
 TEST_F(MissingImageTest, StartupShowsABoxNamingTheFileAndFails) {
   TempConfig config("Quartet", peer.port());
-  AppDelegate delegate(config.path());
+  app::AppDelegate delegate(config.path());
   EXPECT_FALSE(delegate.applicationDidFinishLaunching());
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.boxes()[0].title, "错误");

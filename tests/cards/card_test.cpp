@@ -14,7 +14,7 @@ namespace {
 
 TEST(CardCode, RankAndSuit) {
   struct Case {
-    CardCode code;
+    cards::CardCode code;
     std::int32_t rank;
     std::int32_t suit;
   };
@@ -22,14 +22,14 @@ TEST(CardCode, RankAndSuit) {
                         {52, 13, 0}, {53, 13, 1}, {55, 13, 3}, {-1, 0, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(cardRank(c.code), c.rank);
-    EXPECT_EQ(cardSuit(c.code), c.suit);
+    EXPECT_EQ(cards::cardRank(c.code), c.rank);
+    EXPECT_EQ(cards::cardSuit(c.code), c.suit);
   }
 }
 
 TEST(CardCode, StrengthValues) {
   struct Case {
-    CardCode code;
+    cards::CardCode code;
     std::int32_t strength;
     std::int32_t plain;
     std::int32_t sameCode;
@@ -42,71 +42,71 @@ TEST(CardCode, StrengthValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(cardStrength(c.code), c.strength);
-    EXPECT_EQ(cardPlainStrength(c.code), c.plain);
-    EXPECT_EQ(sameCodeStrength(c.code), c.sameCode);
+    EXPECT_EQ(cards::cardStrength(c.code), c.strength);
+    EXPECT_EQ(cards::cardPlainStrength(c.code), c.plain);
+    EXPECT_EQ(cards::sameCodeStrength(c.code), c.sameCode);
   }
 }
 
 // Ranks 2..12, then 0, then 1, suit deciding within a rank, then the jokers.
-std::vector<CardCode> singleCardOrder() {
-  std::vector<CardCode> order;
+std::vector<cards::CardCode> singleCardOrder() {
+  std::vector<cards::CardCode> order;
   for (std::int32_t rank : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1}) {
     for (std::int32_t suit = 0; suit < 4; ++suit) order.push_back(4 * rank + suit);
   }
-  order.push_back(kBlackJoker);
-  order.push_back(kRedJoker);
+  order.push_back(cards::kBlackJoker);
+  order.push_back(cards::kRedJoker);
   return order;
 }
 
 TEST(CardCode, PlainStrengthFollowsRankOrder) {
-  const std::vector<CardCode> order = singleCardOrder();
+  const std::vector<cards::CardCode> order = singleCardOrder();
   for (std::size_t i = 1; i < order.size(); ++i) {
     SCOPED_TRACE(order[i]);
-    EXPECT_LT(cardPlainStrength(order[i - 1]), cardPlainStrength(order[i]));
+    EXPECT_LT(cards::cardPlainStrength(order[i - 1]), cards::cardPlainStrength(order[i]));
   }
 }
 
 TEST(CardCode, StrengthPutsSpecialCardOnTop) {
-  for (CardCode code = kMinCard; code <= kMaxCard; ++code) {
+  for (cards::CardCode code = cards::kMinCard; code <= cards::kMaxCard; ++code) {
     SCOPED_TRACE(code);
-    if (code == kSpecialCard) {
-      EXPECT_EQ(cardStrength(code), kTopStrength);
+    if (code == cards::kSpecialCard) {
+      EXPECT_EQ(cards::cardStrength(code), cards::kTopStrength);
     } else {
-      EXPECT_EQ(cardStrength(code), cardPlainStrength(code));
-      EXPECT_LT(cardStrength(code), kTopStrength);
+      EXPECT_EQ(cards::cardStrength(code), cards::cardPlainStrength(code));
+      EXPECT_LT(cards::cardStrength(code), cards::kTopStrength);
     }
   }
 }
 
 TEST(CardCode, SameCodeStrengthOrdersBySuitThenRank) {
-  std::vector<CardCode> order;
+  std::vector<cards::CardCode> order;
   for (std::int32_t suit = 0; suit < 4; ++suit) {
     for (std::int32_t rank : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0, 1}) {
-      if (4 * rank + suit != kSpecialCard) order.push_back(4 * rank + suit);
+      if (4 * rank + suit != cards::kSpecialCard) order.push_back(4 * rank + suit);
     }
   }
-  order.push_back(kBlackJoker);
-  order.push_back(kRedJoker);
-  order.push_back(kSpecialCard);
+  order.push_back(cards::kBlackJoker);
+  order.push_back(cards::kRedJoker);
+  order.push_back(cards::kSpecialCard);
   for (std::size_t i = 1; i < order.size(); ++i) {
     SCOPED_TRACE(order[i]);
-    EXPECT_LT(sameCodeStrength(order[i - 1]), sameCodeStrength(order[i]));
+    EXPECT_LT(cards::sameCodeStrength(order[i - 1]), cards::sameCodeStrength(order[i]));
   }
 }
 
 TEST(CardCode, SameCodeStrengthSaturatesAtTheEndsOfTheRange) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-  EXPECT_EQ(sameCodeStrength(kMax), kMax);
-  EXPECT_EQ(sameCodeStrength(kMin + 1), kMin);
-  EXPECT_EQ(sameCodeStrength(kMin), kMin);
+  EXPECT_EQ(cards::sameCodeStrength(kMax), kMax);
+  EXPECT_EQ(cards::sameCodeStrength(kMin + 1), kMin);
+  EXPECT_EQ(cards::sameCodeStrength(kMin), kMin);
 }
 
 TEST(CardList, SortIsAscendingCodeOrder) {
-  CardList cards{53, 0, 19, 8, 8};
-  sortCards(cards);
-  EXPECT_EQ(cards, (CardList{0, 8, 8, 19, 53}));
+  cards::CardList cards{53, 0, 19, 8, 8};
+  cards::sortCards(cards);
+  EXPECT_EQ(cards, (cards::CardList{0, 8, 8, 19, 53}));
 }
 
 // Short and long lists, valid codes and any other integers, few and many copies.
@@ -116,13 +116,13 @@ TEST(CardList, SortAgreesWithAComparisonSort) {
     for (std::uint32_t spread : {1u, 2u, 54u, 64u, 65u, 4000u}) {
       for (int offset : {0, -2}) {
         SCOPED_TRACE(testing::Message() << size << " cards in " << offset << ".." << spread);
-        CardList cards;
+        cards::CardList cards;
         for (std::size_t i = 0; i < size; ++i) {
-          cards.push_back(static_cast<CardCode>(random() % spread) + offset);
+          cards.push_back(static_cast<cards::CardCode>(random() % spread) + offset);
         }
-        CardList expected = cards;
+        cards::CardList expected = cards;
         std::sort(expected.begin(), expected.end());
-        sortCards(cards);
+        cards::sortCards(cards);
         EXPECT_EQ(cards, expected);
       }
     }
@@ -151,7 +151,7 @@ TEST(CardList, SplitString) {
   for (const Case& c : cases) {
     SCOPED_TRACE("text '" + c.text + "' at '" + c.delimiter + "'");
     std::vector<std::string> pieces{"left over"};
-    splitString(c.text, c.delimiter, pieces);
+    cards::splitString(c.text, c.delimiter, pieces);
     EXPECT_EQ(pieces, c.pieces);
   }
 }
@@ -159,7 +159,7 @@ TEST(CardList, SplitString) {
 TEST(CardList, Parse) {
   struct Case {
     std::string text;
-    CardList cards;
+    cards::CardList cards;
   };
   const Case cases[] = {
       {"", {}},
@@ -179,22 +179,23 @@ TEST(CardList, Parse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.text + "'");
-    EXPECT_EQ(parseCardList(c.text), c.cards);
+    EXPECT_EQ(cards::parseCardList(c.text), c.cards);
   }
 }
 
 TEST(CardList, Format) {
-  EXPECT_EQ(formatCardList(CardList{}), "");
-  EXPECT_EQ(formatCardList(CardList{3, 3, 52}), "3,3,52,");
-  EXPECT_EQ(formatCardList(CardList{-5, 0}), "-5,0,");
-  EXPECT_EQ(formatCardList(CardList{std::numeric_limits<std::int32_t>::min()}), "-2147483648,");
+  EXPECT_EQ(cards::formatCardList(cards::CardList{}), "");
+  EXPECT_EQ(cards::formatCardList(cards::CardList{3, 3, 52}), "3,3,52,");
+  EXPECT_EQ(cards::formatCardList(cards::CardList{-5, 0}), "-5,0,");
+  EXPECT_EQ(cards::formatCardList(cards::CardList{std::numeric_limits<std::int32_t>::min()}),
+            "-2147483648,");
 }
 
 TEST(CardList, FormatThenParseGivesTheList) {
-  CardList all;
-  for (CardCode code = kMinCard; code <= kMaxCard; ++code) all.push_back(code);
+  cards::CardList all;
+  for (cards::CardCode code = cards::kMinCard; code <= cards::kMaxCard; ++code) all.push_back(code);
   all.push_back(8);
-  EXPECT_EQ(parseCardList(formatCardList(all)), all);
+  EXPECT_EQ(cards::parseCardList(cards::formatCardList(all)), all);
 }
 
 }  // namespace

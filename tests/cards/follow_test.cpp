@@ -9,28 +9,29 @@
 
 namespace {
 
-CardList ofRank(std::int32_t rank, int count) {
-  CardList cards;
+cards::CardList ofRank(std::int32_t rank, int count) {
+  cards::CardList cards;
   for (int i = 0; i < count; ++i) cards.push_back(4 * rank + i % 4);
   return cards;
 }
 
 struct Case {
-  CardList previous;
-  CardList play;
+  cards::CardList previous;
+  cards::CardList play;
   bool follows;
 };
 
 std::string describe(const Case& c) {
-  return "previous '" + formatCardList(c.previous) + "' play '" + formatCardList(c.play) + "'";
+  return "previous '" + cards::formatCardList(c.previous) + "' play '" +
+         cards::formatCardList(c.play) + "'";
 }
 
 void expectCases(std::span<const Case> cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c));
-    CardList previous = c.previous;
-    CardList play = c.play;
-    EXPECT_EQ(canFollow(previous, play), c.follows);
+    cards::CardList previous = c.previous;
+    cards::CardList play = c.play;
+    EXPECT_EQ(cards::canFollow(previous, play), c.follows);
   }
 }
 
@@ -111,11 +112,11 @@ TEST(CanFollow, SortsBothListsWhateverTheResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(describe(c));
-    CardList previous = c.previous;
-    CardList play = c.play;
-    EXPECT_EQ(canFollow(previous, play), c.follows);
-    CardList sortedPrevious = c.previous;
-    CardList sortedPlay = c.play;
+    cards::CardList previous = c.previous;
+    cards::CardList play = c.play;
+    EXPECT_EQ(cards::canFollow(previous, play), c.follows);
+    cards::CardList sortedPrevious = c.previous;
+    cards::CardList sortedPlay = c.play;
     std::sort(sortedPrevious.begin(), sortedPrevious.end());
     std::sort(sortedPlay.begin(), sortedPlay.end());
     EXPECT_EQ(previous, sortedPrevious);

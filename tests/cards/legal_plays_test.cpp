@@ -18,23 +18,23 @@
 
 namespace {
 
-bool follows(const CardList& previous, const CardList& play) {
-  CardList before = previous;
-  CardList after = play;
-  return canFollow(before, after);
+bool follows(const cards::CardList& previous, const cards::CardList& play) {
+  cards::CardList before = previous;
+  cards::CardList after = play;
+  return cards::canFollow(before, after);
 }
 
-std::string describe(const std::vector<CardList>& plays) {
+std::string describe(const std::vector<cards::CardList>& plays) {
   std::string text;
-  for (const CardList& play : plays) text += "[" + formatCardList(play) + "] ";
+  for (const cards::CardList& play : plays) text += "[" + cards::formatCardList(play) + "] ";
   return text;
 }
 
 // Every distinct non-empty sub-multiset of `hand`, in ascending code order.
-std::vector<CardList> subMultisets(CardList hand) {
-  sortCards(hand);
-  std::vector<CardList> all;
-  CardList picked;
+std::vector<cards::CardList> subMultisets(cards::CardList hand) {
+  cards::sortCards(hand);
+  std::vector<cards::CardList> all;
+  cards::CardList picked;
   auto walk = [&](auto& self, std::size_t i) -> void {
     if (i == hand.size()) {
       if (!picked.empty()) all.push_back(picked);
@@ -55,27 +55,28 @@ std::vector<CardList> subMultisets(CardList hand) {
 
 // What holds for any answer: each play sorted, drawn from the hand, followed
 // by canFollow, listed once, and the list in strictly ascending order.
-void expectSound(const CardList& hand, const CardList& previous,
-                 const std::vector<CardList>& plays) {
-  std::array<int, kMaxCard + 1> inHand{};
-  for (CardCode code : hand) {
-    if (isValidCard(code)) ++inHand[code];
+void expectSound(const cards::CardList& hand, const cards::CardList& previous,
+                 const std::vector<cards::CardList>& plays) {
+  std::array<int, cards::kMaxCard + 1> inHand{};
+  for (cards::CardCode code : hand) {
+    if (cards::isValidCard(code)) ++inHand[code];
   }
   for (std::size_t i = 0; i < plays.size(); ++i) {
-    const CardList& play = plays[i];
-    ASSERT_TRUE(std::is_sorted(play.begin(), play.end())) << formatCardList(play);
-    std::array<int, kMaxCard + 1> used{};
-    for (CardCode code : play) {
-      ASSERT_TRUE(isValidCard(code)) << formatCardList(play);
-      ASSERT_LE(++used[code], inHand[code]) << formatCardList(play) << " not in the hand";
+    const cards::CardList& play = plays[i];
+    ASSERT_TRUE(std::is_sorted(play.begin(), play.end())) << cards::formatCardList(play);
+    std::array<int, cards::kMaxCard + 1> used{};
+    for (cards::CardCode code : play) {
+      ASSERT_TRUE(cards::isValidCard(code)) << cards::formatCardList(play);
+      ASSERT_LE(++used[code], inHand[code]) << cards::formatCardList(play) << " not in the hand";
     }
-    ASSERT_TRUE(follows(previous, play)) << formatCardList(play);
+    ASSERT_TRUE(follows(previous, play)) << cards::formatCardList(play);
     if (i > 0) {
-      ASSERT_TRUE(isCheaperPlay(plays[i - 1], play))
-          << formatCardList(plays[i - 1]) << " listed before " << formatCardList(play);
+      ASSERT_TRUE(cards::isCheaperPlay(plays[i - 1], play))
+          << cards::formatCardList(plays[i - 1]) << " listed before "
+          << cards::formatCardList(play);
     }
   }
-  std::vector<CardList> distinct = plays;
+  std::vector<cards::CardList> distinct = plays;
   std::sort(distinct.begin(), distinct.end());
   ASSERT_EQ(std::adjacent_find(distinct.begin(), distinct.end()), distinct.end())
       << "repeated play in " << describe(plays);
@@ -88,7 +89,7 @@ class CSmallHands {
  public:
   explicit CSmallHands(std::uint32_t seed) : random_(seed) {}
 
-  CardList draw() {
+  cards::CardList draw() {
     const int decks = 1 + below(4);
     const int first = 1 + below(12);
     const int ranks = 1 + below(5);
@@ -96,7 +97,7 @@ class CSmallHands {
     for (int r = first; r < first + ranks && r <= 12; ++r) chosen.push_back(r);
     if (below(3) == 0) chosen.push_back(0);
     if (below(4) == 0) chosen.push_back(13);
-    CardList shoe;
+    cards::CardList shoe;
     for (int d = 0; d < decks; ++d) {
       for (int r : chosen) {
         for (int s = 0; s < (r == 13 ? 2 : 4); ++s) shoe.push_back(4 * r + s);
@@ -104,7 +105,8 @@ class CSmallHands {
     }
     // Jokers of four decks whenever they are in, so that five may meet.
     if (chosen.back() == 13) {
-      for (int d = decks; d < 4; ++d) shoe.insert(shoe.end(), {kBlackJoker, kRedJoker});
+      for (int d = decks; d < 4; ++d)
+        shoe.insert(shoe.end(), {cards::kBlackJoker, cards::kRedJoker});
     }
     std::shuffle(shoe.begin(), shoe.end(), random_);
     shoe.resize(std::min<std::size_t>(shoe.size(), 1 + below(12)));
@@ -122,41 +124,43 @@ TEST(LegalPlays, EqualsEverySubMultisetThatFollowsOnSmallHands) {
   CPlayGenerator plays(0x1e9a2, 3);
   std::array<int, 9> kinds{};
   for (int round = 0; round < 500; ++round) {
-    const CardList hand = hands.draw();
-    const std::vector<CardList> candidates = subMultisets(hand);
-    std::vector<CardList> leads;
-    for (const CardList& play : candidates) {
+    const cards::CardList hand = hands.draw();
+    const std::vector<cards::CardList> candidates = subMultisets(hand);
+    std::vector<cards::CardList> leads;
+    for (const cards::CardList& play : candidates) {
       if (follows({}, play)) leads.push_back(play);
     }
     // A free lead, one of the hand's own leads (so that many plays follow),
     // a combination of another shoe, and a random draw, often no combination.
-    std::vector<CardList> previous = {{}, plays.combination(), plays.draw(1 + plays.below(5))};
+    std::vector<cards::CardList> previous = {
+        {}, plays.combination(), plays.draw(1 + plays.below(5))};
     if (!leads.empty()) previous.push_back(leads[hands.below(static_cast<int>(leads.size()))]);
-    for (const CardList& before : previous) {
-      SCOPED_TRACE("hand " + formatCardList(hand) + " previous " + formatCardList(before));
-      std::set<CardList> expected;
-      for (const CardList& play : candidates) {
+    for (const cards::CardList& before : previous) {
+      SCOPED_TRACE("hand " + cards::formatCardList(hand) + " previous " +
+                   cards::formatCardList(before));
+      std::set<cards::CardList> expected;
+      for (const cards::CardList& play : candidates) {
         if (follows(before, play)) expected.insert(play);
       }
-      const std::vector<CardList> listed = legalPlays(hand, before);
+      const std::vector<cards::CardList> listed = cards::legalPlays(hand, before);
       expectSound(hand, before, listed);
-      ASSERT_EQ(std::set<CardList>(listed.begin(), listed.end()), expected);
+      ASSERT_EQ(std::set<cards::CardList>(listed.begin(), listed.end()), expected);
       ASSERT_EQ(listed.size(), expected.size());
-      for (const CardList& play : listed) ++kinds[classifyPlay(play).kind];
+      for (const cards::CardList& play : listed) ++kinds[cards::classifyPlay(play).kind];
     }
   }
   // The hands reach every kind, so none is left untested.
-  for (int kind = PLAY_SINGLE; kind <= PLAY_TRIPLE_RUN; ++kind) {
+  for (int kind = cards::PLAY_SINGLE; kind <= cards::PLAY_TRIPLE_RUN; ++kind) {
     EXPECT_GE(kinds[kind], 20) << "kind " << kind;
   }
 }
 
 // Plays of the hand shaped like combinations: cards of a run of neighbouring
 // ranks (crowned by rank index 0 now and then), or of two ranks.
-CardList probe(const CardList& hand, CPlayGenerator& random) {
-  std::array<CardList, 14> byRank;
-  for (CardCode code : hand) {
-    if (isValidCard(code)) byRank[cardRank(code)].push_back(code);
+cards::CardList probe(const cards::CardList& hand, CPlayGenerator& random) {
+  std::array<cards::CardList, 14> byRank;
+  for (cards::CardCode code : hand) {
+    if (cards::isValidCard(code)) byRank[cards::cardRank(code)].push_back(code);
   }
   std::vector<int> ranks;
   if (random.below(3) == 0) {
@@ -169,15 +173,15 @@ CardList probe(const CardList& hand, CPlayGenerator& random) {
     if (random.below(4) == 0) ranks.push_back(0);
   }
   const int width = 1 + random.below(3);
-  CardList play;
+  cards::CardList play;
   for (int r : ranks) {
-    CardList cards = byRank[r];
+    cards::CardList cards = byRank[r];
     random.shuffle(cards);
     const int take = std::min<int>(static_cast<int>(cards.size()),
                                    ranks.size() == 1 ? 1 + random.below(16) : width);
     play.insert(play.end(), cards.begin(), cards.begin() + take);
   }
-  sortCards(play);
+  cards::sortCards(play);
   return play;
 }
 
@@ -188,13 +192,13 @@ TEST(LegalPlays, AgreesWithCanFollowOnRandomHands) {
   const char* setting = std::getenv("QUARTET_LEGAL_PLAYS_HANDS");
   const int count = setting ? std::atoi(setting) : test_support::sanitizerScaled(10'000);
   CPlayGenerator random(0x27);
-  std::vector<CardList> lastPlays;
+  std::vector<cards::CardList> lastPlays;
   long listed = 0;
   long probesFollowing = 0;
   for (int round = 0; round < count; ++round) {
     CPlayGenerator shoe(static_cast<std::uint32_t>(round), 2 + round % 3);
-    const CardList hand = shoe.draw(1 + random.below(27));
-    CardList previous;
+    const cards::CardList hand = shoe.draw(1 + random.below(27));
+    cards::CardList previous;
     switch (round % 4) {
       case 0:
         break;
@@ -208,19 +212,20 @@ TEST(LegalPlays, AgreesWithCanFollowOnRandomHands) {
         if (!lastPlays.empty()) previous = lastPlays[random.below(lastPlays.size())];
         break;
     }
-    SCOPED_TRACE("hand " + formatCardList(hand) + " previous " + formatCardList(previous));
-    const std::vector<CardList> plays = legalPlays(hand, previous);
+    SCOPED_TRACE("hand " + cards::formatCardList(hand) + " previous " +
+                 cards::formatCardList(previous));
+    const std::vector<cards::CardList> plays = cards::legalPlays(hand, previous);
     expectSound(hand, previous, plays);
     if (HasFatalFailure()) return;
     listed += static_cast<long>(plays.size());
     if (!plays.empty()) lastPlays = plays;
 
-    const std::set<CardList> found(plays.begin(), plays.end());
+    const std::set<cards::CardList> found(plays.begin(), plays.end());
     for (int i = 0; i < 10; ++i) {
-      const CardList play = probe(hand, random);
+      const cards::CardList play = probe(hand, random);
       if (play.empty() || !follows(previous, play)) continue;
       ++probesFollowing;
-      ASSERT_TRUE(found.count(play)) << formatCardList(play) << " follows but is missing";
+      ASSERT_TRUE(found.count(play)) << cards::formatCardList(play) << " follows but is missing";
     }
   }
   EXPECT_GT(listed, count);
@@ -229,9 +234,9 @@ TEST(LegalPlays, AgreesWithCanFollowOnRandomHands) {
 
 struct stOrderCase {
   const char* what;
-  CardList hand;
-  CardList previous;
-  std::vector<CardList> expected;
+  cards::CardList hand;
+  cards::CardList previous;
+  std::vector<cards::CardList> expected;
 };
 
 TEST(LegalPlays, ListsTheCheapestFirst) {
@@ -306,13 +311,13 @@ TEST(LegalPlays, ListsTheCheapestFirst) {
   };
   for (const stOrderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<CardList> plays = legalPlays(c.hand, c.previous);
+    const std::vector<cards::CardList> plays = cards::legalPlays(c.hand, c.previous);
     EXPECT_EQ(plays, c.expected) << describe(plays);
   }
 }
 
 TEST(LegalPlays, CheaperPlayComparesKindsSizesStrengthsThenCodes) {
-  const std::vector<CardList> ascending = {
+  const std::vector<cards::CardList> ascending = {
       {8},
       {53},
       {19},
@@ -331,8 +336,9 @@ TEST(LegalPlays, CheaperPlayComparesKindsSizesStrengthsThenCodes) {
   };
   for (std::size_t i = 0; i < ascending.size(); ++i) {
     for (std::size_t j = 0; j < ascending.size(); ++j) {
-      SCOPED_TRACE(formatCardList(ascending[i]) + " against " + formatCardList(ascending[j]));
-      EXPECT_EQ(isCheaperPlay(ascending[i], ascending[j]), i < j);
+      SCOPED_TRACE(cards::formatCardList(ascending[i]) + " against " +
+                   cards::formatCardList(ascending[j]));
+      EXPECT_EQ(cards::isCheaperPlay(ascending[i], ascending[j]), i < j);
     }
   }
 }

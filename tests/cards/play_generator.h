@@ -13,21 +13,22 @@ class CPlayGenerator {
  public:
   explicit CPlayGenerator(std::uint32_t seed, int decks = 2) : random_(seed), decks_(decks) {
     for (int d = 0; d < decks; ++d) {
-      for (CardCode code = kMinCard; code <= kMaxCard; ++code) shoe_.push_back(code);
+      for (cards::CardCode code = cards::kMinCard; code <= cards::kMaxCard; ++code)
+        shoe_.push_back(code);
     }
   }
 
   // `size` distinct cards of the shoe, in shuffled order.
-  CardList draw(int size) {
+  cards::CardList draw(int size) {
     for (int i = 0; i < size; ++i) std::swap(shoe_[i], shoe_[i + below(shoe_.size() - i)]);
-    CardList cards(shoe_.begin(), shoe_.begin() + size);
+    cards::CardList cards(shoe_.begin(), shoe_.begin() + size);
     return cards;
   }
 
   // A play shaped like a combination of a random kind, in shuffled order. Most
   // are legal; some (a black with a red joker, say) are not.
-  CardList combination() {
-    CardList cards;
+  cards::CardList combination() {
+    cards::CardList cards;
     switch (below(7)) {
       case 0:
         return draw(1);
@@ -62,7 +63,7 @@ class CPlayGenerator {
   // Uniform in 0..n-1.
   int below(std::size_t n) { return static_cast<int>(random_() % n); }
 
-  void shuffle(CardList& cards) {
+  void shuffle(cards::CardList& cards) {
     for (std::size_t i = cards.size(); i > 1; --i) std::swap(cards[i - 1], cards[below(i)]);
   }
 
@@ -71,8 +72,8 @@ class CPlayGenerator {
   std::int32_t plainRank() { return below(13); }
 
   // `count` cards of one rank, as many copies of a code as there are decks.
-  void addOfRank(CardList& cards, std::int32_t rank, int count) {
-    std::vector<CardCode> available;
+  void addOfRank(cards::CardList& cards, std::int32_t rank, int count) {
+    std::vector<cards::CardCode> available;
     const int suits = rank == 13 ? 2 : 4;
     for (int d = 0; d < decks_; ++d) {
       for (int s = 0; s < suits; ++s) available.push_back(4 * rank + s);
@@ -83,7 +84,7 @@ class CPlayGenerator {
   }
 
   // Consecutive ranks ending at most at 12; now and then crowned by rank 0.
-  void addRun(CardList& cards, int width, int groups) {
+  void addRun(cards::CardList& cards, int width, int groups) {
     const bool crowned = below(3) == 0;
     const int plainGroups = crowned ? groups - 1 : groups;
     const std::int32_t last = crowned ? 12 : 2 + plainGroups - 1 + below(12 - plainGroups);
@@ -95,5 +96,5 @@ class CPlayGenerator {
 
   std::mt19937 random_;
   int decks_;
-  CardList shoe_;
+  cards::CardList shoe_;
 };

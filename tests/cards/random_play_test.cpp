@@ -12,9 +12,9 @@
 namespace {
 
 struct Play {
-  CardList cards;  // in drawn order
-  CardList sorted;
-  stPlayType type;
+  cards::CardList cards;  // in drawn order
+  cards::CardList sorted;
+  cards::stPlayType type;
 };
 
 class RandomPlays : public ::testing::Test {
@@ -26,50 +26,51 @@ class RandomPlays : public ::testing::Test {
       play.cards = i % 2 == 0 ? generator.combination() : generator.draw(1 + generator.below(27));
       play.sorted = play.cards;
       std::sort(play.sorted.begin(), play.sorted.end());
-      play.type = classifyPlay(play.sorted);
+      play.type = cards::classifyPlay(play.sorted);
       plays_.push_back(std::move(play));
     }
   }
 
   static bool follows(const Play& previous, const Play& play) {
-    CardList before = previous.cards;
-    CardList after = play.cards;
-    return canFollow(before, after);
+    cards::CardList before = previous.cards;
+    cards::CardList after = play.cards;
+    return cards::canFollow(before, after);
   }
 
   std::vector<Play> plays_;
 };
 
 std::string describe(const Play& previous, const Play& play) {
-  return "previous '" + formatCardList(previous.sorted) + "' play '" + formatCardList(play.sorted) +
-         "'";
+  return "previous '" + cards::formatCardList(previous.sorted) + "' play '" +
+         cards::formatCardList(play.sorted) + "'";
 }
 
 TEST_F(RandomPlays, DrawCoversEveryKindAShoeOfTwoDecksCanMake) {
   std::array<int, 9> counts{};
   for (const Play& play : plays_) ++counts[play.type.kind];
-  for (PlayKind kind : {PLAY_NONE, PLAY_SINGLE, PLAY_PAIR, PLAY_TRIPLE, PLAY_RANK_BOMB,
-                        PLAY_PAIR_RUN, PLAY_TRIPLE_WITH_PAIR, PLAY_TRIPLE_RUN}) {
+  for (cards::PlayKind kind : {cards::PLAY_NONE, cards::PLAY_SINGLE, cards::PLAY_PAIR,
+                               cards::PLAY_TRIPLE, cards::PLAY_RANK_BOMB, cards::PLAY_PAIR_RUN,
+                               cards::PLAY_TRIPLE_WITH_PAIR, cards::PLAY_TRIPLE_RUN}) {
     EXPECT_GE(counts[kind], 50) << "kind " << kind;
   }
   // Three identical codes need three decks.
-  EXPECT_EQ(counts[PLAY_SAME_CODE_BOMB], 0);
+  EXPECT_EQ(counts[cards::PLAY_SAME_CODE_BOMB], 0);
 }
 
 TEST_F(RandomPlays, LegalPlaysLeadAndNoPlayFollowsItself) {
   const Play empty;
   for (const Play& play : plays_) {
-    SCOPED_TRACE(formatCardList(play.sorted));
-    EXPECT_EQ(follows(empty, play), play.type.kind != PLAY_NONE);
+    SCOPED_TRACE(cards::formatCardList(play.sorted));
+    EXPECT_EQ(follows(empty, play), play.type.kind != cards::PLAY_NONE);
     EXPECT_FALSE(follows(play, play));
   }
 }
 
 TEST_F(RandomPlays, SortsBothListsIntoPermutationsOfThemselves) {
   for (std::size_t i = 0; i + 1 < plays_.size(); i += 2) {
-    CardList previous = plays_[i].cards;
-    CardList play = plays_[i + 1].cards;
-    canFollow(previous, play);
+    cards::CardList previous = plays_[i].cards;
+    cards::CardList play = plays_[i + 1].cards;
+    cards::canFollow(previous, play);
     EXPECT_EQ(previous, plays_[i].sorted);
     EXPECT_EQ(play, plays_[i + 1].sorted);
   }
@@ -84,13 +85,13 @@ TEST_F(RandomPlays, ResultAgreesWithTheClassifications) {
       const Play& play = plays_[j];
       const bool result = follows(previous, play);
       SCOPED_TRACE(describe(previous, play));
-      if (play.type.kind == PLAY_NONE || previous.type.strength == kTopStrength) {
+      if (play.type.kind == cards::PLAY_NONE || previous.type.strength == cards::kTopStrength) {
         ASSERT_FALSE(result);
         continue;
       }
-      if (!isBomb(previous.type.kind) && isBomb(play.type.kind)) {
+      if (!cards::isBomb(previous.type.kind) && cards::isBomb(play.type.kind)) {
         ASSERT_TRUE(result);
-      } else if (!isBomb(play.type.kind)) {
+      } else if (!cards::isBomb(play.type.kind)) {
         ASSERT_EQ(result, play.type.kind == previous.type.kind &&
                               play.cards.size() == previous.cards.size() &&
                               play.type.strength > previous.type.strength);
@@ -122,7 +123,7 @@ TEST_F(RandomPlays, DrawnOrderDoesNotMatter) {
 TEST_F(RandomPlays, FollowingIsTransitive) {
   std::vector<const Play*> legal;
   for (const Play& play : plays_) {
-    if (play.type.kind != PLAY_NONE) legal.push_back(&play);
+    if (play.type.kind != cards::PLAY_NONE) legal.push_back(&play);
   }
   std::size_t chains = 0;
   for (std::size_t a = 0; a < legal.size(); a += 5) {
@@ -131,8 +132,9 @@ TEST_F(RandomPlays, FollowingIsTransitive) {
       for (std::size_t c = 0; c < legal.size(); c += 13) {
         if (!follows(*legal[b], *legal[c])) continue;
         ++chains;
-        ASSERT_TRUE(follows(*legal[a], *legal[c])) << describe(*legal[a], *legal[b]) << " then '"
-                                                   << formatCardList(legal[c]->sorted) << "'";
+        ASSERT_TRUE(follows(*legal[a], *legal[c]))
+            << describe(*legal[a], *legal[b]) << " then '"
+            << cards::formatCardList(legal[c]->sorted) << "'";
       }
     }
   }

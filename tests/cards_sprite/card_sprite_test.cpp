@@ -12,7 +12,7 @@ namespace {
 
 class CardSpriteTest : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(registerSpriteFrames(), ""); }
+  void SetUp() override { ASSERT_EQ(app::registerSpriteFrames(), ""); }
 
   static engine::SpriteFrame* frame(const std::string& name) {
     return engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
@@ -22,7 +22,7 @@ class CardSpriteTest : public testing::Test {
 };
 
 TEST_F(CardSpriteTest, CreateGivesAnEmptyCard) {
-  CardSprite* card = CardSprite::create();
+  cards::CardSprite* card = cards::CardSprite::create();
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->cardCode, -1);
   EXPECT_FALSE(card->selected);
@@ -44,7 +44,7 @@ TEST_F(CardSpriteTest, FacesAreComposedFromTheFrames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    CardSprite* card = CardSprite::createWithCode(c.code);
+    cards::CardSprite* card = cards::CardSprite::createWithCode(c.code);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->cardCode, c.code);
     EXPECT_FALSE(card->selected);
@@ -79,7 +79,7 @@ TEST_F(CardSpriteTest, FacesAreComposedFromTheFrames) {
 TEST_F(CardSpriteTest, CodesOutsideTheDeckShowTheBlankSurface) {
   for (int code : {-1, 54, 55, 1000}) {
     SCOPED_TRACE(code);
-    CardSprite* card = CardSprite::createWithCode(code);
+    cards::CardSprite* card = cards::CardSprite::createWithCode(code);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->cardCode, code);
     EXPECT_EQ(card->getSpriteFrame(), frame("front"));
@@ -92,8 +92,8 @@ TEST_F(CardSpriteTest, CodesOutsideTheDeckShowTheBlankSurface) {
 // dark, where the number stands.
 TEST_F(CardSpriteTest, CornerNumberHasTheSuitsColour) {
   engine::Scene* scene = engine::Scene::create();
-  CardSprite* red = CardSprite::createWithCode(46);
-  CardSprite* black = CardSprite::createWithCode(48);
+  cards::CardSprite* red = cards::CardSprite::createWithCode(46);
+  cards::CardSprite* black = cards::CardSprite::createWithCode(48);
   red->setPosition(200, 300);
   black->setPosition(600, 300);
   scene->addChild(red);

@@ -61,22 +61,22 @@ class BadNetworkTest : public testing::Test {
     ASSERT_NE(port, 0);
     server.drainErr();
     ASSERT_NE(relay.port(), 0);
-    ASSERT_EQ(registerSpriteFrames(), "");
+    ASSERT_EQ(app::registerSpriteFrames(), "");
     auto* config = engine::Configuration::getInstance();
     config->setValue("host", engine::Value("127.0.0.1"));
     config->setValue("port", engine::Value(std::to_string(relay.port())));
-    installEngineLinkServices();
-    hallTickCount = 1;
-    CMessageQueue::getInstance()->setLiveness(liveness);
-    ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+    net::installEngineLinkServices();
+    scenes::hallTickCount = 1;
+    net::CMessageQueue::getInstance()->setLiveness(liveness);
+    ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
     std::string failure;
     ASSERT_TRUE(player.joinTable(failure)) << failure;
   }
   void TearDown() override {
     proxy.stall(false);
     if (server.pid() > 0) ::kill(server.pid(), SIGCONT);
-    CMessageQueue::getInstance()->disconnect();
-    CMessageQueue::getInstance()->setLiveness(stLiveness{});
+    net::CMessageQueue::getInstance()->disconnect();
+    net::CMessageQueue::getInstance()->setLiveness(net::stLiveness{});
   }
 
   // The scene's loop as a player's machine runs it, for `wait` of real time.
@@ -90,11 +90,11 @@ class BadNetworkTest : public testing::Test {
 
   bool queried() const {
     for (const std::string& text : relay.fromClient())
-      if (text == onlineQueryRequest()) return true;
+      if (text == protocol::onlineQueryRequest()) return true;
     return false;
   }
 
-  const stLiveness liveness{scaled(15), scaled(45)};
+  const net::stLiveness liveness{scaled(15), scaled(45)};
   engine::HeadlessApp app;
   test_support::ServerProcess server{test_support::ServerProcess::botArgs(11)};
   std::uint16_t port = server.readPort();
@@ -138,9 +138,9 @@ TEST_P(SilentServerTest, ALongSilenceIsAskedAboutThenGivenUpWithOneBox) {
   runFor(scaled(10));
   const auto boxes = app.boxes();
   ASSERT_EQ(boxes.size(), boxesBefore + 1);
-  EXPECT_EQ(boxes.back().text, kDisconnectedText);
-  EXPECT_EQ(boxes.back().title, kLinkBoxTitle);
-  EXPECT_FALSE(CMessageQueue::getInstance()->connected());
+  EXPECT_EQ(boxes.back().text, net::kDisconnectedText);
+  EXPECT_EQ(boxes.back().title, net::kLinkBoxTitle);
+  EXPECT_FALSE(net::CMessageQueue::getInstance()->connected());
 }
 
 TEST_P(SilentServerTest, ASilenceShortOfTheLimitInTheMiddleOfAGameIsPlayedThrough) {
@@ -160,7 +160,7 @@ TEST_P(SilentServerTest, ASilenceShortOfTheLimitInTheMiddleOfAGameIsPlayedThroug
   EXPECT_TRUE(game.over);
   ASSERT_EQ(game.boxes.size(), 1u) << testing::PrintToString(game.boxes);
   EXPECT_EQ(game.boxes[0].find("[游戏结束"), 0u) << game.boxes[0];
-  EXPECT_TRUE(CMessageQueue::getInstance()->connected());
+  EXPECT_TRUE(net::CMessageQueue::getInstance()->connected());
 }
 
 INSTANTIATE_TEST_SUITE_P(Silences, SilentServerTest,
@@ -184,7 +184,7 @@ TEST_F(BadNetworkTest, AWholeGameOverASlowJitteryLinkPlaysToItsResult) {
   EXPECT_FALSE(game.sentPlays.empty());
   EXPECT_EQ(game.relayedPlays, game.sentPlays) << "plays relayed otherwise than made";
   EXPECT_EQ(game.relayedPasses, game.sentPasses);
-  EXPECT_TRUE(CMessageQueue::getInstance()->connected());
+  EXPECT_TRUE(net::CMessageQueue::getInstance()->connected());
   std::printf("slow link: a game of %d own turns in %.1f s\n", game.ownTurns,
               Seconds(Clock::now() - start).count());
 }

@@ -65,17 +65,17 @@ class EndToEndTest : public testing::Test {
     ASSERT_TRUE(std::filesystem::exists("quartet-server")) << "build quartet-server first";
     ASSERT_NE(server.port, 0);
     ASSERT_NE(relay.port(), 0);
-    ASSERT_EQ(registerSpriteFrames(), "");
+    ASSERT_EQ(app::registerSpriteFrames(), "");
     auto* config = engine::Configuration::getInstance();
     config->setValue("host", engine::Value("127.0.0.1"));
     config->setValue("port", engine::Value(std::to_string(relay.port())));
-    installEngineLinkServices();
-    hallTickCount = 1;
-    ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+    net::installEngineLinkServices();
+    scenes::hallTickCount = 1;
+    ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
     std::string failure;
     ASSERT_TRUE(player.joinTable(failure)) << failure;
   }
-  void TearDown() override { CMessageQueue::getInstance()->disconnect(); }
+  void TearDown() override { net::CMessageQueue::getInstance()->disconnect(); }
 
   // The checks of one game; false when it failed.
   bool checkGame(const stGameRecord& game) {
@@ -113,17 +113,17 @@ struct stWireView {
 stWireView viewOnTheWire(const std::vector<std::string>& frames, int site) {
   stWireView view;
   for (const std::string& text : frames) {
-    std::optional<stMsg> message = decodeMessage(text);
+    std::optional<protocol::stMsg> message = protocol::decodeMessage(text);
     if (!message) continue;
     if (message->opt == "start") {
       view.unseen.fill(2);
       view.hand.fill(0);
-      for (CardCode code : parseCardList(message->cards)) {
+      for (cards::CardCode code : cards::parseCardList(message->cards)) {
         --view.unseen.at(code);
         ++view.hand.at(code);
       }
     } else if (message->opt == "game" && message->per >= 0) {
-      for (CardCode code : parseCardList(message->cards)) {
+      for (cards::CardCode code : cards::parseCardList(message->cards)) {
         --(message->per == site ? view.hand : view.unseen).at(code);
       }
     }
@@ -134,9 +134,9 @@ stWireView viewOnTheWire(const std::vector<std::string>& frames, int site) {
 // With the tracker shown and the hand switched between its two orders now
 // and then, every turn of a whole game is checked against the wire.
 TEST_F(EndToEndTest, TheTrackerMatchesThePlaysOnTheWireAtEveryTurn) {
-  engine::Configuration::getInstance()->setValue(desk::kTrackerKey, engine::Value("1"));
-  CDeskScene* table = player.table();
-  CDeskAssist* assist = engine::findNodes<CDeskAssist>(table).at(0);
+  engine::Configuration::getInstance()->setValue(scenes::kTrackerKey, engine::Value("1"));
+  scenes::CDeskScene* table = player.table();
+  scenes::CDeskAssist* assist = engine::findNodes<scenes::CDeskAssist>(table).at(0);
   int checkedTurns = 0;
   player.beforeOwnTurn = [&] {
     SCOPED_TRACE("turn " + std::to_string(checkedTurns));
@@ -144,19 +144,19 @@ TEST_F(EndToEndTest, TheTrackerMatchesThePlaysOnTheWireAtEveryTurn) {
     const stWireView wire = viewOnTheWire(relay.fromServer(), table->model().site());
     const std::array<int, 54>& unseen = wire.unseen;
     std::array<int, 54> hand{};
-    for (const CardSprite* card : table->handCards) ++hand.at(card->cardCode);
+    for (const cards::CardSprite* card : table->handCards) ++hand.at(card->cardCode);
     EXPECT_EQ(hand, wire.hand) << "the hand holds other cards than dealt and not played";
-    std::array<int, desk::CardTracker::kRows> expected{};
-    for (CardCode code = 0; code < 54; ++code)
-      expected[desk::CardTracker::rowOf(code)] += unseen[code];
+    std::array<int, scenes::CardTracker::kRows> expected{};
+    for (cards::CardCode code = 0; code < 54; ++code)
+      expected[scenes::CardTracker::rowOf(code)] += unseen[code];
     int othersHold = 0;
     for (int seat = 0; seat < 4; ++seat) {
       if (seat != table->model().site())
         othersHold += std::atoi(table->siteMap.at(seat)->countLabel->getString().c_str());
     }
     int out = 0;
-    for (std::size_t row = 0; row < desk::CardTracker::kRows; ++row) {
-      EXPECT_EQ(assist->tracker().out(row), expected[row]) << desk::CardTracker::rowName(row);
+    for (std::size_t row = 0; row < scenes::CardTracker::kRows; ++row) {
+      EXPECT_EQ(assist->tracker().out(row), expected[row]) << scenes::CardTracker::rowName(row);
       EXPECT_EQ(assist->trackerPanel()->countText(row), std::to_string(expected[row]));
       out += expected[row];
     }
@@ -168,8 +168,8 @@ TEST_F(EndToEndTest, TheTrackerMatchesThePlaysOnTheWireAtEveryTurn) {
   player.beforeOwnTurn = nullptr;
   checkGame(game);
   EXPECT_GT(checkedTurns, 3);
-  engine::Configuration::getInstance()->setValue(desk::kTrackerKey, engine::Value("0"));
-  engine::Configuration::getInstance()->setValue(desk::kHandOrderKey, engine::Value(""));
+  engine::Configuration::getInstance()->setValue(scenes::kTrackerKey, engine::Value("0"));
+  engine::Configuration::getInstance()->setValue(scenes::kHandOrderKey, engine::Value(""));
 }
 
 TEST_F(EndToEndTest, AWholeGameOverLoopback) {

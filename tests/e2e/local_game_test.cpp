@@ -20,7 +20,7 @@ namespace {
 
 TEST(LocalGameEndToEnd, AWholeGameAgainstTheComputer) {
   engine::HeadlessApp app;
-  ASSERT_EQ(registerSpriteFrames(), "");
+  ASSERT_EQ(app::registerSpriteFrames(), "");
   engine::Configuration::getInstance()->clear();
   std::ostringstream err;
   app::stLocalServerOptions server;
@@ -36,9 +36,9 @@ TEST(LocalGameEndToEnd, AWholeGameAgainstTheComputer) {
   ASSERT_EQ(config->getValue("port").asString(), std::to_string(game.port()));
   RecordingRelay relay(game.port());
   config->setValue("port", engine::Value(std::to_string(relay.port())));
-  hallTickCount = 1;
-  installEngineLinkServices();
-  ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+  scenes::hallTickCount = 1;
+  net::installEngineLinkServices();
+  ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
   TablePlayer player(app, relay);
   std::string failure;
   ASSERT_TRUE(player.joinTable(failure)) << failure;
@@ -56,7 +56,7 @@ TEST(LocalGameEndToEnd, AWholeGameAgainstTheComputer) {
   EXPECT_EQ(record.relayedPlays, record.sentPlays);
   EXPECT_TRUE(record.seatedAfter);
 
-  CMessageQueue::getInstance()->disconnect();
+  net::CMessageQueue::getInstance()->disconnect();
   game.stop();
   EXPECT_EQ(err.str(), "") << "the local server said something";
 }

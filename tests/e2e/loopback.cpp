@@ -68,7 +68,7 @@ void RecordingRelay::run() {
 }
 
 void RecordingRelay::pump(int from, int to, std::vector<std::string>& frames) {
-  CFrameDecoder decoder;
+  protocol::CFrameDecoder decoder;
   char buffer[16384];
   std::string text;
   for (;;) {
@@ -77,7 +77,7 @@ void RecordingRelay::pump(int from, int to, std::vector<std::string>& frames) {
     decoder.feed(buffer, static_cast<std::size_t>(got));
     {
       std::lock_guard lock(mutex_);
-      while (decoder.next(text) == CFrameDecoder::Result::kFrame) frames.push_back(text);
+      while (decoder.next(text) == protocol::CFrameDecoder::Result::kFrame) frames.push_back(text);
     }
     for (ssize_t sent = 0; sent < got;) {
       const ssize_t n = send(to, buffer + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);

@@ -44,20 +44,20 @@ class SeatKeptTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists("quartet-server")) << "build quartet-server first";
-    ASSERT_EQ(registerSpriteFrames(), "");
-    installEngineLinkServices();
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
-    hallTickCount = 1;
+    ASSERT_EQ(app::registerSpriteFrames(), "");
+    net::installEngineLinkServices();
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("1"));
+    scenes::hallTickCount = 1;
   }
-  void TearDown() override { CMessageQueue::getInstance()->disconnect(); }
+  void TearDown() override { net::CMessageQueue::getInstance()->disconnect(); }
 
   // Connects to `port`, asks for a seat at the lobby and waits for the table.
   void join(std::uint16_t port) {
     auto* config = engine::Configuration::getInstance();
     config->setValue("host", engine::Value("127.0.0.1"));
     config->setValue("port", engine::Value(std::to_string(port)));
-    ASSERT_TRUE(CMessageQueue::getInstance()->connect());
-    CHallScene* lobby = CHallScene::create(serverLink());
+    ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
+    scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink());
     app.runLayer(lobby);
     const engine::Vec2 at = lobby->quickJoinButton->getPosition();
     app.tap(at.x, at.y);
@@ -68,16 +68,16 @@ class SeatKeptTest : public testing::Test {
     ASSERT_NE(table, nullptr) << "no table opened";
   }
 
-  CDeskScene* runningTable() const {
+  scenes::CDeskScene* runningTable() const {
     engine::Scene* scene = app.director()->getRunningScene();
     if (scene == nullptr || scene->getChildrenCount() != 1) return nullptr;
-    return dynamic_cast<CDeskScene*>(scene->getChildren()[0]);
+    return dynamic_cast<scenes::CDeskScene*>(scene->getChildren()[0]);
   }
 
   // A tenth of a second of virtual time; the server answers in real time, so
   // wait briefly for it when nothing has arrived.
   void tick() {
-    for (int i = 0; i < 20 && CMessageQueue::getInstance()->size() == 0; ++i)
+    for (int i = 0; i < 20 && net::CMessageQueue::getInstance()->size() == 0; ++i)
       std::this_thread::sleep_for(250us);
     app.advance(0.1);
   }
@@ -89,7 +89,7 @@ class SeatKeptTest : public testing::Test {
   }
 
   bool ownTurn() const {
-    const CDeskModel& model = table->model();
+    const scenes::CDeskModel& model = table->model();
     return model.playing() && model.turnSeat() == model.site() && model.playAction().offered();
   }
 
@@ -105,7 +105,7 @@ class SeatKeptTest : public testing::Test {
   void playThroughACut(std::uint16_t port, int cutAt);
 
   engine::HeadlessApp app;
-  CDeskScene* table = nullptr;
+  scenes::CDeskScene* table = nullptr;
 };
 
 TEST_F(SeatKeptTest, OnePressOfAPlaysTheWholeGameWithNoTurnLeftToTheCountdown) {
@@ -120,7 +120,7 @@ TEST_F(SeatKeptTest, OnePressOfAPlaysTheWholeGameWithNoTurnLeftToTheCountdown) {
   app.pressKey(engine::Key::A);
   ASSERT_TRUE(table->model().takeover());
 
-  const CDeskModel& model = table->model();
+  const scenes::CDeskModel& model = table->model();
   const int site = model.site();
   int lowestClock = INT_MAX;
   int ownTurns = 0;
@@ -146,9 +146,9 @@ TEST_F(SeatKeptTest, OnePressOfAPlaysTheWholeGameWithNoTurnLeftToTheCountdown) {
 // What the player sees of the game that the seat's token must bring back:
 // the hand, every count, the play to beat, whose turn and the points.
 struct stSeen {
-  CardList hand;
-  std::array<std::string, desk::kSeatCount> counts;
-  CardList toBeat;
+  cards::CardList hand;
+  std::array<std::string, scenes::kSeatCount> counts;
+  cards::CardList toBeat;
   int turn = -1;
   bool mustLead = false;
   int tableScore = 0;
@@ -158,19 +158,19 @@ struct stSeen {
 };
 
 void PrintTo(const stSeen& seen, std::ostream* out) {
-  *out << "hand " << formatCardList(seen.hand) << " counts";
+  *out << "hand " << cards::formatCardList(seen.hand) << " counts";
   for (const std::string& count : seen.counts) *out << " " << count;
-  *out << " to beat " << formatCardList(seen.toBeat) << " turn " << seen.turn << " must "
+  *out << " to beat " << cards::formatCardList(seen.toBeat) << " turn " << seen.turn << " must "
        << seen.mustLead << " points " << seen.tableScore << " scores " << seen.ownScore << "/"
        << seen.otherScore;
 }
 
-stSeen seenAt(const CDeskModel& model) {
+stSeen seenAt(const scenes::CDeskModel& model) {
   stSeen seen;
   seen.hand = model.handCodes();
-  for (int s = 0; s < desk::kSeatCount; ++s) seen.counts[s] = model.seat(s).count;
+  for (int s = 0; s < scenes::kSeatCount; ++s) seen.counts[s] = model.seat(s).count;
   seen.toBeat = model.lastCards();
-  sortCards(seen.toBeat);
+  cards::sortCards(seen.toBeat);
   seen.turn = model.turnSeat();
   seen.mustLead = model.mustLead();
   seen.tableScore = model.tableScore();
@@ -188,18 +188,19 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
   ASSERT_TRUE(proxy.listening());
   join(proxy.port());
   ASSERT_FALSE(table->rejoin().token().empty()) << "the server gave no token";
-  const auto assists = engine::findNodes<CDeskAssist>(table);
+  const auto assists = engine::findNodes<scenes::CDeskAssist>(table);
   ASSERT_EQ(assists.size(), 1u);
-  CDeskAssist* assist = assists.front();
+  scenes::CDeskAssist* assist = assists.front();
   // The resumes the table takes, seen after it (and the help layer) has.
-  std::vector<stMsg> resumes;
-  table->messageObserver = [&resumes, seeAlso = table->messageObserver](const stMsg& message) {
+  std::vector<protocol::stMsg> resumes;
+  table->messageObserver = [&resumes,
+                            seeAlso = table->messageObserver](const protocol::stMsg& message) {
     if (message.opt == "resume") resumes.push_back(message);
     if (seeAlso) seeAlso(message);
   };
   getReady();
 
-  const CDeskModel& model = table->model();
+  const scenes::CDeskModel& model = table->model();
   int ownTurns = 0;
   bool taken = false;
   std::string title;
@@ -224,11 +225,11 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
       ASSERT_TRUE(ownTurn()) << "the seat was not back within 10 s";
       ASSERT_EQ(resumes.size(), 1u);
       EXPECT_EQ(seenAt(model), before);
-      CardList resumed = parseCardList(resumes[0].cards);
-      sortCards(resumed);
+      cards::CardList resumed = cards::parseCardList(resumes[0].cards);
+      cards::sortCards(resumed);
       EXPECT_EQ(model.handCodes(), resumed);
       EXPECT_EQ(resumes[0].now, model.site());
-      EXPECT_GE(model.seat(model.site()).clock, desk::kTurnSeconds - 1);
+      EXPECT_GE(model.seat(model.site()).clock, scenes::kTurnSeconds - 1);
       EXPECT_TRUE(app.boxes().empty()) << app.boxes().front().text;
       taken = true;
     }
@@ -277,11 +278,11 @@ TEST_F(SeatKeptTest, ACutConnectionIsTakenBackFromAServerThatKeepsTheSeat) {
       if (!peer.sendFrame(text)) fail("could not send " + text);
     };
     // The first request of `kind` ("opt"), the lobby's queries skipped.
-    auto await = [&](const std::string& kind) -> std::optional<stMsg> {
+    auto await = [&](const std::string& kind) -> std::optional<protocol::stMsg> {
       for (;;) {
         std::optional<std::string> text = peer.readFrame(60s);
         if (!text) return std::nullopt;
-        std::optional<stMsg> request = decodeMessage(*text);
+        std::optional<protocol::stMsg> request = protocol::decodeMessage(*text);
         if (request && request->opt == kind) return request;
       }
     };
@@ -300,11 +301,11 @@ TEST_F(SeatKeptTest, ACutConnectionIsTakenBackFromAServerThatKeepsTheSeat) {
     if (!await("change")) return fail("no ready");
     send(R"({"opt":"start","cards":"4,5,8,20,21,33,44,45,46,50,"})");
     game(-1, "", 0, "", 0, 1);
-    std::optional<stMsg> lead = await("game");
+    std::optional<protocol::stMsg> lead = await("game");
     if (!lead || lead->cards.empty()) return fail("no lead");
-    const CardList led = parseCardList(lead->cards);
-    CardList hand{4, 5, 8, 20, 21, 33, 44, 45, 46, 50};
-    for (CardCode code : led) hand.erase(std::find(hand.begin(), hand.end(), code));
+    const cards::CardList led = cards::parseCardList(lead->cards);
+    cards::CardList hand{4, 5, 8, 20, 21, 33, 44, 45, 46, 50};
+    for (cards::CardCode code : led) hand.erase(std::find(hand.begin(), hand.end(), code));
     const std::string left = std::to_string(hand.size());
     game(0, left, 1, lead->cards, 0, 0);
     game(1, "9", 2, "53,", 0, 0);
@@ -314,15 +315,15 @@ TEST_F(SeatKeptTest, ACutConnectionIsTakenBackFromAServerThatKeepsTheSeat) {
     while (peer.readFrame(60s)) {
     }
     if (!peer.accept(60s)) return fail("no second connection");
-    std::optional<stMsg> rejoin = await("add");
+    std::optional<protocol::stMsg> rejoin = await("add");
     if (!rejoin) return fail("no rejoin");
     send(R"({"opt":"add","desk":"1","site":"0","name":"me","token":")" + token +
          R"(","rejoined":"1"})");
     send(change);
-    send(R"({"opt":"resume","cards":")" + formatCardList(hand) + R"(","counts":")" + left +
+    send(R"({"opt":"resume","cards":")" + cards::formatCardList(hand) + R"(","counts":")" + left +
          R"(,9,10,10","per":"1","last":"53,","now":"0","must":"0","score":"0","p0":"0",)"
          R"("p1":"0","clock":"30"})");
-    std::optional<stMsg> answer = await("game");
+    std::optional<protocol::stMsg> answer = await("game");
     if (!answer) return fail("no move after the rejoin");
     send(R"({"opt":"over","info":[{"name":"me","result":"-10"},{"name":"b1","result":"10"},)"
          R"({"name":"b2","result":"-10"},{"name":"b3","result":"10"}]})");

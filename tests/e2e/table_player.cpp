@@ -25,21 +25,22 @@ std::string boxLine(const engine::HeadlessApp::Box& box) {
 
 // Candidate plays from a hand: singles, pairs, triples and rank bombs of the
 // cards of one rank, weakest rank first.
-std::vector<CardList> candidates(const CardList& hand, bool leading) {
-  std::map<std::int32_t, CardList> byRank;  // keyed by the rank's plain strength
-  for (CardCode code : hand) {
-    if (isValidCard(code)) byRank[cardPlainStrength(cardRank(code) * 4)].push_back(code);
+std::vector<cards::CardList> candidates(const cards::CardList& hand, bool leading) {
+  std::map<std::int32_t, cards::CardList> byRank;  // keyed by the rank's plain strength
+  for (cards::CardCode code : hand) {
+    if (cards::isValidCard(code))
+      byRank[cards::cardPlainStrength(cards::cardRank(code) * 4)].push_back(code);
   }
-  std::vector<CardList> singles, pairs, triples, bombs;
+  std::vector<cards::CardList> singles, pairs, triples, bombs;
   for (auto& [strength, cards] : byRank) {
-    sortCards(cards);
+    cards::sortCards(cards);
     singles.push_back({cards[0]});
     if (cards.size() >= 2) pairs.push_back({cards[0], cards[1]});
     if (cards.size() >= 3) triples.push_back({cards[0], cards[1], cards[2]});
     if (cards.size() >= 4 && cards.size() <= 16) bombs.push_back(cards);
   }
-  std::vector<CardList> all;
-  auto add = [&all](const std::vector<CardList>& some) {
+  std::vector<cards::CardList> all;
+  auto add = [&all](const std::vector<cards::CardList>& some) {
     all.insert(all.end(), some.begin(), some.end());
   };
   if (leading) {
@@ -57,16 +58,16 @@ std::vector<CardList> candidates(const CardList& hand, bool leading) {
 
 }  // namespace
 
-CDeskScene* TablePlayer::runningTable() const {
+scenes::CDeskScene* TablePlayer::runningTable() const {
   engine::Scene* scene = app_.director()->getRunningScene();
   if (scene == nullptr || scene->getChildrenCount() != 1) return nullptr;
-  return dynamic_cast<CDeskScene*>(scene->getChildren()[0]);
+  return dynamic_cast<scenes::CDeskScene*>(scene->getChildren()[0]);
 }
 
 // One message tick of virtual time; the server answers in real time, so wait
 // briefly for it when nothing has arrived.
 void TablePlayer::tick() {
-  for (int i = 0; i < 20 && CMessageQueue::getInstance()->size() == 0; ++i) {
+  for (int i = 0; i < 20 && net::CMessageQueue::getInstance()->size() == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
   app_.advance(0.1);
@@ -78,7 +79,7 @@ void TablePlayer::press(engine::ui::Button* button) {
 }
 
 bool TablePlayer::joinTable(std::string& failure) {
-  CHallScene* lobby = CHallScene::create(serverLink());
+  scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink());
   app_.runLayer(lobby);
   press(lobby->quickJoinButton);
   for (int i = 0; i < 3000 && table_ == nullptr; ++i) {
@@ -95,10 +96,10 @@ bool TablePlayer::joinTable(std::string& failure) {
 
 // Touches the cards of `cards` in the hand, one by one, on their uncovered
 // left part; true when exactly those are selected.
-bool TablePlayer::select(const CardList& cards) {
-  std::vector<CardSprite*> chosen;
+bool TablePlayer::select(const cards::CardList& cards) {
+  std::vector<cards::CardSprite*> chosen;
   std::vector<bool> used(table_->handCards.size(), false);
-  for (CardCode code : cards) {
+  for (cards::CardCode code : cards) {
     for (std::size_t k = 0; k < table_->handCards.size(); ++k) {
       if (!used[k] && table_->handCards[k]->cardCode == code) {
         used[k] = true;
@@ -107,7 +108,7 @@ bool TablePlayer::select(const CardList& cards) {
       }
     }
   }
-  for (CardSprite* card : chosen) {
+  for (cards::CardSprite* card : chosen) {
     app_.tap(card->getPositionX() - 40, card->getPositionY());
   }
   return table_->collectSelected() == cards;
@@ -124,13 +125,13 @@ void TablePlayer::takeTurn(stGameRecord& record) {
       app_.advance(1.0);
     return;
   }
-  CardList hand;
-  for (const CardSprite* card : table_->handCards) hand.push_back(card->cardCode);
-  std::optional<CardList> choice;
-  for (const CardList& candidate : candidates(hand, leading)) {
-    CardList previous = table_->model().lastCards();
-    CardList play = candidate;
-    if (canFollow(previous, play)) {
+  cards::CardList hand;
+  for (const cards::CardSprite* card : table_->handCards) hand.push_back(card->cardCode);
+  std::optional<cards::CardList> choice;
+  for (const cards::CardList& candidate : candidates(hand, leading)) {
+    cards::CardList previous = table_->model().lastCards();
+    cards::CardList play = candidate;
+    if (cards::canFollow(previous, play)) {
       choice = play;
       break;
     }
@@ -145,14 +146,14 @@ void TablePlayer::takeTurn(stGameRecord& record) {
     return;
   }
   if (!select(*choice)) {
-    record.failure = "the touches did not select " + formatCardList(*choice) +
-                     ", selected: " + formatCardList(table_->collectSelected());
+    record.failure = "the touches did not select " + cards::formatCardList(*choice) +
+                     ", selected: " + cards::formatCardList(table_->collectSelected());
     return;
   }
   const std::size_t before = table_->handCards.size();
   press(table_->putButton);
   if (table_->handCards.size() + choice->size() != before) {
-    record.failure = "the play " + formatCardList(*choice) + " did not leave the hand";
+    record.failure = "the play " + cards::formatCardList(*choice) + " did not leave the hand";
   }
 }
 
@@ -194,18 +195,18 @@ stGameRecord TablePlayer::playGame() {
   // What went over the wire in this game.
   const std::vector<std::string> client = relay_.fromClient();
   for (const std::string& text : client) {
-    std::optional<stMsg> request = decodeMessage(text);
+    std::optional<protocol::stMsg> request = protocol::decodeMessage(text);
     if (!request || request->opt != "game") continue;
     if (request->cards.empty()) {
       ++record.sentPasses;
     } else {
-      record.sentPlays.push_back(parseCardList(request->cards));
+      record.sentPlays.push_back(cards::parseCardList(request->cards));
     }
   }
   const std::vector<std::string> server = relay_.fromServer();
   bool started = false;
   for (const std::string& text : server) {
-    std::optional<stMsg> message = decodeMessage(text);
+    std::optional<protocol::stMsg> message = protocol::decodeMessage(text);
     if (!message) continue;
     if (message->opt == "start") started = true;
     if (message->opt == "over") record.over = true;
@@ -213,7 +214,7 @@ stGameRecord TablePlayer::playGame() {
     if (message->cards.empty()) {
       ++record.relayedPasses;
     } else {
-      record.relayedPlays.push_back(parseCardList(message->cards));
+      record.relayedPlays.push_back(cards::parseCardList(message->cards));
     }
   }
   return record;

@@ -17,10 +17,10 @@
 namespace e2e {
 
 struct stGameRecord {
-  bool over = false;                   // the server's "over" reached the client
-  std::vector<std::string> boxes;      // "[title] text" of each box of the game
-  std::vector<CardList> sentPlays;     // the client's plays, as it sent them
-  std::vector<CardList> relayedPlays;  // the server's relays of the player's plays
+  bool over = false;                          // the server's "over" reached the client
+  std::vector<std::string> boxes;             // "[title] text" of each box of the game
+  std::vector<cards::CardList> sentPlays;     // the client's plays, as it sent them
+  std::vector<cards::CardList> relayedPlays;  // the server's relays of the player's plays
   int sentPasses = 0;
   int relayedPasses = 0;
   int ownTurns = 0;
@@ -38,20 +38,20 @@ class TablePlayer {
   bool joinTable(std::string& failure);
   // One game from the ready button to the result box.
   stGameRecord playGame();
-  CDeskScene* table() const { return table_; }
+  scenes::CDeskScene* table() const { return table_; }
   // Runs at each of the player's turns, before the player acts.
   std::function<void()> beforeOwnTurn;
 
  private:
-  CDeskScene* runningTable() const;
+  scenes::CDeskScene* runningTable() const;
   void tick();
   void takeTurn(stGameRecord& record);
-  bool select(const CardList& cards);
+  bool select(const cards::CardList& cards);
   void press(engine::ui::Button* button);
 
   engine::HeadlessApp& app_;
   RecordingRelay& relay_;
-  CDeskScene* table_ = nullptr;
+  scenes::CDeskScene* table_ = nullptr;
   int turnsTaken_ = 0;
 };
 

@@ -42,11 +42,11 @@ std::vector<std::string> referenceSplit(std::string_view text, std::string_view 
   return pieces;
 }
 
-CardCode referenceInteger(const std::string& piece) {
+cards::CardCode referenceInteger(const std::string& piece) {
   long long value = std::strtoll(piece.c_str(), nullptr, 10);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
-  return static_cast<CardCode>(value);
+  return static_cast<cards::CardCode>(value);
 }
 
 }  // namespace
@@ -59,25 +59,26 @@ void cardText(const std::uint8_t* data, std::size_t size) {
                               size - 1 - delimiterSize);
 
   std::vector<std::string> pieces{"stale"};
-  splitString(text, delimiter, pieces);
+  cards::splitString(text, delimiter, pieces);
   FUZZ_CHECK(pieces == referenceSplit(text, delimiter));
 
   // The whole input as a card-list text.
   const std::string_view whole(reinterpret_cast<const char*>(data), size);
-  const CardList cards = parseCardList(whole);
+  const cards::CardList cards = cards::parseCardList(whole);
   const std::vector<std::string> commaPieces = referenceSplit(whole, ",");
   FUZZ_CHECK(cards.size() == commaPieces.size());
   for (std::size_t i = 0; i < cards.size(); ++i) {
     FUZZ_CHECK(cards[i] == referenceInteger(commaPieces[i]));
   }
 
-  const std::string written = formatCardList(cards);
+  const std::string written = cards::formatCardList(cards);
   FUZZ_CHECK(written.size() >= 2 * cards.size());
   FUZZ_CHECK(cards.empty() ? written.empty() : written.back() == ',');
-  FUZZ_CHECK(parseCardList(written) == cards);
+  FUZZ_CHECK(cards::parseCardList(written) == cards);
   // The automatic lead's form, without the last comma, reads the same.
   if (!written.empty()) {
-    FUZZ_CHECK(parseCardList(std::string_view(written).substr(0, written.size() - 1)) == cards);
+    FUZZ_CHECK(cards::parseCardList(std::string_view(written).substr(0, written.size() - 1)) ==
+               cards);
   }
 }
 

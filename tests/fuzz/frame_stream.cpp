@@ -19,7 +19,7 @@
 namespace fuzz {
 namespace {
 
-using Result = CFrameDecoder::Result;
+using Result = protocol::CFrameDecoder::Result;
 
 struct StreamReading {
   std::vector<std::string> frames;
@@ -40,7 +40,7 @@ StreamReading readStream(const std::string& bytes) {
       reading.end = Result::kEmpty;
       return reading;
     }
-    if (length > kMaxFrameLength) {
+    if (length > protocol::kMaxFrameLength) {
       reading.end = Result::kTooLarge;
       return reading;
     }
@@ -78,8 +78,8 @@ void integer(const rapidjson::Value& object, const char* key, std::int32_t& fiel
   if (value && value->IsString()) field = referenceInteger(value->GetString());
 }
 
-void seats(const rapidjson::Value& root, const char* key, std::int32_t stSeatInfo::*field,
-           stMsg& message) {
+void seats(const rapidjson::Value& root, const char* key, std::int32_t protocol::stSeatInfo::*field,
+           protocol::stMsg& message) {
   const rapidjson::Value* info = member(root, "info");
   if (!info || !info->IsArray()) return;
   for (rapidjson::SizeType i = 0; i < info->Size() && i < 4; ++i) {
@@ -112,12 +112,12 @@ int depthOf(const rapidjson::Value& root) {
 
 // What the decoder must give: nullopt for a text that is no single JSON value
 // or is nested too deep, else the record filled by the decoding table.
-std::optional<stMsg> referenceDecode(const std::string& frame) {
+std::optional<protocol::stMsg> referenceDecode(const std::string& frame) {
   rapidjson::Document document;
   // The iterative parser reads the same grammar without recursing.
   document.Parse<rapidjson::kParseIterativeFlag>(frame.c_str());
-  if (document.HasParseError() || depthOf(document) > kMaxJsonDepth) return std::nullopt;
-  stMsg message;
+  if (document.HasParseError() || depthOf(document) > protocol::kMaxJsonDepth) return std::nullopt;
+  protocol::stMsg message;
   if (!document.IsObject()) return message;
   text(document, "opt", message.opt);
   const std::string opt = message.opt;
@@ -129,11 +129,11 @@ std::optional<stMsg> referenceDecode(const std::string& frame) {
     integer(document, "site", message.site);
     text(document, "name", message.name);
   } else if (opt == "change") {
-    seats(document, "ready", &stSeatInfo::ready, message);
+    seats(document, "ready", &protocol::stSeatInfo::ready, message);
   } else if (opt == "start") {
     text(document, "cards", message.cards);
   } else if (opt == "over") {
-    seats(document, "result", &stSeatInfo::result, message);
+    seats(document, "result", &protocol::stSeatInfo::result, message);
   } else if (opt == "game") {
     integer(document, "per", message.per);
     text(document, "surplus", message.surplus);
@@ -151,7 +151,7 @@ std::optional<stMsg> referenceDecode(const std::string& frame) {
   return message;
 }
 
-void checkSameRecord(const stMsg& got, const stMsg& want) {
+void checkSameRecord(const protocol::stMsg& got, const protocol::stMsg& want) {
   FUZZ_CHECK(got.opt == want.opt);
   FUZZ_CHECK(got.online == want.online);
   FUZZ_CHECK(got.name == want.name);
@@ -174,14 +174,14 @@ void checkSameRecord(const stMsg& got, const stMsg& want) {
 }
 
 void checkDecoding(const std::string& frame) {
-  std::optional<stMsg> got = decodeMessage(frame);
-  std::optional<stMsg> want = referenceDecode(frame);
+  std::optional<protocol::stMsg> got = protocol::decodeMessage(frame);
+  std::optional<protocol::stMsg> want = referenceDecode(frame);
   FUZZ_CHECK(got.has_value() == want.has_value());
   // The receive thread keeps one decoder, and its parse memory, for every
   // text: nothing of one text may reach the next.
-  static CMessageDecoder kept;
+  static protocol::CMessageDecoder kept;
   // ...and it parses each text in place, with the next frame's bytes after it.
-  stMsg viaKept;
+  protocol::stMsg viaKept;
   std::string inPlace = frame + "]\"x";
   FUZZ_CHECK(kept.decode(std::span<char>(inPlace.data(), frame.size()), viaKept) ==
              want.has_value());
@@ -189,7 +189,7 @@ void checkDecoding(const std::string& frame) {
   if (!got) return;
   checkSameRecord(*got, *want);
   checkSameRecord(viaKept, *want);
-  FUZZ_CHECK(isVersionMismatch(*got) == (got->opt == "query" && got->version != "26"));
+  FUZZ_CHECK(protocol::isVersionMismatch(*got) == (got->opt == "query" && got->version != "26"));
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ void frameStream(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const StreamReading want = readStream(bytes);
 
-  CFrameDecoder decoder;
+  protocol::CFrameDecoder decoder;
   std::vector<std::string> frames;
   Result end = Result::kNeedMore;
   std::string frame = "left over from before";

@@ -16,7 +16,7 @@
 namespace fuzz {
 namespace {
 
-using server::RequestKind;
+using protocol::RequestKind;
 
 struct stServerReading {
   std::vector<std::string> frames;
@@ -30,7 +30,7 @@ stServerReading readServerStream(const std::string& bytes) {
     std::uint32_t length = 0;
     for (int i = 0; i < 4; ++i)
       length |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
-    if (length == 0 || length > kMaxRequestLength) {
+    if (length == 0 || length > protocol::kMaxRequestLength) {
       reading.broken = true;
       break;
     }
@@ -67,37 +67,38 @@ std::string stringOf(const rapidjson::Value& object, const char* key) {
 // with a string "opt", and with the keys its kind needs of the types the
 // client writes them in.
 void checkRequest(const std::string& text) {
-  server::stRequest got;
-  const bool ok = server::parseRequest(text, got) == server::ParseResult::Ok;
+  protocol::stRequest got;
+  const bool ok = protocol::parseRequest(text, got) == protocol::ParseResult::Ok;
 
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
   bool want = text.find('\0') == std::string::npos && !doc.HasParseError() && doc.IsObject() &&
               isString(doc, "opt");
-  RequestKind kind = RequestKind::Other;
+  protocol::RequestKind kind = protocol::RequestKind::Other;
   if (want) {
     const std::string opt = stringOf(doc, "opt");
     if (opt == "query") {
-      kind = RequestKind::Query;
+      kind = protocol::RequestKind::Query;
     } else if (opt == "add") {
-      kind = RequestKind::Add;
+      kind = protocol::RequestKind::Add;
     } else if (opt == "change") {
       want = isString(doc, "type") && isInt(doc, "desk") && isInt(doc, "site");
-      if (want && stringOf(doc, "type") == "ready") kind = RequestKind::Ready;
-      if (want && stringOf(doc, "type") == "leave") kind = RequestKind::Leave;
+      if (want && stringOf(doc, "type") == "ready") kind = protocol::RequestKind::Ready;
+      if (want && stringOf(doc, "type") == "leave") kind = protocol::RequestKind::Leave;
     } else if (opt == "game") {
       want = isInt(doc, "desk") && isInt(doc, "site") && isString(doc, "cards");
-      kind = RequestKind::Game;
+      kind = protocol::RequestKind::Game;
     }
   }
   FUZZ_CHECK(ok == want);
   if (!ok) return;
   FUZZ_CHECK(got.kind == kind);
-  if (kind == RequestKind::Ready || kind == RequestKind::Leave || kind == RequestKind::Game) {
+  if (kind == protocol::RequestKind::Ready || kind == protocol::RequestKind::Leave ||
+      kind == protocol::RequestKind::Game) {
     FUZZ_CHECK(got.desk == member(doc, "desk")->GetInt());
     FUZZ_CHECK(got.site == member(doc, "site")->GetInt());
   }
-  if (kind == RequestKind::Game) {
+  if (kind == protocol::RequestKind::Game) {
     FUZZ_CHECK(got.cards == stringOf(doc, "cards"));
     // Strict card-list text: codes of one or two digits, each followed by a
     // comma but the last, which may have one too.
@@ -111,7 +112,7 @@ void checkRequest(const std::string& text) {
       else
         strict = false;
     }
-    FUZZ_CHECK(server::isStrictCardListText(got.cards) == strict);
+    FUZZ_CHECK(protocol::isStrictCardListText(got.cards) == strict);
   }
 }
 
@@ -123,7 +124,7 @@ void serverRequests(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const stServerReading want = readServerStream(bytes);
 
-  CFrameDecoder decoder(kMaxRequestLength);
+  protocol::CFrameDecoder decoder(protocol::kMaxRequestLength);
   std::vector<std::string> frames;
   std::string frame;
   std::size_t at = 0;
@@ -135,14 +136,15 @@ void serverRequests(const std::uint8_t* data, std::size_t size) {
     }
     decoder.feed(bytes.data() + at, piece);
     at += piece;
-    while (decoder.next(frame) == CFrameDecoder::Result::kFrame) frames.push_back(frame);
+    while (decoder.next(frame) == protocol::CFrameDecoder::Result::kFrame) frames.push_back(frame);
     // Never more held than one frame being received and its length.
-    FUZZ_CHECK(decoder.failed() || decoder.buffered() < 4 + kMaxRequestLength);
+    FUZZ_CHECK(decoder.failed() || decoder.buffered() < 4 + protocol::kMaxRequestLength);
   }
   FUZZ_CHECK(frames == want.frames);
   FUZZ_CHECK(decoder.failed() == want.broken);
   if (decoder.failed()) {
-    FUZZ_CHECK(!decoder.feed("x", 1) && decoder.next(frame) != CFrameDecoder::Result::kFrame);
+    FUZZ_CHECK(!decoder.feed("x", 1) &&
+               decoder.next(frame) != protocol::CFrameDecoder::Result::kFrame);
   }
   for (const std::string& text : frames) checkRequest(text);
 }

@@ -18,14 +18,15 @@ namespace {
 
 // Empty when `play` may be made by the seat in turn, else why not; worked
 // out here from the rules library, apart from the game's own check.
-std::string fault(const stGame& game, const CardList& play) {
+std::string fault(const stGame& game, const cards::CardList& play) {
   if (play.empty()) return game.leading() ? "a pass on a lead" : "";
   CardCounts hand = game.hands[game.turn];
-  for (CardCode c : play)
-    if (!isValidCard(c) || hand[c]-- == 0) return "a card not held";
+  for (cards::CardCode c : play)
+    if (!cards::isValidCard(c) || hand[c]-- == 0) return "a card not held";
   if (!std::is_sorted(play.begin(), play.end())) return "not ascending";
-  CardList previous = game.toBeat, next = play;
-  return canFollow(previous, next) ? "" : "does not follow " + formatCardList(game.toBeat);
+  cards::CardList previous = game.toBeat, next = play;
+  return cards::canFollow(previous, next) ? ""
+                                          : "does not follow " + cards::formatCardList(game.toBeat);
 }
 
 }  // namespace
@@ -34,15 +35,15 @@ std::string fault(const stGame& game, const CardList& play) {
 // every play checked, every game ending with the deal's 200 points shared.
 TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
   std::mt19937_64 rng(7);
-  CardList play;
+  cards::CardList play;
   for (int g = 0; g < test_support::sanitizerScaled(2000); ++g) {
     stGame game = stGame::deal(rng);
     int turns = 0;
     while (!game.over) {
       quickPlay(game, play);
       const std::string why = fault(game, play);
-      ASSERT_TRUE(why.empty()) << "game " << g << " turn " << turns << ": " << formatCardList(play)
-                               << ": " << why;
+      ASSERT_TRUE(why.empty()) << "game " << g << " turn " << turns << ": "
+                               << cards::formatCardList(play) << ": " << why;
       game.apply(play);
       ASSERT_LT(++turns, 2000) << "game " << g << " does not end";
     }
@@ -54,7 +55,7 @@ TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
 // playing a random part of the game with the quick policy.
 TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
   std::mt19937_64 rng(11);
-  CardList play;
+  cards::CardList play;
   for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard}) {
     SCOPED_TRACE(botLevelName(level));
     // The search costs most, and its choice is always one of the enumerated plays.
@@ -71,9 +72,10 @@ TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
       stBotOptions options;
       options.playouts = 4;
       options.seed = d;
-      const CardList choice = choosePlay(level, botViewOf(game), options);
+      const cards::CardList choice = choosePlay(level, botViewOf(game), options);
       const std::string why = fault(game, choice);
-      ASSERT_TRUE(why.empty()) << "deal " << d << ": " << formatCardList(choice) << ": " << why;
+      ASSERT_TRUE(why.empty()) << "deal " << d << ": " << cards::formatCardList(choice) << ": "
+                               << why;
       (game.leading() ? leads : follows) += 1;
     }
     EXPECT_GT(leads, deals / 14);
@@ -86,7 +88,7 @@ TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
 // budget buys more of them.
 TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
   std::mt19937_64 rng(3);
-  CardList play;
+  cards::CardList play;
   int searched = 0;
   for (int d = 0; d < 30; ++d) {
     stGame game = stGame::deal(rng);
@@ -102,7 +104,7 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
       options.playouts = budget;
       options.seed = 99;
       stSearchStats stats;
-      const CardList choice = chooseHardPlay(view, options, &stats);
+      const cards::CardList choice = chooseHardPlay(view, options, &stats);
       EXPECT_LE(stats.candidates, 10);
       EXPECT_LE(stats.playouts, std::max(budget, stats.candidates));
       if (stats.candidates > 1) {

@@ -13,8 +13,8 @@ using game::stBotView;
 
 namespace {
 
-bool holds(CardList hand, const CardList& cards) {
-  for (CardCode c : cards) {
+bool holds(cards::CardList hand, const cards::CardList& cards) {
+  for (cards::CardCode c : cards) {
     auto it = std::find(hand.begin(), hand.end(), c);
     if (it == hand.end()) return false;
     hand.erase(it);
@@ -22,7 +22,8 @@ bool holds(CardList hand, const CardList& cards) {
   return true;
 }
 
-stBotView view(CardList hand, CardList toBeat = {}, int roundScore = 0, int playerLeft = 20) {
+stBotView view(cards::CardList hand, cards::CardList toBeat = {}, int roundScore = 0,
+               int playerLeft = 20) {
   stBotView v;
   v.hand = std::move(hand);
   v.toBeat = std::move(toBeat);
@@ -37,7 +38,7 @@ TEST(Bot, ChoosesSensiblePlays) {
   struct {
     const char* name;
     stBotView v;
-    CardList want;
+    cards::CardList want;
   } cases[] = {
       {"leads its lowest group whole", view({8, 9, 12, 20, 21, 22, 48}), {8, 9}},
       {"lowest means rank order, not code order", view({0, 1, 44, 45}), {44, 45}},
@@ -73,12 +74,12 @@ TEST(Bot, ChoosesSensiblePlays) {
 // keep together; and the special card, which nothing follows, waits for a
 // round worth it instead of taking an empty one or hiding in a pair.
 TEST(Bot, JokersAreNoBombAndTheSpecialCardIsNotWasted) {
-  const CardList jokers{8, 12, 13, 20, 24, 28, 32, 36, 40, 52, 52, 53, 53};
-  const CardList special{8, 12, 19, 21, 25, 30, 34, 38, 41, 44, 46, 47};
+  const cards::CardList jokers{8, 12, 13, 20, 24, 28, 32, 36, 40, 52, 52, 53, 53};
+  const cards::CardList special{8, 12, 19, 21, 25, 30, 34, 38, 41, 44, 46, 47};
   struct {
     const char* name;
     stBotView v;
-    CardList want;
+    cards::CardList want;
   } cases[] = {
       {"takes thirty points with a joker", view(jokers, {48}, 30), {52}},
       {"stops a seat with one card left with a joker pair", view(jokers, {44, 45}, 0, 1), {52, 52}},
@@ -98,11 +99,11 @@ TEST(Bot, LetsItsPartnerWin) {
   v.partnerPlayed = true;
   EXPECT_TRUE(chooseBotPlay(v).empty());
   v.hand = {20};
-  EXPECT_EQ(chooseBotPlay(v), CardList{20}) << "but still goes out";
+  EXPECT_EQ(chooseBotPlay(v), cards::CardList{20}) << "but still goes out";
 }
 
 TEST(Bot, AutomaticPlayIsTheLowestCardOrAPass) {
-  EXPECT_EQ(game::automaticPlay({41, 5, 19}, true), CardList{5});
+  EXPECT_EQ(game::automaticPlay({41, 5, 19}, true), cards::CardList{5});
   EXPECT_TRUE(game::automaticPlay({41, 5, 19}, false).empty());
   EXPECT_TRUE(game::automaticPlay({}, true).empty());
 }
@@ -111,30 +112,31 @@ TEST(Bot, AutomaticPlayIsTheLowestCardOrAPass) {
 // follows; a lead is never a pass.
 TEST(Bot, EveryChoiceIsLegal) {
   std::mt19937 rng(2024);
-  CardList deck;
+  cards::CardList deck;
   for (int d = 0; d < 2; ++d)
-    for (CardCode c = 0; c <= 53; ++c) deck.push_back(c);
+    for (cards::CardCode c = 0; c <= 53; ++c) deck.push_back(c);
   int follows = 0, leads = 0;
   for (int round = 0; round < 400; ++round) {
     std::shuffle(deck.begin(), deck.end(), rng);
     const int n = 1 + int(rng() % 27);
-    CardList hand(deck.begin(), deck.begin() + n);
+    cards::CardList hand(deck.begin(), deck.begin() + n);
     // Something legal from the rest of the deck to beat, or a lead.
-    CardList toBeat;
+    cards::CardList toBeat;
     if (round % 3 != 0) {
-      stBotView other = view(CardList(deck.begin() + 27, deck.begin() + 54));
+      stBotView other = view(cards::CardList(deck.begin() + 27, deck.begin() + 54));
       toBeat = chooseBotPlay(other);
     }
-    SCOPED_TRACE(formatCardList(hand) + " against " + formatCardList(toBeat));
-    const CardList choice = chooseBotPlay(view(hand, toBeat, int(rng() % 30), int(rng() % 27)));
+    SCOPED_TRACE(cards::formatCardList(hand) + " against " + cards::formatCardList(toBeat));
+    const cards::CardList choice =
+        chooseBotPlay(view(hand, toBeat, int(rng() % 30), int(rng() % 27)));
     EXPECT_TRUE(holds(hand, choice));
     if (toBeat.empty()) {
       ++leads;
       ASSERT_FALSE(choice.empty());
     }
     if (!choice.empty()) {
-      CardList previous = toBeat, play = choice;
-      EXPECT_TRUE(canFollow(previous, play));
+      cards::CardList previous = toBeat, play = choice;
+      EXPECT_TRUE(cards::canFollow(previous, play));
       if (!toBeat.empty()) ++follows;
       EXPECT_TRUE(std::is_sorted(choice.begin(), choice.end()));
     }

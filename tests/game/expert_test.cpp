@@ -40,13 +40,13 @@ struct stRecordedGame {
     return v;
   }
 
-  void take(const CardList& cards) {
+  void take(const cards::CardList& cards) {
     history.push_back(turnRecord(game, cards));
     game.apply(cards);
   }
 
   void quickSteps(int steps) {
-    CardList play;
+    cards::CardList play;
     for (int k = 0; k < steps && !game.over; ++k) {
       quickPlay(game, play);
       take(play);
@@ -54,21 +54,22 @@ struct stRecordedGame {
   }
 };
 
-std::string fault(const stGame& game, const CardList& play) {
+std::string fault(const stGame& game, const cards::CardList& play) {
   if (play.empty()) return game.leading() ? "a pass on a lead" : "";
   CardCounts hand = game.hands[game.turn];
-  for (CardCode c : play)
-    if (!isValidCard(c) || hand[c]-- == 0) return "a card not held";
+  for (cards::CardCode c : play)
+    if (!cards::isValidCard(c) || hand[c]-- == 0) return "a card not held";
   if (!std::is_sorted(play.begin(), play.end())) return "not ascending";
-  CardList previous = game.toBeat, next = play;
-  return canFollow(previous, next) ? "" : "does not follow " + formatCardList(game.toBeat);
+  cards::CardList previous = game.toBeat, next = play;
+  return cards::canFollow(previous, next) ? ""
+                                          : "does not follow " + cards::formatCardList(game.toBeat);
 }
 
 CardCounts unseenBy(const stBotView& view) {
   CardCounts unseen{};
   unseen.fill(kDecks);
-  for (const CardList* list : {&view.hand, &view.played})
-    for (CardCode c : *list) --unseen[c];
+  for (const cards::CardList* list : {&view.hand, &view.played})
+    for (cards::CardCode c : *list) --unseen[c];
   return unseen;
 }
 
@@ -92,19 +93,19 @@ TEST(ExpertLevel, PlaysOnlyLegalPlays) {
     g.quickSteps(int(rng() % 170));
     if (g.game.over) continue;
     late += g.game.left[g.game.turn] <= 9;
-    const CardList choice = chooseExpertPlay(g.view(), cheap(d));
-    ASSERT_EQ(fault(g.game, choice), "") << "deal " << d << ": " << formatCardList(choice);
+    const cards::CardList choice = chooseExpertPlay(g.view(), cheap(d));
+    ASSERT_EQ(fault(g.game, choice), "") << "deal " << d << ": " << cards::formatCardList(choice);
   }
   EXPECT_GT(late, deals / 10);
   for (int d = 0; d < scaled(4); ++d) {
     stRecordedGame g(rng);
     while (!g.game.over) {
-      CardList choice;
+      cards::CardList choice;
       if (g.game.turn % 2 == d % 2)
         choice = chooseExpertPlay(g.view(), cheap(d));
       else
         quickPlay(g.game, choice);
-      ASSERT_EQ(fault(g.game, choice), "") << "game " << d << ": " << formatCardList(choice);
+      ASSERT_EQ(fault(g.game, choice), "") << "game " << d << ": " << cards::formatCardList(choice);
       g.take(choice);
     }
     EXPECT_EQ(g.game.sideScore[0] + g.game.sideScore[1], 200);
@@ -134,7 +135,7 @@ TEST(ExpertBeliefs, NeverRuleOutTheTrueDealAndFavourIt) {
         for (int s = 0; s < kSeats; ++s) {
           if (s == g.game.turn) continue;
           int n = 0;
-          for (CardCode c = kMinCard; c <= kMaxCard; ++c) {
+          for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c) {
             held[c] += drawn[s][c];
             n += drawn[s][c];
           }
@@ -164,7 +165,7 @@ TEST(ExpertLevel, RepeatsForASeedAndKeepsItsBudget) {
     if (g.game.over) continue;
     const stBotView view = g.view();
     stSearchStats counted;
-    const CardList choice = chooseExpertPlay(view, cheap(77, 10), &counted);
+    const cards::CardList choice = chooseExpertPlay(view, cheap(77, 10), &counted);
     EXPECT_EQ(chooseExpertPlay(view, cheap(77, 10)), choice) << "the same seed chose otherwise";
     if (counted.playouts == 0) continue;  // one candidate, or the end-game solved
     ++searched;
@@ -178,7 +179,7 @@ TEST(ExpertLevel, RepeatsForASeedAndKeepsItsBudget) {
     timed.budgetMillis = 3;
     timed.clock = [&now] { return now++; };
     stSearchStats limited;
-    const CardList early = chooseExpertPlay(view, timed, &limited);
+    const cards::CardList early = chooseExpertPlay(view, timed, &limited);
     EXPECT_EQ(fault(g.game, early), "");
     EXPECT_LE(limited.playouts, 3 * limited.candidates);
     stoppedEarly += limited.playouts < counted.playouts;
@@ -192,13 +193,13 @@ namespace {
 // Every line of play, no pruning: what the exact search must agree with.
 int minimax(const stGame& game, int side) {
   if (game.over) return sideValue(game, side);
-  CardList hand;
+  cards::CardList hand;
   appendCards(game.hands[game.turn], hand);
-  std::vector<CardList> plays = legalPlays(hand, game.toBeat);
+  std::vector<cards::CardList> plays = cards::legalPlays(hand, game.toBeat);
   if (!game.leading()) plays.emplace_back();
   const bool ours = game.turn % 2 == side;
   int best = ours ? -100000 : 100000;
-  for (const CardList& play : plays) {
+  for (const cards::CardList& play : plays) {
     stGame next = game;
     next.apply(play);
     const int v = minimax(next, side);
@@ -213,9 +214,9 @@ TEST(Endgame, AgreesWithEveryLineOfPlayAndGivesUpWhenTooBig) {
   std::mt19937_64 rng(13);
   int distinct = 0;
   for (int d = 0; d < 60; ++d) {
-    CardList deck;
+    cards::CardList deck;
     for (int k = 0; k < kDecks; ++k)
-      for (CardCode c = kMinCard; c <= kMaxCard; ++c) deck.push_back(c);
+      for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c) deck.push_back(c);
     std::shuffle(deck.begin(), deck.end(), rng);
     stGame game;
     auto next = deck.begin();

@@ -14,7 +14,7 @@ using namespace game;
 namespace {
 
 // A game at its first turn with the given hands.
-stGame withHands(const std::array<CardList, kSeats>& hands, int turn) {
+stGame withHands(const std::array<cards::CardList, kSeats>& hands, int turn) {
   stGame game;
   for (int s = 0; s < kSeats; ++s) {
     game.hands[s] = countCards(hands[s]);
@@ -24,9 +24,9 @@ stGame withHands(const std::array<CardList, kSeats>& hands, int turn) {
   return game;
 }
 
-void step(stGame& game, int site, const CardList& cards) {
+void step(stGame& game, int site, const cards::CardList& cards) {
   ASSERT_EQ(game.turn, site);
-  ASSERT_TRUE(game.allows(cards)) << formatCardList(cards);
+  ASSERT_TRUE(game.allows(cards)) << cards::formatCardList(cards);
   game.apply(cards);
 }
 
@@ -37,11 +37,11 @@ TEST(Game, DealsTheShoeInFourHandsAndASeedRepeatsIt) {
   EXPECT_EQ(kDealPoints, 200);
   std::mt19937_64 rng(5);
   const stGame game = stGame::deal(rng);
-  std::map<CardCode, int> all;
+  std::map<cards::CardCode, int> all;
   for (int s = 0; s < kSeats; ++s) {
     EXPECT_EQ(game.left[s], kHandSize);
     EXPECT_EQ(countOf(game.hands[s]), kHandSize);
-    for (CardCode c : game.hand(s)) ++all[c];
+    for (cards::CardCode c : game.hand(s)) ++all[c];
   }
   ASSERT_EQ(all.size(), 54u);
   for (auto [code, n] : all) EXPECT_EQ(n, kDecks) << code;
@@ -60,18 +60,19 @@ TEST(Game, DealsTheShoeInFourHandsAndASeedRepeatsIt) {
 // their deals from it, so it must not drift with the standard library.
 TEST(Game, TheShuffleIsFixedForASeed) {
   std::mt19937_64 rng(1);
-  CardList shoe = newShoe();
+  cards::CardList shoe = newShoe();
   shuffleCards(shoe, rng);
-  EXPECT_EQ(CardList(shoe.begin(), shoe.begin() + 8), (CardList{32, 26, 37, 9, 46, 18, 13, 20}));
+  EXPECT_EQ(cards::CardList(shoe.begin(), shoe.begin() + 8),
+            (cards::CardList{32, 26, 37, 9, 46, 18, 13, 20}));
 }
 
 TEST(Game, RefusesWhatTheSeatInTurnMayNotPlay) {
   // Seat 1 leads; it holds a pair of the weakest rank (codes 8, 9), a card of
   // the next rank and the red joker.
-  stGame game = withHands({CardList{4, 5}, {8, 9, 12, 53}, {16, 17}, {20, 21}}, 1);
+  stGame game = withHands({cards::CardList{4, 5}, {8, 9, 12, 53}, {16, 17}, {20, 21}}, 1);
   struct {
     const char* name;
-    CardList cards;
+    cards::CardList cards;
   } refused[] = {
       {"a pass on a lead", {}},
       {"a card not held", {4}},
@@ -95,7 +96,7 @@ TEST(Game, RefusesWhatTheSeatInTurnMayNotPlay) {
 TEST(Game, RoundsGoToTheLastPlayerAndAnOutPlayersPartnerLeads) {
   //  seat 0: a 5 (5 points); seat 1: two 2s; seat 2: a 6 and a 10; seat 3:
   //  a 3 and a K.
-  stGame game = withHands({CardList{16}, {0, 1}, {20, 36}, {4, 48}}, 0);
+  stGame game = withHands({cards::CardList{16}, {0, 1}, {20, 36}, {4, 48}}, 0);
   step(game, 0, {16});
   EXPECT_TRUE(game.isOut(0));
   EXPECT_FALSE(game.sideOut(0));
@@ -130,14 +131,14 @@ TEST(Game, RoundsGoToTheLastPlayerAndAnOutPlayersPartnerLeads) {
   EXPECT_EQ(game.result(1), -25);
   EXPECT_EQ(game.result(3), -25);
   EXPECT_EQ(game.turns, 8);
-  EXPECT_EQ(game.hand(2), CardList{});
-  EXPECT_EQ(listCards(game.played), (CardList{16, 20, 36}));
+  EXPECT_EQ(game.hand(2), cards::CardList{});
+  EXPECT_EQ(listCards(game.played), (cards::CardList{16, 20, 36}));
 }
 
 // A play beaten by the next seat moves the round on; passes count only
 // since the last play.
 TEST(Game, APlayResetsThePassesAndTheRoundGrows) {
-  stGame game = withHands({CardList{8, 40}, {12, 44}, {16, 24}, {20, 28}}, 0);
+  stGame game = withHands({cards::CardList{8, 40}, {12, 44}, {16, 24}, {20, 28}}, 0);
   step(game, 0, {8});
   step(game, 1, {});
   step(game, 2, {16});

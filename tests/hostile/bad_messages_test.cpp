@@ -50,17 +50,17 @@ std::string manyCards(int count) {
   return cards;
 }
 
-std::vector<int> handCodes(const CDeskScene* table) {
+std::vector<int> handCodes(const scenes::CDeskScene* table) {
   std::vector<int> codes;
-  for (const CardSprite* card : table->handCards) codes.push_back(card->cardCode);
+  for (const cards::CardSprite* card : table->handCards) codes.push_back(card->cardCode);
   return codes;
 }
-std::vector<std::string> seatNames(CDeskScene* table) {
+std::vector<std::string> seatNames(scenes::CDeskScene* table) {
   std::vector<std::string> names;
   for (int s = 0; s < 4; ++s) names.push_back(table->seatRecord(s)->nameLabel->getString());
   return names;
 }
-std::size_t playedCardCount(CDeskScene* table) {
+std::size_t playedCardCount(scenes::CDeskScene* table) {
   std::size_t count = 0;
   for (int s = 0; s < 4; ++s) count += table->seatRecord(s)->playedCards.size();
   return count;
@@ -203,7 +203,7 @@ std::vector<BadCase> badCases() {
        {},
        [](HostileTest& t) {
          // The lowest cards are drawn, up to the table's limit.
-         ASSERT_EQ(t.table->handCards.size(), CDeskScene::kMaxDrawnCards);
+         ASSERT_EQ(t.table->handCards.size(), scenes::CDeskScene::kMaxDrawnCards);
          std::vector<int> codes = handCodes(t.table);
          EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
          t.app.step();
@@ -330,7 +330,7 @@ TEST_P(BadMessagesTest, ShowsOnlyItsBoxesAndLosesNothingAround) {
     drain();
     engine::Scene* running = app.director()->getRunningScene();
     ASSERT_EQ(running->getChildren().size(), 1u);
-    auto* opened = dynamic_cast<CDeskScene*>(running->getChildren()[0]);
+    auto* opened = dynamic_cast<scenes::CDeskScene*>(running->getChildren()[0]);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->model().desk(), 3);
     EXPECT_EQ(opened->model().site(), 1);
@@ -340,8 +340,8 @@ TEST_P(BadMessagesTest, ShowsOnlyItsBoxesAndLosesNothingAround) {
     drain();
     engine::Scene* running = app.director()->getRunningScene();
     ASSERT_EQ(running->getChildren().size(), 1u);
-    EXPECT_NE(dynamic_cast<CHallScene*>(running->getChildren()[0]), nullptr);
-    EXPECT_EQ(peer.readFrame(), onlineQueryRequest());
+    EXPECT_NE(dynamic_cast<scenes::CHallScene*>(running->getChildren()[0]), nullptr);
+    EXPECT_EQ(peer.readFrame(), protocol::onlineQueryRequest());
   }
 }
 

@@ -110,7 +110,7 @@ class FloodTest : public HostileTest {
         std::printf("flood: %d messages shown, %ld kB above the start\n", next - 1,
                     residentKb() - startKb);
       }
-      if (CMessageQueue::getInstance()->size() == 0) std::this_thread::sleep_for(1ms);
+      if (net::CMessageQueue::getInstance()->size() == 0) std::this_thread::sleep_for(1ms);
     }
     writer.join();
     layer->unschedule("flood-watch");
@@ -125,7 +125,7 @@ class FloodTest : public HostileTest {
 
     EXPECT_EQ(next - 1, f.count) << "messages shown";
     EXPECT_EQ(wrong, 0) << "messages out of order or lost";
-    EXPECT_LE(CMessageQueue::getInstance()->size(), kQueueCapacity);
+    EXPECT_LE(net::CMessageQueue::getInstance()->size(), net::kQueueCapacity);
     if (kExactHeap) {
       // Half of 8 bytes a message: a growth of 8 would fail.
       EXPECT_LT(static_cast<double>(heapGrowth), 4 * measured) << "bytes of heap after warm-up";
@@ -151,7 +151,7 @@ TEST_F(FloodTest, TheTableShowsEveryMessageInOrderWithFlatMemory) {
   // And it still answers the player: the ready request goes out.
   const engine::Vec2 at = table->readyButton->getPosition();
   app.tap(at.x, at.y);
-  EXPECT_EQ(peer.readFrame(), readyRequest(1, 0));
+  EXPECT_EQ(peer.readFrame(), protocol::readyRequest(1, 0));
 }
 
 TEST_F(FloodTest, TheLobbyShowsEveryMessageInOrderWithFlatMemory) {

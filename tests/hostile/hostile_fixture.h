@@ -77,25 +77,25 @@ class HostileTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
     test_support::configureClient(peer);
-    ASSERT_EQ(registerSpriteFrames(), "");
-    hallTickCount = 1;
-    ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+    ASSERT_EQ(app::registerSpriteFrames(), "");
+    scenes::hallTickCount = 1;
+    ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
     ASSERT_TRUE(peer.accept());
   }
-  void TearDown() override { CMessageQueue::getInstance()->disconnect(); }
+  void TearDown() override { net::CMessageQueue::getInstance()->disconnect(); }
 
   // The lobby, with its first online query read off the wire.
-  CHallScene* openLobby() {
-    lobby = CHallScene::create(serverLink());
+  scenes::CHallScene* openLobby() {
+    lobby = scenes::CHallScene::create(scenes::serverLink());
     EXPECT_NE(lobby, nullptr);
     app.runLayer(lobby);
-    EXPECT_EQ(peer.readFrame(), onlineQueryRequest());
+    EXPECT_EQ(peer.readFrame(), protocol::onlineQueryRequest());
     layer = lobby;
     watch([this] { return lobby->onlineLabel->getString(); });
     return lobby;
   }
-  CDeskScene* openTable(int deskNumber = 1, int seat = 0) {
-    table = CDeskScene::create(serverLink());
+  scenes::CDeskScene* openTable(int deskNumber = 1, int seat = 0) {
+    table = scenes::CDeskScene::create(scenes::serverLink());
     EXPECT_NE(table, nullptr);
     table->setDeskInfo(deskNumber, seat, "me");
     app.runLayer(table);
@@ -141,7 +141,7 @@ class HostileTest : public testing::Test {
   // Waits (real time) until the receive thread has queued `count` records.
   bool waitQueued(std::size_t count, std::chrono::milliseconds timeout = 20s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (CMessageQueue::getInstance()->size() < count) {
+    while (net::CMessageQueue::getInstance()->size() < count) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(2ms);
     }
@@ -158,7 +158,7 @@ class HostileTest : public testing::Test {
   }
   // Runs the scene until the queue is empty, then one tick more.
   void drain() {
-    auto* queue = CMessageQueue::getInstance();
+    auto* queue = net::CMessageQueue::getInstance();
     for (int guard = 0; queue->size() > 0 && guard < 100000; ++guard) app.advance(0.05);
     app.advance(0.15);
     EXPECT_EQ(queue->size(), 0u);
@@ -181,8 +181,8 @@ class HostileTest : public testing::Test {
 
   engine::HeadlessApp app{appOptions()};
   test_support::ServerPeer peer;
-  CHallScene* lobby = nullptr;
-  CDeskScene* table = nullptr;
+  scenes::CHallScene* lobby = nullptr;
+  scenes::CDeskScene* table = nullptr;
   engine::Layer* layer = nullptr;
   std::vector<std::string> observed;
   std::string last;

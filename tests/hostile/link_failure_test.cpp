@@ -11,8 +11,8 @@
 namespace hostile {
 namespace {
 
-const std::string kReceiveError = box(kLinkBoxTitle, kReceiveErrorText);
-const std::string kDisconnected = box(kLinkBoxTitle, kDisconnectedText);
+const std::string kReceiveError = box(net::kLinkBoxTitle, net::kReceiveErrorText);
+const std::string kDisconnected = box(net::kLinkBoxTitle, net::kDisconnectedText);
 
 struct FailureCase {
   const char* name;
@@ -39,7 +39,7 @@ std::vector<FailureCase> failureCases() {
        false,
        {kReceiveError, kDisconnected}},
       {"LengthAboveTheLimit",
-       lengthBytes(kMaxFrameLength + 1) + "{}",
+       lengthBytes(protocol::kMaxFrameLength + 1) + "{}",
        false,
        {kReceiveError, kDisconnected}},
       {"LengthOfFourGigabytes",

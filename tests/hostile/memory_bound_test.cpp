@@ -14,7 +14,7 @@ namespace {
 // "1,1,1,..." as long as a frame may be.
 std::string largestCards(const std::string& head, const std::string& tail) {
   std::string text = head;
-  while (text.size() + 2 + tail.size() <= kMaxFrameLength) text += "1,";
+  while (text.size() + 2 + tail.size() <= protocol::kMaxFrameLength) text += "1,";
   return text + tail;
 }
 
@@ -43,7 +43,7 @@ TEST_F(MemoryBoundTest, TheLargestNameKeepsTheTableBounded) {
   const std::string head = R"({"opt":"change","info":[{"name":")";
   const std::string tail = R"(","ready":"1"}]})";
   const std::string text =
-      head + std::string(kMaxFrameLength - head.size() - tail.size(), 'W') + tail;
+      head + std::string(protocol::kMaxFrameLength - head.size() - tail.size(), 'W') + tail;
   send({text});
   ASSERT_TRUE(waitQueued(1));
   drain();

@@ -23,18 +23,19 @@ using namespace std::chrono_literals;
 
 // Closes the socket of a successful result.
 struct Connection {
-  explicit Connection(stConnectResult r) : result(r) {}
+  explicit Connection(net::stConnectResult r) : result(r) {}
   ~Connection() {
     if (result.socket >= 0) ::close(result.socket);
   }
-  stConnectResult result;
+  net::stConnectResult result;
 };
 
 TEST(Connector, AHostNameReachesTheServerOnLoopbackAndLeavesABlockingSocket) {
   test_support::ServerPeer peer;
-  Connection connection(connectToServer("localhost", std::to_string(peer.port()), 2s));
-  ASSERT_GE(connection.result.socket, 0) << connectFailureLine("localhost", "", connection.result);
-  EXPECT_EQ(connection.result.failure, ConnectFailure::kNone);
+  Connection connection(net::connectToServer("localhost", std::to_string(peer.port()), 2s));
+  ASSERT_GE(connection.result.socket, 0)
+      << net::connectFailureLine("localhost", "", connection.result);
+  EXPECT_EQ(connection.result.failure, net::ConnectFailure::kNone);
   EXPECT_EQ(::fcntl(connection.result.socket, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_TRUE(peer.accept());
 }
@@ -52,8 +53,8 @@ TEST(Connector, AnIPv6AddressIsConnectedTo) {
     GTEST_SKIP() << "no IPv6 loopback here";
   }
   const std::string port = std::to_string(ntohs(address.sin6_port));
-  Connection connection(connectToServer("::1", port, 2s));
-  EXPECT_GE(connection.result.socket, 0) << connectFailureLine("::1", port, connection.result);
+  Connection connection(net::connectToServer("::1", port, 2s));
+  EXPECT_GE(connection.result.socket, 0) << net::connectFailureLine("::1", port, connection.result);
   ::close(listener);
 }
 
@@ -64,31 +65,31 @@ TEST(Connector, EachFailureIsNamedWithHostPortAndCause) {
   struct Case {
     const char* host;
     std::string port;
-    ConnectFailure failure;
+    net::ConnectFailure failure;
     std::string line;
   };
   const Case cases[] = {
-      {"127.0.0.1", closedPort, ConnectFailure::kRefused,
+      {"127.0.0.1", closedPort, net::ConnectFailure::kRefused,
        "can not connect to '127.0.0.1' port " + closedPort + ": connection refused"},
-      {"localhost", closedPort, ConnectFailure::kRefused,
+      {"localhost", closedPort, net::ConnectFailure::kRefused,
        "can not connect to 'localhost' port " + closedPort + ": connection refused"},
-      {"127.0.0.1", "99x", ConnectFailure::kBadPort,
+      {"127.0.0.1", "99x", net::ConnectFailure::kBadPort,
        "can not connect to '127.0.0.1' port '99x': bad port (not a number 1..65535)"},
-      {"127.0.0.1", "65536", ConnectFailure::kBadPort,
+      {"127.0.0.1", "65536", net::ConnectFailure::kBadPort,
        "can not connect to '127.0.0.1' port '65536': bad port (not a number 1..65535)"},
-      {"127.0.0.1", "0", ConnectFailure::kBadPort,
+      {"127.0.0.1", "0", net::ConnectFailure::kBadPort,
        "can not connect to '127.0.0.1' port '0': bad port (not a number 1..65535)"},
-      {"", "", ConnectFailure::kNoHost,
+      {"", "", net::ConnectFailure::kNoHost,
        "can not connect to '' port 9999: no host in the configuration"},
-      {"127.0.0.1.5", "", ConnectFailure::kBadAddress,
+      {"127.0.0.1.5", "", net::ConnectFailure::kBadAddress,
        "can not connect to '127.0.0.1.5' port 9999: not an IPv4 address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.host) + " " + c.port);
-    Connection connection(connectToServer(c.host, c.port, 2s));
+    Connection connection(net::connectToServer(c.host, c.port, 2s));
     EXPECT_EQ(connection.result.socket, -1);
     EXPECT_EQ(connection.result.failure, c.failure);
-    EXPECT_EQ(connectFailureLine(c.host, c.port, connection.result), c.line);
+    EXPECT_EQ(net::connectFailureLine(c.host, c.port, connection.result), c.line);
   }
 }
 
@@ -97,10 +98,10 @@ TEST(Connector, AnUnansweredAttemptGivesUpAtTheTimeOut) {
   ASSERT_TRUE(listener.full());
   const std::string port = std::to_string(listener.port());
   const auto start = std::chrono::steady_clock::now();
-  Connection connection(connectToServer("127.0.0.1", port, 300ms));
+  Connection connection(net::connectToServer("127.0.0.1", port, 300ms));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(connection.result.socket, -1);
-  EXPECT_EQ(connectFailureLine("127.0.0.1", port, connection.result),
+  EXPECT_EQ(net::connectFailureLine("127.0.0.1", port, connection.result),
             "can not connect to '127.0.0.1' port " + port + ": timed out");
   // The system alone would wait for minutes.
   EXPECT_GE(waited, 300ms);
@@ -112,7 +113,7 @@ TEST(Connector, TheLinkKeepsTheLineOfItsLastAttempt) {
   test_support::ServerPeer peer;
   boxes.set("host", "localhost");
   boxes.set("port", "0");
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   EXPECT_FALSE(queue->connect());
   EXPECT_EQ(queue->connectError(),
             "can not connect to 'localhost' port '0': bad port (not a number 1..65535)");

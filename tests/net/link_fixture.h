@@ -12,11 +12,11 @@
 #include "test_support/server_peer.h"
 
 // Waits for the next record, polling as a scene's tick would; null on time-out.
-inline std::shared_ptr<stMsg> popWithin(
+inline std::shared_ptr<protocol::stMsg> popWithin(
     std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (auto message = CMessageQueue::getInstance()->popMessage()) return message;
+    if (auto message = net::CMessageQueue::getInstance()->popMessage()) return message;
     if (std::chrono::steady_clock::now() > deadline) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -35,7 +35,7 @@ class LinkTest : public ::testing::Test {
     queue->setQuietLoss(false);
   }
 
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   test_support::LinkRecorder boxes;
   test_support::ServerPeer peer;
 };

@@ -13,12 +13,12 @@ namespace {
 
 using test_support::RecordedBox;
 
-const RecordedBox kReceiveError{std::string(kReceiveErrorText), "error"};
-const RecordedBox kDisconnected{std::string(kDisconnectedText), "error"};
-const RecordedBox kSendFailed{std::string(kSendFailedText), "error"};
+const RecordedBox kReceiveError{std::string(net::kReceiveErrorText), "error"};
+const RecordedBox kDisconnected{std::string(net::kDisconnectedText), "error"};
+const RecordedBox kSendFailed{std::string(net::kSendFailedText), "error"};
 
 TEST_F(LinkTest, OnlineQueryTravelsAsNineteenBytes) {
-  ASSERT_TRUE(queue->sendMessage(onlineQueryRequest()));
+  ASSERT_TRUE(queue->sendMessage(protocol::onlineQueryRequest()));
   auto bytes = peer.readRaw(19);
   ASSERT_TRUE(bytes);
   EXPECT_EQ(*bytes, std::string("\x0F\0\0\0", 4) + R"({"opt":"query"})");
@@ -33,8 +33,8 @@ TEST_F(LinkTest, LargeFrameIsSentWholeAndOnce) {
   ASSERT_TRUE(received);
   EXPECT_EQ(received->size(), text.size());
   EXPECT_EQ(*received, text);
-  ASSERT_TRUE(queue->sendMessage(quickJoinRequest()));
-  EXPECT_EQ(peer.readFrame(), quickJoinRequest());
+  ASSERT_TRUE(queue->sendMessage(protocol::quickJoinRequest()));
+  EXPECT_EQ(peer.readFrame(), protocol::quickJoinRequest());
   EXPECT_EQ(boxes.count(), 0u);
 }
 
@@ -109,7 +109,7 @@ TEST(LinkFailures, ShowTheirBoxesInOrderAndEndTheThread) {
     test_support::LinkRecorder boxes;
     test_support::ServerPeer peer;
     boxes.pointAt(peer);
-    CMessageQueue* queue = CMessageQueue::getInstance();
+    net::CMessageQueue* queue = net::CMessageQueue::getInstance();
     ASSERT_TRUE(queue->connect());
     ASSERT_TRUE(peer.accept());
     ASSERT_TRUE(peer.sendRaw(c.bytes));
@@ -135,7 +135,7 @@ TEST_F(LinkTest, SendAfterThePeerHasGoneShowsItsBoxOnce) {
   // The first sends may still be buffered; the reset then fails the next.
   bool sent = true;
   for (int i = 0; i < 1000 && sent; ++i) {
-    sent = queue->sendMessage(onlineQueryRequest());
+    sent = queue->sendMessage(protocol::onlineQueryRequest());
     if (sent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_FALSE(sent);
@@ -144,7 +144,7 @@ TEST_F(LinkTest, SendAfterThePeerHasGoneShowsItsBoxOnce) {
   EXPECT_EQ(shown[2], kSendFailed);
   // Once per lost connection, not once per failed send.
   EXPECT_FALSE(queue->connected());
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(queue->sendMessage(onlineQueryRequest()));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(queue->sendMessage(protocol::onlineQueryRequest()));
   EXPECT_EQ(boxes.count(), 3u);
 
   // A new connection has its own box.
@@ -157,11 +157,11 @@ TEST_F(LinkTest, SendAfterThePeerHasGoneShowsItsBoxOnce) {
   ASSERT_TRUE(boxes.waitForCount(5));
   sent = true;
   for (int i = 0; i < 1000 && sent; ++i) {
-    sent = queue->sendMessage(onlineQueryRequest());
+    sent = queue->sendMessage(protocol::onlineQueryRequest());
     if (sent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_FALSE(sent);
-  EXPECT_FALSE(queue->sendMessage(onlineQueryRequest()));
+  EXPECT_FALSE(queue->sendMessage(protocol::onlineQueryRequest()));
   shown = boxes.boxes();
   ASSERT_EQ(shown.size(), 6u);
   EXPECT_EQ(shown[5], kSendFailed);
@@ -174,7 +174,7 @@ TEST_F(LinkTest, DisconnectEndsTheThreadWithoutABoxAndAllowsANewConnection) {
   queue->disconnect();
   EXPECT_TRUE(peer.waitForClose());
   EXPECT_EQ(queue->popMessage(), nullptr);
-  EXPECT_FALSE(queue->sendMessage(onlineQueryRequest()));
+  EXPECT_FALSE(queue->sendMessage(protocol::onlineQueryRequest()));
   ASSERT_EQ(boxes.count(), 1u);
 
   test_support::ServerPeer second;
@@ -185,8 +185,8 @@ TEST_F(LinkTest, DisconnectEndsTheThreadWithoutABoxAndAllowsANewConnection) {
   auto score = popWithin();
   ASSERT_TRUE(score);
   EXPECT_EQ(score->p1, "7");
-  ASSERT_TRUE(queue->sendMessage(quickJoinRequest()));
-  EXPECT_EQ(second.readFrame(), quickJoinRequest());
+  ASSERT_TRUE(queue->sendMessage(protocol::quickJoinRequest()));
+  EXPECT_EQ(second.readFrame(), protocol::quickJoinRequest());
   EXPECT_EQ(boxes.count(), 1u);
 }
 
@@ -223,7 +223,7 @@ TEST(Connect, FailsWithoutAServerOrAnAddress) {
     boxes.clear();
     if (c.host) boxes.set("host", c.host);
     if (!c.port.empty()) boxes.set("port", c.port);
-    EXPECT_FALSE(CMessageQueue::getInstance()->connect());
+    EXPECT_FALSE(net::CMessageQueue::getInstance()->connect());
   }
   EXPECT_FALSE(open.accept(std::chrono::milliseconds(0)));
   EXPECT_EQ(boxes.count(), 0u);
@@ -234,9 +234,9 @@ TEST(Connect, UsesTheConfiguredPort) {
   link.set("host", "127.0.0.1");
   test_support::ServerPeer peer;
   link.set("port", std::to_string(peer.port()));
-  ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+  ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
   EXPECT_TRUE(peer.accept());
-  CMessageQueue::getInstance()->disconnect();
+  net::CMessageQueue::getInstance()->disconnect();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test_support::RecordedBox;
 
-constexpr stLiveness kScaled{300ms, 900ms};
+constexpr net::stLiveness kScaled{300ms, 900ms};
 
 class LivenessTest : public LinkTest {
  protected:
@@ -29,19 +29,19 @@ class LivenessTest : public LinkTest {
   }
   void TearDown() override {
     LinkTest::TearDown();
-    queue->setLiveness(stLiveness{});
+    queue->setLiveness(net::stLiveness{});
   }
 };
 
 TEST_F(LivenessTest, ASilentServerIsAskedThenGivenUpWithOneBox) {
   // Nothing is asked before the silence has lasted, nor given up when asked.
   EXPECT_EQ(peer.readFrame(150ms), std::nullopt);
-  EXPECT_EQ(peer.readFrame(2s), onlineQueryRequest());
+  EXPECT_EQ(peer.readFrame(2s), protocol::onlineQueryRequest());
   EXPECT_EQ(boxes.count(), 0u);
   EXPECT_TRUE(queue->connected());
   const auto box = boxes.waitForBox(1, 5s);
   ASSERT_TRUE(box);
-  EXPECT_EQ(*box, (RecordedBox{std::string(kDisconnectedText), "error"}));
+  EXPECT_EQ(*box, (RecordedBox{std::string(net::kDisconnectedText), "error"}));
   EXPECT_FALSE(queue->connected());
   // Asked once in one silence, told once.
   EXPECT_EQ(peer.readFrame(300ms), std::nullopt);
@@ -56,7 +56,7 @@ TEST_F(LivenessTest, AServerThatAnswersInTimeKeepsTheConnection) {
   int queries = 0;
   while (Clock::now() < until) {
     if (auto request = peer.readFrame(100ms)) {
-      EXPECT_EQ(*request, onlineQueryRequest());
+      EXPECT_EQ(*request, protocol::onlineQueryRequest());
       ++queries;
       ASSERT_TRUE(peer.sendFrame(R"({"opt":"query","online":"1","version":"26"})"));
     }
@@ -68,7 +68,7 @@ TEST_F(LivenessTest, AServerThatAnswersInTimeKeepsTheConnection) {
 
 TEST_F(LivenessTest, ASilenceShorterThanTheLimitIsNotALoss) {
   // Past the query, short of the loss: the next message keeps the link.
-  ASSERT_EQ(peer.readFrame(2s), onlineQueryRequest());
+  ASSERT_EQ(peer.readFrame(2s), protocol::onlineQueryRequest());
   std::this_thread::sleep_for(kScaled.loseAfter / 3);
   ASSERT_TRUE(peer.sendFrame(R"({"opt":"timeout"})"));
   auto record = popWithin(2s);
@@ -83,7 +83,7 @@ TEST_F(LinkTest, TheConnectionProbesAnIdlePeerWithKeepAlive) {
   const auto timer = test_support::tcpTimerOf(peer.clientPort(), peer.port());
   ASSERT_TRUE(timer);
   EXPECT_EQ(timer->kind, test_support::TcpTimer::kKeepAlive);
-  EXPECT_LE(timer->secondsLeft, kKeepAliveIdleSeconds);
+  EXPECT_LE(timer->secondsLeft, protocol::kKeepAliveIdleSeconds);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ std::string gameFrames(int from, int count) {
 bool waitForSize(std::size_t count) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::size_t size = CMessageQueue::getInstance()->size();
-    EXPECT_LE(size, kQueueCapacity);
+    std::size_t size = net::CMessageQueue::getInstance()->size();
+    EXPECT_LE(size, net::kQueueCapacity);
     if (size == count) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -38,7 +38,7 @@ bool waitForSize(std::size_t count) {
 }
 
 TEST(MessageQueue, PopOnAnEmptyQueueReturnsNull) {
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   EXPECT_EQ(queue->popMessage(), nullptr);
   EXPECT_EQ(queue->size(), 0u);
   EXPECT_EQ(queue->popMessage(), nullptr);
@@ -62,14 +62,14 @@ TEST_F(LinkTest, RecordsComeOutInArrivalOrderAndOutliveThePops) {
 }
 
 TEST_F(LinkTest, AFullQueueMakesTheThreadWaitAndLosesNothing) {
-  const int total = static_cast<int>(kQueueCapacity) + 500;
+  const int total = static_cast<int>(net::kQueueCapacity) + 500;
   std::thread writer([&] { EXPECT_TRUE(peer.sendRaw(gameFrames(0, total))); });
-  ASSERT_TRUE(waitForSize(kQueueCapacity));
+  ASSERT_TRUE(waitForSize(net::kQueueCapacity));
   // Room for one lets exactly one more in.
   auto first = queue->popMessage();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->per, 0);
-  ASSERT_TRUE(waitForSize(kQueueCapacity));
+  ASSERT_TRUE(waitForSize(net::kQueueCapacity));
   for (int i = 1; i < total; ++i) {
     auto message = popWithin();
     ASSERT_TRUE(message) << "record " << i;
@@ -81,8 +81,8 @@ TEST_F(LinkTest, AFullQueueMakesTheThreadWaitAndLosesNothing) {
 }
 
 TEST_F(LinkTest, DisconnectWakesAThreadWaitingForRoom) {
-  ASSERT_TRUE(peer.sendRaw(gameFrames(0, static_cast<int>(kQueueCapacity) + 10)));
-  ASSERT_TRUE(waitForSize(kQueueCapacity));
+  ASSERT_TRUE(peer.sendRaw(gameFrames(0, static_cast<int>(net::kQueueCapacity) + 10)));
+  ASSERT_TRUE(waitForSize(net::kQueueCapacity));
   queue->disconnect();
   EXPECT_EQ(queue->size(), 0u);
   EXPECT_TRUE(peer.waitForClose());
@@ -102,7 +102,7 @@ TEST_F(LinkTest, FloodWhileTheMainSideSendsAndPops) {
   });
   for (int i = 0; i < total; ++i) {
     if (i % 100 == 0) {
-      ASSERT_TRUE(queue->sendMessage(readyRequest(i, 1)));
+      ASSERT_TRUE(queue->sendMessage(protocol::readyRequest(i, 1)));
     }
     auto message = popWithin();
     ASSERT_TRUE(message) << "record " << i;
@@ -117,7 +117,7 @@ TEST_F(LinkTest, FloodWhileTheMainSideSendsAndPops) {
 
 TEST(MessageQueue, ConnectAndDisconnectRepeatedlyUnderTraffic) {
   test_support::LinkRecorder boxes;
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     test_support::ServerPeer peer;

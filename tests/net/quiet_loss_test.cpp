@@ -17,17 +17,18 @@ using namespace std::chrono_literals;
 using test_support::RecordedBox;
 
 // Polls as the table's tick does until the attempt is over.
-ConnectProgress settle(CMessageQueue* queue) {
+net::ConnectProgress settle(net::CMessageQueue* queue) {
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  ConnectProgress progress = queue->pollConnect();
-  while (progress == ConnectProgress::kPending && std::chrono::steady_clock::now() < deadline) {
+  net::ConnectProgress progress = queue->pollConnect();
+  while (progress == net::ConnectProgress::kPending &&
+         std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(1ms);
     progress = queue->pollConnect();
   }
   return progress;
 }
 
-bool waitLost(CMessageQueue* queue) {
+bool waitLost(net::CMessageQueue* queue) {
   for (int i = 0; i < 1000 && queue->connected(); ++i) std::this_thread::sleep_for(10ms);
   return !queue->connected();
 }
@@ -39,7 +40,7 @@ TEST_F(LinkTest, AQuietLossShowsNoBoxThenTheConnectionMadeInTheBackgroundIsTheLi
   // The peer's reset turns a later send into a failure, which is quiet too.
   bool sendFailed = false;
   for (int i = 0; i < 100 && !sendFailed; ++i) {
-    sendFailed = !queue->sendMessage(onlineQueryRequest());
+    sendFailed = !queue->sendMessage(protocol::onlineQueryRequest());
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_TRUE(sendFailed);
@@ -47,11 +48,11 @@ TEST_F(LinkTest, AQuietLossShowsNoBoxThenTheConnectionMadeInTheBackgroundIsTheLi
   EXPECT_EQ(boxes.count(), 0u) << testing::PrintToString(boxes.boxes());
 
   queue->connectInBackground();
-  EXPECT_EQ(settle(queue), ConnectProgress::kConnected);
-  EXPECT_EQ(queue->pollConnect(), ConnectProgress::kIdle);
+  EXPECT_EQ(settle(queue), net::ConnectProgress::kConnected);
+  EXPECT_EQ(queue->pollConnect(), net::ConnectProgress::kIdle);
   ASSERT_TRUE(peer.accept());
   EXPECT_TRUE(queue->connected());
-  ASSERT_TRUE(queue->sendMessage(rejoinRequest("0123456789abcdef0123456789abcdef")));
+  ASSERT_TRUE(queue->sendMessage(protocol::rejoinRequest("0123456789abcdef0123456789abcdef")));
   EXPECT_EQ(peer.readFrame(), R"({"opt":"add","token":"0123456789abcdef0123456789abcdef"})");
   ASSERT_TRUE(peer.sendFrame(R"({"opt":"timeout"})"));
   auto record = popWithin();
@@ -63,8 +64,8 @@ TEST_F(LinkTest, AQuietLossShowsNoBoxThenTheConnectionMadeInTheBackgroundIsTheLi
   peer.closeConnection();
   auto told = boxes.waitForCount(2);
   ASSERT_TRUE(told);
-  EXPECT_EQ((*told)[0], (RecordedBox{std::string(kReceiveErrorText), "error"}));
-  EXPECT_EQ((*told)[1], (RecordedBox{std::string(kDisconnectedText), "error"}));
+  EXPECT_EQ((*told)[0], (RecordedBox{std::string(net::kReceiveErrorText), "error"}));
+  EXPECT_EQ((*told)[1], (RecordedBox{std::string(net::kDisconnectedText), "error"}));
 }
 
 TEST_F(LinkTest, ABackgroundAttemptThatFindsNoServerFailsWithoutABox) {
@@ -73,7 +74,7 @@ TEST_F(LinkTest, ABackgroundAttemptThatFindsNoServerFailsWithoutABox) {
   ASSERT_TRUE(waitLost(queue));
   peer.closeListener();
   queue->connectInBackground();
-  EXPECT_EQ(settle(queue), ConnectProgress::kFailed);
+  EXPECT_EQ(settle(queue), net::ConnectProgress::kFailed);
   EXPECT_NE(queue->connectError().find("refused"), std::string::npos) << queue->connectError();
   EXPECT_FALSE(queue->connected());
   EXPECT_EQ(boxes.count(), 0u) << testing::PrintToString(boxes.boxes());

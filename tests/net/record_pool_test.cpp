@@ -11,8 +11,8 @@
 namespace {
 
 TEST(RecordPoolTest, ARecordComesBackAtItsInitialValuesKeepingItsBuffers) {
-  auto pool = CRecordPool::create(4);
-  stMsg* first = nullptr;
+  auto pool = net::CRecordPool::create(4);
+  protocol::stMsg* first = nullptr;
   const char* buffer = nullptr;
   {
     auto record = pool->take();
@@ -33,13 +33,13 @@ TEST(RecordPoolTest, ARecordComesBackAtItsInitialValuesKeepingItsBuffers) {
     record->p0 = "100";
     record->p1 = "-5";
     record->version = "26";
-    for (stSeatInfo& seat : record->info) seat = {"seat", 1, 20};
+    for (protocol::stSeatInfo& seat : record->info) seat = {"seat", 1, 20};
   }
   EXPECT_EQ(pool->idleRecords(), 1u);
   auto again = pool->take();
   EXPECT_EQ(again.get(), first);
   EXPECT_EQ(again->cards.data(), buffer) << "the buffer was freed and made anew";
-  const stMsg initial;
+  const protocol::stMsg initial;
   EXPECT_EQ(again->opt, initial.opt);
   EXPECT_EQ(again->online, initial.online);
   EXPECT_EQ(again->name, initial.name);
@@ -54,7 +54,7 @@ TEST(RecordPoolTest, ARecordComesBackAtItsInitialValuesKeepingItsBuffers) {
   EXPECT_EQ(again->p0, initial.p0);
   EXPECT_EQ(again->p1, initial.p1);
   EXPECT_EQ(again->version, initial.version);
-  for (const stSeatInfo& seat : again->info) {
+  for (const protocol::stSeatInfo& seat : again->info) {
     EXPECT_EQ(seat.name, "");
     EXPECT_EQ(seat.ready, 0);
     EXPECT_EQ(seat.result, 0);
@@ -65,8 +65,8 @@ TEST(RecordPoolTest, ARecordComesBackAtItsInitialValuesKeepingItsBuffers) {
 // The pool outlives its owner while records are out (AddressSanitizer would
 // see a use after free), and ends with the last one (or leak checks fail).
 TEST(RecordPoolTest, KeepsAtMostItsCapacityAndOutlivesItsOwner) {
-  auto pool = CRecordPool::create(3);
-  std::vector<std::shared_ptr<stMsg>> held;
+  auto pool = net::CRecordPool::create(3);
+  std::vector<std::shared_ptr<protocol::stMsg>> held;
   for (int i = 0; i < 5; ++i) held.push_back(pool->take());
   held.erase(held.begin(), held.begin() + 4);
   EXPECT_EQ(pool->idleRecords(), 3u);
@@ -79,9 +79,9 @@ TEST(RecordPoolTest, KeepsAtMostItsCapacityAndOutlivesItsOwner) {
 // Taken on one thread, let go on another, taken again: what the receive
 // thread and the main thread do (ThreadSanitizer watches this one).
 TEST(RecordPoolTest, RecordsGoBackAndForthBetweenThreads) {
-  auto pool = CRecordPool::create(64);
+  auto pool = net::CRecordPool::create(64);
   for (int round = 0; round < 200; ++round) {
-    std::vector<std::shared_ptr<stMsg>> batch;
+    std::vector<std::shared_ptr<protocol::stMsg>> batch;
     for (int i = 0; i < 32; ++i) {
       batch.push_back(pool->take());
       batch.back()->cards = std::to_string(round * 100 + i) + ",1,2,3,4,5,6,7,8,9,";

@@ -40,17 +40,17 @@ struct ExitSentinel {
 [[noreturn]] void serveQueryReplies(std::vector<std::string> versions) {
   static ExitSentinel sentinel;
   test_support::ServerPeer peer;
-  setLinkServices({[](const std::string& text, const std::string& title) {
-                     std::fprintf(stderr, "BOX<%s|%s>\n", title.c_str(), text.c_str());
-                   },
-                   [port = std::to_string(peer.port())](const std::string& key) {
-                     return key == "host" ? std::string("127.0.0.1") : port;
-                   }});
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::setLinkServices({[](const std::string& text, const std::string& title) {
+                          std::fprintf(stderr, "BOX<%s|%s>\n", title.c_str(), text.c_str());
+                        },
+                        [port = std::to_string(peer.port())](const std::string& key) {
+                          return key == "host" ? std::string("127.0.0.1") : port;
+                        }});
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   if (!queue->connect() || !peer.accept()) std::_Exit(3);
   for (const std::string& version : versions) {
     if (!peer.sendFrame(queryReply(version))) std::_Exit(4);
-    if (version == kClientVersion) {
+    if (version == protocol::kClientVersion) {
       auto reply = popWithin();
       if (!reply || reply->opt != "query" || reply->online != "12") std::_Exit(5);
     }
@@ -61,8 +61,8 @@ struct ExitSentinel {
   }
 }
 
-const std::string kVersionBox = "BOX<" + escapeRegex(std::string(kVersionBoxTitle)) + "\\|" +
-                                escapeRegex(versionBoxText()) + ">";
+const std::string kVersionBox = "BOX<" + escapeRegex(std::string(net::kVersionBoxTitle)) + "\\|" +
+                                escapeRegex(net::versionBoxText()) + ">";
 
 TEST(ProcessEnd, AnotherVersionEndsTheProcessWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -83,18 +83,18 @@ TEST(ProcessEnd, VersionCheckRunsOnEveryReplyNotOnlyTheFirst) {
   // Left open, as a live server would be; created before the singleton, so cleaned up after it.
   static test_support::ServerPeer server;
   test_support::ServerPeer* peer = &server;
-  setLinkServices({[](const std::string&, const std::string&) { std::_Exit(9); },
-                   [port = std::to_string(peer->port())](const std::string& key) {
-                     return key == "host" ? std::string("127.0.0.1") : port;
-                   }});
-  CMessageQueue* queue = CMessageQueue::getInstance();
+  net::setLinkServices({[](const std::string&, const std::string&) { std::_Exit(9); },
+                        [port = std::to_string(peer->port())](const std::string& key) {
+                          return key == "host" ? std::string("127.0.0.1") : port;
+                        }});
+  net::CMessageQueue* queue = net::CMessageQueue::getInstance();
   if (!queue->connect() || !peer->accept()) std::_Exit(3);
   if (fillQueue) {
     std::string frames;
-    for (std::size_t i = 0; i < kQueueCapacity + 10; ++i)
+    for (std::size_t i = 0; i < net::kQueueCapacity + 10; ++i)
       frames += peer->frameBytes(R"({"opt":"timeout"})");
     if (!peer->sendRaw(frames)) std::_Exit(4);
-    while (queue->size() < kQueueCapacity)
+    while (queue->size() < net::kQueueCapacity)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
   } else {
     if (!peer->sendFrame(R"({"opt":"timeout"})") || !popWithin()) std::_Exit(5);
@@ -109,8 +109,8 @@ TEST(ProcessEnd, ANormalExitStopsTheReceiveThreadQuietly) {
 }
 
 TEST(LinkTexts, VersionBox) {
-  EXPECT_EQ(versionBoxText(),
-            "版本过低，请前往 " + std::string(kDownloadSite) + " 下载新版客户端!");
+  EXPECT_EQ(net::versionBoxText(),
+            "版本过低，请前往 " + std::string(net::kDownloadSite) + " 下载新版客户端!");
 }
 
 TEST_F(LinkTest, TheClientsOwnVersionIsQueued) {

@@ -12,14 +12,14 @@
 
 namespace {
 
-using Result = CFrameDecoder::Result;
+using Result = protocol::CFrameDecoder::Result;
 
 std::string lengthBytes(std::uint32_t size) {
   return std::string{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF),
                      static_cast<char>((size >> 16) & 0xFF), static_cast<char>(size >> 24)};
 }
 
-std::vector<std::string> drain(CFrameDecoder& decoder) {
+std::vector<std::string> drain(protocol::CFrameDecoder& decoder) {
   std::vector<std::string> frames;
   std::string text;
   while (decoder.next(text) == Result::kFrame) frames.push_back(text);
@@ -27,9 +27,10 @@ std::vector<std::string> drain(CFrameDecoder& decoder) {
 }
 
 TEST(EncodeFrame, PutsTheLengthLeastSignificantByteFirst) {
-  EXPECT_EQ(encodeFrame(R"({"opt":"query"})"), std::string("\x0F\0\0\0", 4) + R"({"opt":"query"})");
+  EXPECT_EQ(protocol::encodeFrame(R"({"opt":"query"})"),
+            std::string("\x0F\0\0\0", 4) + R"({"opt":"query"})");
   std::string text(0x010203, 'a');
-  std::string frame = encodeFrame(text);
+  std::string frame = protocol::encodeFrame(text);
   ASSERT_EQ(frame.size(), 4 + text.size());
   EXPECT_EQ(frame.substr(0, 4), std::string("\x03\x02\x01\x00", 4));
 }
@@ -38,10 +39,10 @@ TEST(FrameDecoder, AssemblesFramesCutAtEveryByteBoundary) {
   const std::vector<std::string> texts{R"({"opt":"query","online":"3","version":"26"})",
                                        std::string("a\0b", 3), "x"};
   std::string stream;
-  for (const auto& text : texts) stream += encodeFrame(text);
+  for (const auto& text : texts) stream += protocol::encodeFrame(text);
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
-    CFrameDecoder decoder;
+    protocol::CFrameDecoder decoder;
     decoder.feed(stream.substr(0, cut));
     auto frames = drain(decoder);
     decoder.feed(stream.substr(cut));
@@ -53,8 +54,8 @@ TEST(FrameDecoder, AssemblesFramesCutAtEveryByteBoundary) {
 }
 
 TEST(FrameDecoder, AssemblesFramesFedOneByteAtATime) {
-  std::string stream = encodeFrame("first") + encodeFrame("second");
-  CFrameDecoder decoder;
+  std::string stream = protocol::encodeFrame("first") + protocol::encodeFrame("second");
+  protocol::CFrameDecoder decoder;
   std::vector<std::string> frames;
   for (std::size_t i = 0; i < stream.size(); ++i) {
     decoder.feed(stream.substr(i, 1));
@@ -78,13 +79,13 @@ TEST(FrameDecoder, RefusesLengthZeroAndLengthsAboveTheLimit) {
   };
   const std::vector<Case> cases{
       {"length zero", lengthBytes(0), Result::kEmpty},
-      {"one above the limit", lengthBytes(kMaxFrameLength + 1), Result::kTooLarge},
+      {"one above the limit", lengthBytes(protocol::kMaxFrameLength + 1), Result::kTooLarge},
       {"largest length", lengthBytes(0xFFFFFFFFu), Result::kTooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CFrameDecoder decoder;
-    decoder.feed(encodeFrame("ok") + c.bytes + encodeFrame("never"));
+    protocol::CFrameDecoder decoder;
+    decoder.feed(protocol::encodeFrame("ok") + c.bytes + protocol::encodeFrame("never"));
     std::string text;
     ASSERT_EQ(decoder.next(text), Result::kFrame);
     EXPECT_EQ(text, "ok");
@@ -98,16 +99,16 @@ TEST(FrameDecoder, RefusesLengthZeroAndLengthsAboveTheLimit) {
 }
 
 TEST(FrameDecoder, TakesAFrameOfExactlyTheLimit) {
-  std::string text(kMaxFrameLength, 'z');
-  CFrameDecoder decoder;
-  decoder.feed(encodeFrame(text));
+  std::string text(protocol::kMaxFrameLength, 'z');
+  protocol::CFrameDecoder decoder;
+  decoder.feed(protocol::encodeFrame(text));
   std::string got;
   ASSERT_EQ(decoder.next(got), Result::kFrame);
-  EXPECT_EQ(got.size(), kMaxFrameLength);
+  EXPECT_EQ(got.size(), protocol::kMaxFrameLength);
 }
 
 TEST(FrameDecoder, ResetForgetsAPartialFrameAndAFailure) {
-  CFrameDecoder decoder;
+  protocol::CFrameDecoder decoder;
   decoder.feed(lengthBytes(10) + "abc");
   EXPECT_TRUE(decoder.insideText());
   decoder.reset();
@@ -116,7 +117,7 @@ TEST(FrameDecoder, ResetForgetsAPartialFrameAndAFailure) {
   std::string text;
   EXPECT_EQ(decoder.next(text), Result::kEmpty);
   decoder.reset();
-  decoder.feed(encodeFrame("fresh"));
+  decoder.feed(protocol::encodeFrame("fresh"));
   EXPECT_EQ(decoder.next(text), Result::kFrame);
   EXPECT_EQ(text, "fresh");
 }
@@ -124,8 +125,9 @@ TEST(FrameDecoder, ResetForgetsAPartialFrameAndAFailure) {
 // The receive thread parses each text where it lies: what it overwrites of
 // one text must not reach the next, and feeding more keeps the order.
 TEST(FrameDecoder, HandsOutTextsInPlaceUntilTheNextFeed) {
-  CFrameDecoder decoder;
-  decoder.feed(encodeFrame("first") + encodeFrame("second") + lengthBytes(5) + "th");
+  protocol::CFrameDecoder decoder;
+  decoder.feed(protocol::encodeFrame("first") + protocol::encodeFrame("second") + lengthBytes(5) +
+               "th");
   std::span<char> text;
   ASSERT_EQ(decoder.next(text), Result::kFrame);
   EXPECT_EQ(std::string(text.data(), text.size()), "first");
@@ -156,23 +158,24 @@ struct PartialSocket {
 };
 
 TEST(SendAll, OffersTheRestAfterAPartialSendAndNeverRepeatsAByte) {
-  const std::string frame = encodeFrame(R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})");
+  const std::string frame =
+      protocol::encodeFrame(R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})");
   for (std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{4}, frame.size()}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
     PartialSocket socket{limit, 1000, {}, 0};
-    EXPECT_TRUE(sendAll(frame, std::ref(socket)));
+    EXPECT_TRUE(protocol::sendAll(frame, std::ref(socket)));
     EXPECT_EQ(socket.received, frame);
     EXPECT_EQ(socket.calls, static_cast<int>((frame.size() + limit - 1) / limit));
   }
 }
 
 TEST(SendAll, StopsAtTheFirstFailureKeepingWhatWasSent) {
-  const std::string frame = encodeFrame("0123456789");
+  const std::string frame = protocol::encodeFrame("0123456789");
   for (ssize_t failure : {ssize_t{0}, ssize_t{-1}}) {
     SCOPED_TRACE("failure " + std::to_string(failure));
     int calls = 0;
     std::string received;
-    bool sent = sendAll(frame, [&](const char* data, std::size_t size) -> ssize_t {
+    bool sent = protocol::sendAll(frame, [&](const char* data, std::size_t size) -> ssize_t {
       if (++calls > 2) return failure;
       received.append(data, size < 5 ? size : 5);
       return size < 5 ? static_cast<ssize_t>(size) : 5;

@@ -16,14 +16,14 @@ namespace {
 struct DecodeCase {
   const char* name;
   std::string text;
-  std::function<void(stMsg&)> expect;  // turns a fresh record into the expected one
+  std::function<void(protocol::stMsg&)> expect;  // turns a fresh record into the expected one
 };
 
-bool sameSeat(const stSeatInfo& a, const stSeatInfo& b) {
+bool sameSeat(const protocol::stSeatInfo& a, const protocol::stSeatInfo& b) {
   return a.name == b.name && a.ready == b.ready && a.result == b.result;
 }
 
-void expectRecord(const stMsg& got, const stMsg& want) {
+void expectRecord(const protocol::stMsg& got, const protocol::stMsg& want) {
   EXPECT_EQ(got.opt, want.opt);
   EXPECT_EQ(got.online, want.online);
   EXPECT_EQ(got.name, want.name);
@@ -53,16 +53,16 @@ void expectRecord(const stMsg& got, const stMsg& want) {
 void expectDecodings(const std::vector<DecodeCase>& cases) {
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto got = decodeMessage(c.text);
+    auto got = protocol::decodeMessage(c.text);
     ASSERT_TRUE(got.has_value());
-    stMsg want;
+    protocol::stMsg want;
     c.expect(want);
     expectRecord(*got, want);
   }
 }
 
 TEST(StMsg, StartsAtItsInitialValues) {
-  stMsg fresh;
+  protocol::stMsg fresh;
   EXPECT_TRUE(fresh.opt.empty() && fresh.online.empty() && fresh.name.empty());
   EXPECT_TRUE(fresh.cards.empty() && fresh.surplus.empty() && fresh.p0.empty());
   EXPECT_TRUE(fresh.p1.empty() && fresh.version.empty());
@@ -72,7 +72,7 @@ TEST(StMsg, StartsAtItsInitialValues) {
   EXPECT_EQ(fresh.now, -1);
   EXPECT_EQ(fresh.score, 0);
   EXPECT_EQ(fresh.must, 0);
-  for (const stSeatInfo& seat : fresh.info) {
+  for (const protocol::stSeatInfo& seat : fresh.info) {
     EXPECT_TRUE(seat.name.empty());
     EXPECT_EQ(seat.ready, 0);
     EXPECT_EQ(seat.result, 0);
@@ -82,20 +82,20 @@ TEST(StMsg, StartsAtItsInitialValues) {
 TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
   const std::vector<DecodeCase> cases{
       {"query", R"({"opt":"query","online":"12","version":"26"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "query";
          m.online = "12";
          m.version = "26";
        }},
       {"add", R"({"opt":"add","desk":"3","site":"2","name":"abc"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "add";
          m.desk = 3;
          m.site = 2;
          m.name = "abc";
        }},
       {"add with a token", R"({"opt":"add","desk":"5","site":"2","name":"abc","token":"9f0c"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "add";
          m.desk = 5;
          m.site = 2;
@@ -103,14 +103,14 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.token = "9f0c";
        }},
       {"add of a rejoin", R"({"opt":"add","desk":"-1","site":"-1","name":"","rejoined":"0"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "add";
          m.rejoined = 0;
        }},
       {"resume",
        R"({"opt":"resume","cards":"3,17,40,","counts":"3,12,0,9","per":"1","last":"12,13,",)"
        R"("now":"2","must":"0","score":"25","p0":"40","p1":"15","clock":"30","token":"x"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "resume";
          m.cards = "3,17,40,";
          m.counts = "3,12,0,9";
@@ -125,7 +125,7 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
       {"the keys of a rejoin in other kinds are ignored",
        R"({"opt":"game","per":"1","surplus":"9","now":"2","cards":"","score":"0","must":"0",)"
        R"("token":"t","rejoined":"1","counts":"1,2,3,4","last":"5,","clock":"9"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "game";
          m.per = 1;
          m.surplus = "9";
@@ -134,21 +134,21 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
       {"change",
        R"({"opt":"change","info":[{"name":"a","ready":"1"},{"name":"","ready":"0"},)"
        R"({"name":"c","ready":"1","result":"9"},{"name":"d","ready":"0"}]})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "change";
          m.info[0] = {"a", 1, 0};
          m.info[2] = {"c", 1, 0};
          m.info[3] = {"d", 0, 0};
        }},
       {"start", R"({"opt":"start","cards":"1,2,53,"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "start";
          m.cards = "1,2,53,";
        }},
       {"over",
        R"({"opt":"over","info":[{"name":"a","result":"20"},{"name":"b","result":"-20"},)"
        R"({"name":"c","result":"20","ready":"1"},{"name":"d","result":"-20"}]})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "over";
          m.info[0] = {"a", 0, 20};
          m.info[1] = {"b", 0, -20};
@@ -157,7 +157,7 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
        }},
       {"game",
        R"({"opt":"game","per":"1","surplus":"12","now":"2","cards":"12,13,","score":"10","must":"0"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "game";
          m.per = 1;
          m.surplus = "12";
@@ -168,41 +168,41 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
        }},
       {"game, no seat",
        R"({"opt":"game","per":"-1","surplus":"","now":"3","cards":"","score":"0","must":"1"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "game";
          m.now = 3;
          m.must = 1;
        }},
       {"score", R"({"opt":"score","p0":"100","p1":"-5"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "score";
          m.p0 = "100";
          m.p1 = "-5";
        }},
       {"run", R"({"opt":"run","site":"1","name":"bob"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "run";
          m.site = 1;
          m.name = "bob";
        }},
-      {"timeout", R"({"opt":"timeout"})", [](stMsg& m) { m.opt = "timeout"; }},
+      {"timeout", R"({"opt":"timeout"})", [](protocol::stMsg& m) { m.opt = "timeout"; }},
       {"other letter case", R"({"opt":"Query","online":"12","version":"27"})",
-       [](stMsg& m) { m.opt = "Query"; }},
+       [](protocol::stMsg& m) { m.opt = "Query"; }},
       {"keys of other kinds are ignored", R"({"opt":"add","desk":"3","cards":"1,","online":"9"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "add";
          m.desk = 3;
        }},
       {"five info objects",
        R"({"opt":"change","info":[{"name":"a","ready":"1"},{"name":"b","ready":"1"},)"
        R"({"name":"c","ready":"1"},{"name":"d","ready":"1"},{"name":"e","ready":"1"}]})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "change";
          for (int i = 0; i < 4; ++i) m.info[i] = {std::string(1, static_cast<char>('a' + i)), 1, 0};
        }},
       {"the first of duplicate keys",
        R"({"opt":"run","site":"1","site":"2","name":"x","opt":"add"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "run";
          m.site = 1;
          m.name = "x";
@@ -210,26 +210,26 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
       {"keys compared byte for byte",
        R"({"opt\u0000":"add","opt":"run","Name":"a","nam":"b",)"
        R"("na\u0000me":"c","name\u0000":"d","name":"e"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "run";
          m.name = "e";
        }},
       {"escapes resolved", R"({"opt":"run","name":"\u4e2d\"\\\/\n"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "run";
          m.name = "\xE4\xB8\xAD\"\\/\n";
        }},
       {"a text cut at an escaped NUL", R"({"opt":"start","cards":"1,2\u0000,3"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "start";
          m.cards = "1,2";
        }},
       {"white space around the value", " \t\r\n{\"opt\" : \"timeout\"}\n ",
-       [](stMsg& m) { m.opt = "timeout"; }},
+       [](protocol::stMsg& m) { m.opt = "timeout"; }},
       {"the text ends at its first NUL byte", std::string("{\"opt\":\"timeout\"}\0garbage", 25),
-       [](stMsg& m) { m.opt = "timeout"; }},
+       [](protocol::stMsg& m) { m.opt = "timeout"; }},
       {"utf-8 name", "{\"opt\":\"run\",\"name\":\"\xE7\x8E\xA9\xE5\xAE\xB6\"}",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "run";
          m.name = "\xE7\x8E\xA9\xE5\xAE\xB6";
        }},
@@ -239,56 +239,56 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
 
 TEST(DecodeMessage, ReadsWhatIsAbsentOrMistypedAsInitial) {
   const std::vector<DecodeCase> cases{
-      {"root is an array", R"([{"opt":"query"}])", [](stMsg&) {}},
-      {"root is a string", R"("query")", [](stMsg&) {}},
-      {"root is a number", "26", [](stMsg&) {}},
-      {"no opt", R"({"desk":"3"})", [](stMsg&) {}},
-      {"opt not a string", R"({"opt":5})", [](stMsg&) {}},
+      {"root is an array", R"([{"opt":"query"}])", [](protocol::stMsg&) {}},
+      {"root is a string", R"("query")", [](protocol::stMsg&) {}},
+      {"root is a number", "26", [](protocol::stMsg&) {}},
+      {"no opt", R"({"desk":"3"})", [](protocol::stMsg&) {}},
+      {"opt not a string", R"({"opt":5})", [](protocol::stMsg&) {}},
       {"numbers as JSON numbers", R"({"opt":"add","desk":5,"site":2,"name":7})",
-       [](stMsg& m) { m.opt = "add"; }},
+       [](protocol::stMsg& m) { m.opt = "add"; }},
       {"missing keys", R"({"opt":"game","cards":"4,"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "game";
          m.cards = "4,";
        }},
       {"null and object values", R"({"opt":"run","site":null,"name":{"x":"y"}})",
-       [](stMsg& m) { m.opt = "run"; }},
+       [](protocol::stMsg& m) { m.opt = "run"; }},
       {"info not an array", R"({"opt":"change","info":{"name":"a","ready":"1"}})",
-       [](stMsg& m) { m.opt = "change"; }},
+       [](protocol::stMsg& m) { m.opt = "change"; }},
       {"info of two objects", R"({"opt":"over","info":[{"name":"a","result":"3"},{"name":"b"}]})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "over";
          m.info[0] = {"a", 0, 3};
          m.info[1] = {"b", 0, 0};
        }},
       {"info elements that are not objects",
        R"({"opt":"change","info":["a",null,{"name":"c","ready":"1"},[{"name":"d"}]]})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "change";
          m.info[2] = {"c", 1, 0};
        }},
       {"a mistyped first occurrence hides later ones",
        R"({"opt":"run","site":null,"site":"2","name":["x"],"name":"y","info":"x",)"
        R"("info":[{"name":"a"}]})",
-       [](stMsg& m) { m.opt = "run"; }},
+       [](protocol::stMsg& m) { m.opt = "run"; }},
       {"keys inside nested values are not the message's",
        R"({"opt":"add","x":{"desk":"3","name":"n"},"y":[{"site":"1"}],"z":[[{"opt":"run"}]]})",
-       [](stMsg& m) { m.opt = "add"; }},
+       [](protocol::stMsg& m) { m.opt = "add"; }},
       {"duplicate keys in an info entry",
        R"({"opt":"over","info":[{"name":"a","name":"b","result":{},"result":"4"}]})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "over";
          m.info[0] = {"a", 0, 0};
        }},
       {"opt after the other keys",
        R"({"site":"2","name":"n","cards":"1,","info":[{"name":"a","ready":"1"}],"opt":"run"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "run";
          m.site = 2;
          m.name = "n";
        }},
       {"query without a version", R"({"opt":"query","online":"4"})",
-       [](stMsg& m) {
+       [](protocol::stMsg& m) {
          m.opt = "query";
          m.online = "4";
        }},
@@ -310,7 +310,7 @@ TEST(DecodeMessage, RefusesTextsThatAreNotOneJsonValue) {
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(decodeMessage(text).has_value());
+    EXPECT_FALSE(protocol::decodeMessage(text).has_value());
   }
 }
 
@@ -333,21 +333,21 @@ TEST(ResetDecoded, LeavesNothingOfOneKindForTheNext) {
       R"({"opt":"resume","cards":"3,","counts":"1,2,3,4","per":"1","last":"12,","now":"2",)"
       R"("must":"1","score":"5","p0":"4","p1":"1","clock":"17"})",
   };
-  CMessageDecoder decoder;
-  stMsg reused;
+  protocol::CMessageDecoder decoder;
+  protocol::stMsg reused;
   for (std::size_t from = 0; from < texts.size(); ++from) {
     for (std::size_t to = 0; to < texts.size(); ++to) {
       SCOPED_TRACE(texts[from] + " then " + texts[to]);
       std::string first = texts[from];
       ASSERT_TRUE(decoder.decode(first, reused));
-      resetDecoded(reused);
+      protocol::resetDecoded(reused);
       std::string second = texts[to];
       ASSERT_TRUE(decoder.decode(second, reused));
-      expectRecord(reused, *decodeMessage(texts[to]));
-      resetDecoded(reused);
+      expectRecord(reused, *protocol::decodeMessage(texts[to]));
+      protocol::resetDecoded(reused);
     }
   }
-  expectRecord(reused, stMsg());
+  expectRecord(reused, protocol::stMsg());
 }
 
 // A frame's text lies in the receive buffer with the next frame's bytes, not
@@ -356,14 +356,14 @@ TEST(DecodeMessage, ParsesATextInPlaceUpToItsEnd) {
   std::string buffer = R"({"opt":"run","site":"2","name":"a\u4e2d"})";
   const std::size_t size = buffer.size();
   buffer += R"(,{"x":1})";
-  CMessageDecoder decoder;
-  stMsg message;
+  protocol::CMessageDecoder decoder;
+  protocol::stMsg message;
   ASSERT_TRUE(decoder.decode(std::span<char>(buffer.data(), size), message));
   EXPECT_EQ(message.opt, "run");
   EXPECT_EQ(message.site, 2);
   EXPECT_EQ(message.name, "a\xE4\xB8\xAD");
   EXPECT_EQ(buffer.substr(size), R"(,{"x":1})") << "bytes after the text were touched";
-  stMsg cut;
+  protocol::stMsg cut;
   EXPECT_FALSE(decoder.decode(std::span<char>(buffer.data(), size - 1), cut));
 }
 
@@ -374,14 +374,14 @@ TEST(DecodeMessage, RefusesNestingBeyondTheLimitWithoutRecursing) {
     for (int i = 1; i < depth; ++i) text += "]";
     return text + "}";
   };
-  EXPECT_TRUE(decodeMessage(nested(kMaxJsonDepth)).has_value());
-  EXPECT_FALSE(decodeMessage(nested(kMaxJsonDepth + 1)).has_value());
+  EXPECT_TRUE(protocol::decodeMessage(nested(protocol::kMaxJsonDepth)).has_value());
+  EXPECT_FALSE(protocol::decodeMessage(nested(protocol::kMaxJsonDepth + 1)).has_value());
   // A frame's worth of brackets would overflow a recursive parser's stack.
-  EXPECT_FALSE(decodeMessage(std::string(1 << 20, '[')).has_value());
-  EXPECT_FALSE(decodeMessage("[" + std::string(1 << 20, '{')).has_value());
+  EXPECT_FALSE(protocol::decodeMessage(std::string(1 << 20, '[')).has_value());
+  EXPECT_FALSE(protocol::decodeMessage("[" + std::string(1 << 20, '{')).has_value());
   // Brackets inside strings do not nest.
   std::string inString = R"({"opt":"run","name":")" + std::string(1000, '[') + R"(\"[[["})";
-  auto decoded = decodeMessage(inString);
+  auto decoded = protocol::decodeMessage(inString);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->name, std::string(1000, '[') + "\"[[[");
 }
@@ -412,7 +412,7 @@ TEST(ParseInteger, ReadsAsAtoiDoes) {
   };
   for (const auto& [text, value] : cases) {
     SCOPED_TRACE(std::string("\"") + text + "\"");
-    EXPECT_EQ(parseInteger(text), value);
+    EXPECT_EQ(cards::parseInteger(text), value);
   }
 }
 
@@ -429,9 +429,9 @@ TEST(IsVersionMismatch, OnlyAQueryReplyWithAnotherVersion) {
   };
   for (const auto& [name, text, mismatch] : cases) {
     SCOPED_TRACE(name);
-    auto decoded = decodeMessage(text);
+    auto decoded = protocol::decodeMessage(text);
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_EQ(isVersionMismatch(*decoded), mismatch);
+    EXPECT_EQ(protocol::isVersionMismatch(*decoded), mismatch);
   }
 }
 

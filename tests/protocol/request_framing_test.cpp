@@ -10,22 +10,22 @@
 namespace {
 
 // The server's decoder.
-CFrameDecoder requestDecoder() {
-  return CFrameDecoder(kMaxRequestLength);
+protocol::CFrameDecoder requestDecoder() {
+  return protocol::CFrameDecoder(protocol::kMaxRequestLength);
 }
 
-bool taken(CFrameDecoder& decoder, std::string& text) {
-  return decoder.next(text) == CFrameDecoder::Result::kFrame;
+bool taken(protocol::CFrameDecoder& decoder, std::string& text) {
+  return decoder.next(text) == protocol::CFrameDecoder::Result::kFrame;
 }
 
 }  // namespace
 
 TEST(FrameCodec, EncodesLengthLeastSignificantByteFirst) {
-  const std::string frame = encodeFrame(R"({"opt":"query"})");
+  const std::string frame = protocol::encodeFrame(R"({"opt":"query"})");
   ASSERT_EQ(frame.size(), 19u);
   EXPECT_EQ(frame.substr(0, 4), std::string("\x0f\x00\x00\x00", 4));
   EXPECT_EQ(frame.substr(4), R"({"opt":"query"})");
-  const std::string big = encodeFrame(std::string(0x1234, 'x'));
+  const std::string big = protocol::encodeFrame(std::string(0x1234, 'x'));
   EXPECT_EQ(big.substr(0, 4), std::string("\x34\x12\x00\x00", 4));
 }
 
@@ -33,10 +33,10 @@ TEST(FrameCodec, DecodesFramesCutAtEveryByte) {
   const std::vector<std::string> texts = {"a", R"({"opt":"add"})", std::string("x\0y", 3),
                                           std::string(300, 'z')};
   std::string stream;
-  for (const auto& t : texts) stream += encodeFrame(t);
+  for (const auto& t : texts) stream += protocol::encodeFrame(t);
   for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
     SCOPED_TRACE(cut);
-    CFrameDecoder decoder = requestDecoder();
+    protocol::CFrameDecoder decoder = requestDecoder();
     std::vector<std::string> got;
     std::string text;
     ASSERT_TRUE(decoder.feed(stream.data(), cut));
@@ -59,13 +59,13 @@ TEST(FrameCodec, RefusesEmptyAndOversizedFrames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CFrameDecoder alone = requestDecoder();
+    protocol::CFrameDecoder alone = requestDecoder();
     EXPECT_FALSE(alone.feed(c.header.data(), c.header.size()));
     EXPECT_TRUE(alone.failed());
 
     // After a valid frame: that one is still delivered, then the stream is broken.
-    CFrameDecoder decoder = requestDecoder();
-    const std::string stream = encodeFrame("ok") + c.header + "more";
+    protocol::CFrameDecoder decoder = requestDecoder();
+    const std::string stream = protocol::encodeFrame("ok") + c.header + "more";
     EXPECT_TRUE(decoder.feed(stream.data(), stream.size()));
     std::string text;
     EXPECT_TRUE(taken(decoder, text));
@@ -77,10 +77,10 @@ TEST(FrameCodec, RefusesEmptyAndOversizedFrames) {
 }
 
 TEST(FrameCodec, AcceptsAFrameOfExactlyTheLimit) {
-  CFrameDecoder decoder = requestDecoder();
-  const std::string stream = encodeFrame(std::string(kMaxRequestLength, 'q'));
+  protocol::CFrameDecoder decoder = requestDecoder();
+  const std::string stream = protocol::encodeFrame(std::string(protocol::kMaxRequestLength, 'q'));
   ASSERT_TRUE(decoder.feed(stream.data(), stream.size()));
   std::string text;
   ASSERT_TRUE(taken(decoder, text));
-  EXPECT_EQ(text.size(), kMaxRequestLength);
+  EXPECT_EQ(text.size(), protocol::kMaxRequestLength);
 }

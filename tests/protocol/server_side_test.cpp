@@ -7,32 +7,36 @@
 
 #include <string>
 
-using namespace server;
+using namespace protocol;
 
 TEST(ParseRequest, ReadsTheClientsRequests) {
   struct {
     std::string text;
-    RequestKind kind;
+    protocol::RequestKind kind;
     int desk, site;
     std::string cards;
   } cases[] = {
-      {R"({"opt":"query"})", RequestKind::Query, -1, -1, ""},
-      {R"({"opt":"add"})", RequestKind::Add, -1, -1, ""},
-      {R"({"opt":"change","type":"ready","desk":5,"site":2})", RequestKind::Ready, 5, 2, ""},
-      {R"({"opt":"change","type":"leave","desk":12,"site":0})", RequestKind::Leave, 12, 0, ""},
-      {R"({"opt":"game","desk":5,"site":2,"cards":""})", RequestKind::Game, 5, 2, ""},
-      {R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})", RequestKind::Game, 5, 2, "12,13,"},
-      {R"({"opt":"game","desk":5,"site":2,"cards":"41"})", RequestKind::Game, 5, 2, "41"},
-      {R"( { "site":1, "opt":"game", "cards":"7,", "desk":3, "extra":[1,{}] } )", RequestKind::Game,
-       3, 1, "7,"},
-      {R"({"opt":"change","type":"dance","desk":1,"site":0})", RequestKind::Other, 1, 0, ""},
-      {R"({"opt":"hello"})", RequestKind::Other, -1, -1, ""},
-      {R"({"opt":"Query"})", RequestKind::Other, -1, -1, ""},
+      {R"({"opt":"query"})", protocol::RequestKind::Query, -1, -1, ""},
+      {R"({"opt":"add"})", protocol::RequestKind::Add, -1, -1, ""},
+      {R"({"opt":"change","type":"ready","desk":5,"site":2})", protocol::RequestKind::Ready, 5, 2,
+       ""},
+      {R"({"opt":"change","type":"leave","desk":12,"site":0})", protocol::RequestKind::Leave, 12, 0,
+       ""},
+      {R"({"opt":"game","desk":5,"site":2,"cards":""})", protocol::RequestKind::Game, 5, 2, ""},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})", protocol::RequestKind::Game, 5, 2,
+       "12,13,"},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"41"})", protocol::RequestKind::Game, 5, 2, "41"},
+      {R"( { "site":1, "opt":"game", "cards":"7,", "desk":3, "extra":[1,{}] } )",
+       protocol::RequestKind::Game, 3, 1, "7,"},
+      {R"({"opt":"change","type":"dance","desk":1,"site":0})", protocol::RequestKind::Other, 1, 0,
+       ""},
+      {R"({"opt":"hello"})", protocol::RequestKind::Other, -1, -1, ""},
+      {R"({"opt":"Query"})", protocol::RequestKind::Other, -1, -1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    stRequest r;
-    ASSERT_EQ(parseRequest(c.text, r), ParseResult::Ok);
+    protocol::stRequest r;
+    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::Ok);
     EXPECT_EQ(r.kind, c.kind);
     EXPECT_EQ(r.desk, c.desk);
     EXPECT_EQ(r.site, c.site);
@@ -65,17 +69,17 @@ TEST(ParseRequest, RefusesMalformedTexts) {
   };
   for (const auto& text : cases) {
     SCOPED_TRACE(text.substr(0, 60));
-    stRequest r;
-    EXPECT_EQ(parseRequest(text, r), ParseResult::Malformed);
+    protocol::stRequest r;
+    EXPECT_EQ(protocol::parseRequest(text, r), protocol::ParseResult::Malformed);
   }
 }
 
 TEST(ParseRequest, SurvivesDeepNestingInsideAValidObject) {
   const std::string deep =
       R"({"opt":"query","x":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
-  stRequest r;
-  EXPECT_EQ(parseRequest(deep, r), ParseResult::Ok);
-  EXPECT_EQ(r.kind, RequestKind::Query);
+  protocol::stRequest r;
+  EXPECT_EQ(protocol::parseRequest(deep, r), protocol::ParseResult::Ok);
+  EXPECT_EQ(r.kind, protocol::RequestKind::Query);
 }
 
 TEST(CardListText, OnlyPlainCodeListsAreAccepted) {
@@ -89,17 +93,17 @@ TEST(CardListText, OnlyPlainCodeListsAreAccepted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(isStrictCardListText(c.text), c.ok);
+    EXPECT_EQ(protocol::isStrictCardListText(c.text), c.ok);
   }
 }
 
 TEST(ServerMessages, ExactTexts) {
-  SeatViews seats;
+  protocol::SeatViews seats;
   seats[0] = {"player1", 1};
   seats[2] = {"bot2", 0};
-  SeatViews results{{{"a", 40}, {"b", -40}, {"c", 40}, {"d", -40}}};
+  protocol::SeatViews results{{{"a", 40}, {"b", -40}, {"c", 40}, {"d", -40}}};
   const std::string kToken = "0123456789abcdef0123456789abcdef";
-  stResumeView resume;
+  protocol::stResumeView resume;
   resume.hand = {3, 17, 40};
   resume.counts = {3, 12, 0, 9};
   resume.per = 1;
@@ -112,31 +116,34 @@ TEST(ServerMessages, ExactTexts) {
   struct {
     std::string got, want;
   } cases[] = {
-      {formatQueryReply(37), R"({"opt":"query","online":"37","version":"26"})"},
-      {formatAddReply(5, 2, "abc"), R"({"opt":"add","desk":"5","site":"2","name":"abc"})"},
-      {formatChange(seats),
+      {protocol::formatQueryReply(37), R"({"opt":"query","online":"37","version":"26"})"},
+      {protocol::formatAddReply(5, 2, "abc"),
+       R"({"opt":"add","desk":"5","site":"2","name":"abc"})"},
+      {protocol::formatChange(seats),
        R"({"opt":"change","info":[{"name":"player1","ready":"1"},{"name":"","ready":"0"},)"
        R"({"name":"bot2","ready":"0"},{"name":"","ready":"0"}]})"},
-      {formatStart({3, 3, 52}), R"({"opt":"start","cards":"3,3,52,"})"},
-      {formatGame(1, 12, 2, "12,13,", 10, false),
+      {protocol::formatStart({3, 3, 52}), R"({"opt":"start","cards":"3,3,52,"})"},
+      {protocol::formatGame(1, 12, 2, "12,13,", 10, false),
        R"({"opt":"game","per":"1","surplus":"12","now":"2","cards":"12,13,","score":"10","must":"0"})"},
-      {formatGame(-1, 0, 3, "", 0, true),
+      {protocol::formatGame(-1, 0, 3, "", 0, true),
        R"({"opt":"game","per":"-1","surplus":"0","now":"3","cards":"","score":"0","must":"1"})"},
-      {formatScore(120, 80), R"({"opt":"score","p0":"120","p1":"80"})"},
-      {formatOver(results),
+      {protocol::formatScore(120, 80), R"({"opt":"score","p0":"120","p1":"80"})"},
+      {protocol::formatOver(results),
        R"({"opt":"over","info":[{"name":"a","result":"40"},{"name":"b","result":"-40"},)"
        R"({"name":"c","result":"40"},{"name":"d","result":"-40"}]})"},
-      {formatRun(2, "abc"), R"({"opt":"run","site":"2","name":"abc"})"},
-      {formatTimeout(), R"({"opt":"timeout"})"},
-      {formatAddReply(1, 0, "q\"\\\n"), R"({"opt":"add","desk":"1","site":"0","name":"q\"\\\n"})"},
+      {protocol::formatRun(2, "abc"), R"({"opt":"run","site":"2","name":"abc"})"},
+      {protocol::formatTimeout(), R"({"opt":"timeout"})"},
+      {protocol::formatAddReply(1, 0, "q\"\\\n"),
+       R"({"opt":"add","desk":"1","site":"0","name":"q\"\\\n"})"},
       // A seat kept for a dropped player.
-      {formatAddReply(5, 2, "abc", kToken),
+      {protocol::formatAddReply(5, 2, "abc", kToken),
        R"({"opt":"add","desk":"5","site":"2","name":"abc","token":")" + kToken + R"("})"},
-      {formatRejoinReply(5, 2, "abc", kToken),
+      {protocol::formatRejoinReply(5, 2, "abc", kToken),
        R"({"opt":"add","desk":"5","site":"2","name":"abc","token":")" + kToken +
            R"(","rejoined":"1"})"},
-      {formatRejoinRefused(), R"({"opt":"add","desk":"-1","site":"-1","name":"","rejoined":"0"})"},
-      {formatResume(resume),
+      {protocol::formatRejoinRefused(),
+       R"({"opt":"add","desk":"-1","site":"-1","name":"","rejoined":"0"})"},
+      {protocol::formatResume(resume),
        R"({"opt":"resume","cards":"3,17,40,","counts":"3,12,0,9","per":"1","last":"12,13,",)"
        R"("now":"2","must":"0","score":"25","p0":"40","p1":"15","clock":"30"})"},
   };
@@ -161,8 +168,8 @@ TEST(ParseRequest, ReadsAJoinsTokenOnlyAsAShortString) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    stRequest r;
-    ASSERT_EQ(parseRequest(c.text, r), ParseResult::Ok);
+    protocol::stRequest r;
+    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::Ok);
     EXPECT_EQ(r.token, c.token);
   }
 }

@@ -136,7 +136,7 @@ const stFile kFiles[] = {
     {"num.png", 140, 21},
 };
 
-stRect rectOf(const stFrameSpec& spec) {
+stRect rectOf(const app::stFrameSpec& spec) {
   return {static_cast<int>(spec.x), static_cast<int>(spec.y), static_cast<int>(spec.width),
           static_cast<int>(spec.height)};
 }
@@ -159,9 +159,9 @@ TEST(Resources, SheetsHaveTheirExactSizes) {
 }
 
 TEST(Resources, EveryFrameRectangleHoldsAPicture) {
-  const auto frames = spriteFrameTable();
+  const auto frames = app::spriteFrameTable();
   ASSERT_EQ(frames.size(), 49u);
-  for (const stFrameSpec& f : frames) {
+  for (const app::stFrameSpec& f : frames) {
     SCOPED_TRACE(f.name);
     const stImage* img = image(f.file);
     ASSERT_NE(img, nullptr);

@@ -8,11 +8,11 @@
 
 namespace {
 
-using desk::CardTracker;
+using scenes::CardTracker;
 
 TEST(CardTrackerTest, RowsRunFromTheJokersDownTheStrengthOrder) {
   struct Case {
-    CardCode code;
+    cards::CardCode code;
     std::size_t row;
     const char* name;
     int perDeck;
@@ -21,29 +21,30 @@ TEST(CardTrackerTest, RowsRunFromTheJokersDownTheStrengthOrder) {
        {Case{53, 0, "RJ", 1}, Case{52, 1, "BJ", 1}, Case{19, 2, "5♦", 1}, Case{4, 3, "2", 4},
         Case{0, 4, "A", 4}, Case{51, 5, "K", 4}, Case{16, 13, "5", 3}, Case{8, 15, "3", 4}}) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(CardTracker::rowOf(c.code), c.row);
-    EXPECT_EQ(CardTracker::rowName(c.row), c.name);
-    EXPECT_EQ(CardTracker::perDeck(c.row), c.perDeck);
+    EXPECT_EQ(scenes::CardTracker::rowOf(c.code), c.row);
+    EXPECT_EQ(scenes::CardTracker::rowName(c.row), c.name);
+    EXPECT_EQ(scenes::CardTracker::perDeck(c.row), c.perDeck);
   }
-  EXPECT_EQ(CardTracker::rowOf(54), CardTracker::kRows);
-  EXPECT_EQ(CardTracker::rowOf(-1), CardTracker::kRows);
+  EXPECT_EQ(scenes::CardTracker::rowOf(54), scenes::CardTracker::kRows);
+  EXPECT_EQ(scenes::CardTracker::rowOf(-1), scenes::CardTracker::kRows);
   int deck = 0;
-  for (std::size_t row = 0; row < CardTracker::kRows; ++row) deck += CardTracker::perDeck(row);
+  for (std::size_t row = 0; row < scenes::CardTracker::kRows; ++row)
+    deck += scenes::CardTracker::perDeck(row);
   EXPECT_EQ(deck, 54);
 }
 
 TEST(CardTrackerTest, CountsTheDecksLessTheHandAndTheOthersPlays) {
-  CardTracker tracker;
+  scenes::CardTracker tracker;
   EXPECT_FALSE(tracker.active());
   // 27 cards each: two decks on the table.
-  CardList hand = {53, 53, 52, 19, 0, 1, 2};
-  for (CardCode code = 20; hand.size() < 27; ++code) hand.push_back(code);
+  cards::CardList hand = {53, 53, 52, 19, 0, 1, 2};
+  for (cards::CardCode code = 20; hand.size() < 27; ++code) hand.push_back(code);
   tracker.deal(2, hand);
   EXPECT_EQ(tracker.decks(), 2);
   EXPECT_EQ(tracker.out(0), 0) << "both red jokers are in the hand";
   EXPECT_EQ(tracker.out(1), 1);
   EXPECT_EQ(tracker.out(2), 1);
-  EXPECT_EQ(tracker.out(CardTracker::rowOf(0)), 5);
+  EXPECT_EQ(tracker.out(scenes::CardTracker::rowOf(0)), 5);
 
   tracker.play(1, {52, 19});
   tracker.play(3, {});
@@ -51,7 +52,7 @@ TEST(CardTrackerTest, CountsTheDecksLessTheHandAndTheOthersPlays) {
   tracker.play(2, {0, 1});
   EXPECT_EQ(tracker.out(1), 0);
   EXPECT_EQ(tracker.out(2), 0);
-  EXPECT_EQ(tracker.out(CardTracker::rowOf(0)), 5);
+  EXPECT_EQ(tracker.out(scenes::CardTracker::rowOf(0)), 5);
 
   const auto outs = tracker.outs();
   // What the three other seats hold together: 81 dealt, two played.

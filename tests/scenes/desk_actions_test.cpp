@@ -36,7 +36,7 @@ class DeskActionsTest : public DeskTest {
   bool lobbyIsRunning() {
     engine::Scene* running = app.director()->getRunningScene();
     return running != nullptr && running->getChildrenCount() == 1 &&
-           dynamic_cast<CHallScene*>(running->getChildren()[0]) != nullptr;
+           dynamic_cast<scenes::CHallScene*>(running->getChildren()[0]) != nullptr;
   }
 };
 
@@ -73,7 +73,7 @@ TEST_F(DeskActionsTest, ReadyClearsTheLastGameAndSendsTheRequest) {
     EXPECT_FALSE(seat(s).passLabel->isVisible());
     EXPECT_TRUE(seat(s).playedCards.empty());
   }
-  EXPECT_EQ(engine::findNodes<CardSprite>(table).size(), 0u);
+  EXPECT_EQ(engine::findNodes<cards::CardSprite>(table).size(), 0u);
 }
 
 TEST_F(DeskActionsTest, ReturnOutsideAGameLeavesAtOnce) {
@@ -147,10 +147,10 @@ TEST_F(DeskActionsTest, APlaySendsTheSortedCodesEachFollowedByAComma) {
   select(1);  // 12
   press(table->putButton);
   EXPECT_EQ(sent(), R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})");
-  EXPECT_EQ(table->model().lastCards(), (CardList{12, 13}));
+  EXPECT_EQ(table->model().lastCards(), (cards::CardList{12, 13}));
   EXPECT_EQ(handCodes(), (std::vector<int>{8, 30}));
   EXPECT_EQ(handX(), (std::vector<float>{527.5f, 545.5f}));
-  for (const CardSprite* card : table->handCards) EXPECT_FALSE(card->selected);
+  for (const cards::CardSprite* card : table->handCards) EXPECT_FALSE(card->selected);
   EXPECT_FALSE(table->putButton->isVisible());
   EXPECT_FALSE(table->noputButton->isVisible());
   EXPECT_FALSE(table->putButton->isEnabled());
@@ -162,7 +162,7 @@ TEST_F(DeskActionsTest, APlaySendsTheSortedCodesEachFollowedByAComma) {
 TEST_F(DeskActionsTest, OfTwoEqualCodesTheLeftmostLeaves) {
   readyAndDeal("12,12,40,");
   myTurnAfter("", 1);
-  CardSprite* second = table->handCards[1];
+  cards::CardSprite* second = table->handCards[1];
   select(1);
   press(table->putButton);
   EXPECT_EQ(sent(), R"({"opt":"game","desk":5,"site":2,"cards":"12,"})");
@@ -201,7 +201,7 @@ TEST_F(DeskActionsTest, APlayThatDoesNotBeatTheTableIsRefused) {
   press(table->putButton);
   ASSERT_EQ(app.takeBoxes().size(), 1u);
   EXPECT_TRUE(nothingSent());
-  EXPECT_EQ(table->model().lastCards(), (CardList{44}));
+  EXPECT_EQ(table->model().lastCards(), (cards::CardList{44}));
 }
 
 TEST_F(DeskActionsTest, TheOwnCountdownPassesWhenItRunsOut) {
@@ -237,7 +237,7 @@ TEST_F(DeskActionsTest, TheOwnCountdownLeadsTheLowestCardAlone) {
   EXPECT_EQ(sent(), R"({"opt":"game","desk":5,"site":2,"cards":"8"})");
   EXPECT_EQ(handCodes(), (std::vector<int>{30, 41}));
   EXPECT_EQ(handX(), (std::vector<float>{527.5f, 545.5f}));
-  for (const CardSprite* card : table->handCards) {
+  for (const cards::CardSprite* card : table->handCards) {
     EXPECT_FALSE(card->selected);
     EXPECT_EQ(card->getPositionY(), 45);
   }

@@ -20,19 +20,19 @@ using engine::Key;
 class DeskAssistTest : public DeskTest {
  protected:
   void SetUp() override {
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("1"));
     DeskTest::SetUp();
     openTable(5, 2);
-    assist = engine::findNodes<CDeskAssist>(table).at(0);
+    assist = engine::findNodes<scenes::CDeskAssist>(table).at(0);
   }
   void TearDown() override {
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("1"));
     DeskTest::TearDown();
   }
   // Lets the assist's own tick catch up with the table's.
   void settle() { app.advance(0.11); }
 
-  CardList raised() const { return table->collectSelected(); }
+  cards::CardList raised() const { return table->collectSelected(); }
   // The marker stands behind the name label of `seat`.
   void expectMarkerAt(int seat) {
     SCOPED_TRACE(seat);
@@ -42,11 +42,11 @@ class DeskAssistTest : public DeskTest {
     EXPECT_TRUE(box.containsPoint(table->siteMap.at(seat)->nameLabel->getPosition()));
     // Over the hand at the player's own seat; elsewhere under the counts.
     EXPECT_EQ(assist->marker()->getLocalZOrder(), seat == table->model().site()
-                                                      ? CDeskAssist::kOwnMarkerZOrder
-                                                      : CDeskAssist::kMarkerZOrder);
+                                                      ? scenes::CDeskAssist::kOwnMarkerZOrder
+                                                      : scenes::CDeskAssist::kMarkerZOrder);
   }
 
-  CDeskAssist* assist = nullptr;
+  scenes::CDeskAssist* assist = nullptr;
 };
 
 TEST_F(DeskAssistTest, TheMarkerFollowsTheCountdown) {
@@ -96,8 +96,8 @@ TEST_F(DeskAssistTest, TheHintStepsThroughTheLegalPlaysAndEnterPlaysIt) {
   ASSERT_TRUE(table->putButton->isVisible());
   EXPECT_TRUE(assist->hintButton()->isVisible());
 
-  const CardList handCodes = parseCardList(hand);
-  const std::vector<CardList> plays = legalPlays(handCodes, CardList{10});
+  const cards::CardList handCodes = cards::parseCardList(hand);
+  const std::vector<cards::CardList> plays = cards::legalPlays(handCodes, cards::CardList{10});
   ASSERT_GE(plays.size(), 3u);
   // Each press raises the next play, and after the last the first again; the
   // button does what the key does.
@@ -113,13 +113,13 @@ TEST_F(DeskAssistTest, TheHintStepsThroughTheLegalPlaysAndEnterPlaysIt) {
   // Escape lowers them all, and the selection by touch is as before.
   app.pressKey(Key::Escape);
   EXPECT_TRUE(raised().empty());
-  for (const CardSprite* card : table->handCards) EXPECT_EQ(card->getPositionY(), 45);
+  for (const cards::CardSprite* card : table->handCards) EXPECT_EQ(card->getPositionY(), 45);
 
   app.pressKey(Key::H);
   app.pressKey(Key::H);
-  const CardList chosen = plays[1];
+  const cards::CardList chosen = plays[1];
   app.pressKey(Key::Enter);
-  EXPECT_EQ(sent(), playRequest(5, 2, chosen));
+  EXPECT_EQ(sent(), protocol::playRequest(5, 2, chosen));
   EXPECT_FALSE(table->putButton->isVisible());
   EXPECT_EQ(table->handCards.size(), handCodes.size() - chosen.size());
   settle();
@@ -136,13 +136,13 @@ TEST_F(DeskAssistTest, WithNoLegalPlayTheHintSaysSoAndSpacePasses) {
   settle();
   app.pressKey(Key::H);
   EXPECT_TRUE(assist->noPlayLabel()->isVisible());
-  EXPECT_EQ(assist->noPlayLabel()->getString(), desk::kNoLegalPlay);
+  EXPECT_EQ(assist->noPlayLabel()->getString(), scenes::kNoLegalPlay);
   EXPECT_TRUE(raised().empty());
   EXPECT_TRUE(nothingSent()) << "the pass is left to the player";
   EXPECT_TRUE(app.boxes().empty());
 
   app.pressKey(Key::Space);
-  EXPECT_EQ(sent(), passRequest(5, 2));
+  EXPECT_EQ(sent(), protocol::passRequest(5, 2));
   settle();
   EXPECT_FALSE(assist->noPlayLabel()->isVisible());
 }
@@ -154,14 +154,16 @@ TEST_F(DeskAssistTest, SpaceIsIgnoredWhenTheLeadMayNotBePassed) {
   app.pressKey(Key::Space);
   EXPECT_TRUE(nothingSent());
   app.pressKey(Key::H);
-  EXPECT_EQ(raised(), legalPlays(CardList{8, 9, 12}, CardList{}).at(0));
+  EXPECT_EQ(raised(), cards::legalPlays(cards::CardList{8, 9, 12}, cards::CardList{}).at(0));
   app.pressKey(Key::Enter);
-  EXPECT_EQ(sent(), playRequest(5, 2, legalPlays(CardList{8, 9, 12}, CardList{}).at(0)));
+  EXPECT_EQ(sent(),
+            protocol::playRequest(
+                5, 2, cards::legalPlays(cards::CardList{8, 9, 12}, cards::CardList{}).at(0)));
 }
 
 TEST_F(DeskAssistTest, RGetsReadyOnlyWhenReadyIsOffered) {
   app.pressKey(Key::R);
-  EXPECT_EQ(sent(), readyRequest(5, 2));
+  EXPECT_EQ(sent(), protocol::readyRequest(5, 2));
   EXPECT_FALSE(table->readyButton->isVisible());
   app.pressKey(Key::R);
   EXPECT_TRUE(nothingSent());
@@ -195,20 +197,20 @@ TEST_F(DeskAssistTest, TheRulesOpenOnF1AndTheButtonAndCloseOnAnyKeyOrClick) {
 }
 
 TEST(RulesText, TheDocumentSplitsIntoTwoPlainColumns) {
-  const auto [english, chinese] = desk::rulesColumns(
+  const auto [english, chinese] = scenes::rulesColumns(
       "# Title\n\nintro\n\n## English\n\n### Ranks\n- **Single**: `7`\n\n\n## 中文\n### 大小\n- "
       "单张\n");
   EXPECT_EQ(english, "Ranks\n• Single: 7");
   EXPECT_EQ(chinese, "大小\n• 单张");
-  const auto [whole, none] = desk::rulesColumns("## Only\ntext\n");
+  const auto [whole, none] = scenes::rulesColumns("## Only\ntext\n");
   EXPECT_EQ(whole, "Only\ntext");
   EXPECT_EQ(none, "");
 }
 
 TEST(RulesText, TheShippedRulesHaveBothLanguages) {
   const std::string markdown =
-      engine::FileUtils::getInstance()->getStringFromFile(desk::kRulesFile);
-  const auto [english, chinese] = desk::rulesColumns(markdown);
+      engine::FileUtils::getInstance()->getStringFromFile(scenes::kRulesFile);
+  const auto [english, chinese] = scenes::rulesColumns(markdown);
   for (const char* needle : {"5♦", "joker", "Pair run", "10 and K", "bomb"}) {
     EXPECT_NE(english.find(needle), std::string::npos) << needle;
   }

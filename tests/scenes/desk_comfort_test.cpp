@@ -17,27 +17,27 @@
 namespace desk_test {
 namespace {
 
-using desk::CardTracker;
 using engine::Key;
+using scenes::CardTracker;
 
 class DeskComfortTest : public DeskTest {
  protected:
   void SetUp() override {
     auto* config = engine::Configuration::getInstance();
-    config->setValue(desk::kAssistKey, engine::Value("1"));
-    config->setValue(desk::kTrackerKey, engine::Value("1"));
+    config->setValue(scenes::kAssistKey, engine::Value("1"));
+    config->setValue(scenes::kTrackerKey, engine::Value("1"));
     DeskTest::SetUp();
     openTable(5, 2);
-    assist = engine::findNodes<CDeskAssist>(table).at(0);
+    assist = engine::findNodes<scenes::CDeskAssist>(table).at(0);
   }
   void TearDown() override {
-    engine::Configuration::getInstance()->setValue(desk::kTrackerKey, engine::Value("0"));
-    engine::Configuration::getInstance()->setValue(desk::kHandOrderKey, engine::Value(""));
+    engine::Configuration::getInstance()->setValue(scenes::kTrackerKey, engine::Value("0"));
+    engine::Configuration::getInstance()->setValue(scenes::kHandOrderKey, engine::Value(""));
     DeskTest::TearDown();
   }
   std::string shown(std::size_t row) const { return assist->trackerPanel()->countText(row); }
 
-  CDeskAssist* assist = nullptr;
+  scenes::CDeskAssist* assist = nullptr;
 };
 
 TEST_F(DeskComfortTest, TheCountsFollowTheDealAndEveryPlay) {
@@ -45,53 +45,53 @@ TEST_F(DeskComfortTest, TheCountsFollowTheDealAndEveryPlay) {
   EXPECT_EQ(shown(0), "") << "no counts before a deal";
   // 27 cards: two decks. The hand holds one red joker and both 5♦.
   readyAndDeal("53,19,19,0,4,8,9,10,11,12,13,14,15,16,17,18,20,21,22,23,24,25,26,27,28,29,30,");
-  EXPECT_EQ(shown(CardTracker::rowOf(53)), "1");
-  EXPECT_EQ(shown(CardTracker::rowOf(52)), "2");
-  EXPECT_EQ(shown(CardTracker::rowOf(19)), "0");
-  EXPECT_EQ(shown(CardTracker::rowOf(0)), "7");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(53)), "1");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(52)), "2");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(19)), "0");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(0)), "7");
 
   serve(gameMessage(3, "26", 0, "52,"));
   serve(gameMessage(0, "25", 1, "53,53,"));
   serve(gameMessage(1, "27", 2, ""));
-  EXPECT_EQ(shown(CardTracker::rowOf(52)), "1");
-  EXPECT_EQ(shown(CardTracker::rowOf(53)), "0") << "more than the decks hold reads as none";
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(52)), "1");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(53)), "0") << "more than the decks hold reads as none";
   // The player's own play is relayed too; the hand already counted it.
   serve(gameMessage(2, "25", 3, "0,4,"));
-  EXPECT_EQ(shown(CardTracker::rowOf(0)), "7");
-  EXPECT_EQ(shown(CardTracker::rowOf(4)), "7");
-  for (std::size_t row = 0; row < CardTracker::kRows; ++row) {
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(0)), "7");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(4)), "7");
+  for (std::size_t row = 0; row < scenes::CardTracker::kRows; ++row) {
     EXPECT_EQ(shown(row), std::to_string(assist->tracker().out(row))) << row;
   }
 
   // A new deal starts the count again.
   serve(startMessage("8,"));
-  EXPECT_EQ(shown(CardTracker::rowOf(52)), "1");
-  EXPECT_EQ(shown(CardTracker::rowOf(8)), "3");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(52)), "1");
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(8)), "3");
 }
 
 TEST_F(DeskComfortTest, TheKeyAndTheButtonShowAndHideItAndTheChoiceIsKept) {
   auto* config = engine::Configuration::getInstance();
   app.pressKey(Key::T);
   EXPECT_FALSE(assist->trackerShown());
-  EXPECT_EQ(config->getValue(desk::kTrackerKey).asString(), "0");
+  EXPECT_EQ(config->getValue(scenes::kTrackerKey).asString(), "0");
   press(assist->trackerButton());
   EXPECT_TRUE(assist->trackerShown());
-  EXPECT_EQ(config->getValue(desk::kTrackerKey).asString(), "1");
+  EXPECT_EQ(config->getValue(scenes::kTrackerKey).asString(), "1");
 
   // A table opened with the setting off starts without it.
   app.pressKey(Key::T);
   openTable(6, 0);
-  auto* next = engine::findNodes<CDeskAssist>(table).at(0);
+  auto* next = engine::findNodes<scenes::CDeskAssist>(table).at(0);
   EXPECT_FALSE(next->trackerShown());
 }
 
 TEST_F(DeskComfortTest, TheLastRoundShowsTheRoundBeforeAndAClickClosesIt) {
   serve(changeMessage({"east", "north", "me", "west"}, {1, 1, 0, 1}));
   readyAndDeal("8,9,12,13,40,");
-  CLastRoundPanel* panel = assist->lastRoundPanel();
+  scenes::CLastRoundPanel* panel = assist->lastRoundPanel();
   app.pressKey(Key::L);
   ASSERT_TRUE(panel->isOpen());
-  EXPECT_NE(panel->text().find(desk::kNoLastRound), std::string::npos);
+  EXPECT_NE(panel->text().find(scenes::kNoLastRound), std::string::npos);
   app.pressKey(Key::L);
   EXPECT_FALSE(panel->isOpen());
 
@@ -121,9 +121,10 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   readyAndDeal(dealt);
   const std::vector<int> byCode = handCodes();
   app.pressKey(Key::S);
-  EXPECT_EQ(engine::Configuration::getInstance()->getValue(desk::kHandOrderKey).asString(),
-            desk::kByStrengthText);
-  const CardList expected = desk::orderHand(parseCardList(dealt), desk::HandOrder::kByStrength);
+  EXPECT_EQ(engine::Configuration::getInstance()->getValue(scenes::kHandOrderKey).asString(),
+            scenes::kByStrengthText);
+  const cards::CardList expected =
+      scenes::orderHand(cards::parseCardList(dealt), scenes::HandOrder::kByStrength);
   EXPECT_EQ(handCodes(), std::vector<int>(expected.begin(), expected.end()));
   std::vector<int> sorted = handCodes();
   std::sort(sorted.begin(), sorted.end());
@@ -133,7 +134,7 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   const std::vector<engine::Node*> drawn = engine::allNodes(table);
   const int count = static_cast<int>(table->handCards.size());
   for (int k = 0; k < count; ++k) {
-    const CardSprite* card = table->handCards[static_cast<std::size_t>(k)];
+    const cards::CardSprite* card = table->handCards[static_cast<std::size_t>(k)];
     const float width = card->getContentSize().width;
     EXPECT_FLOAT_EQ(card->getPositionX(), 512.0f - 9.0f * static_cast<float>(count - 1) +
                                               18.0f * static_cast<float>(k) + width / 4);
@@ -147,12 +148,12 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
 
   // A touch selects the card drawn where it lands, and the play is its code.
   serve(gameMessage(-1, "", 2, "", 0, 1));
-  const CardSprite* third = table->handCards[2];
+  const cards::CardSprite* third = table->handCards[2];
   app.tap(third->getPositionX() - third->getContentSize().width / 2 + 9, 45);
-  const CardList chosen{third->cardCode};  // the sprite leaves with the play
+  const cards::CardList chosen{third->cardCode};  // the sprite leaves with the play
   EXPECT_EQ(table->collectSelected(), chosen);
   press(table->putButton);
-  EXPECT_EQ(sent(), playRequest(5, 2, chosen));
+  EXPECT_EQ(sent(), protocol::playRequest(5, 2, chosen));
   EXPECT_EQ(table->handCards.size(), 12u);
 
   // Back to the order by code: the same cards, ascending.
@@ -166,8 +167,8 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   serve(startMessage("8,9,10,11,0,"));
   const std::vector<int> dealtNext = handCodes();
   EXPECT_EQ(dealtNext.size(), 17u);
-  EXPECT_EQ(dealtNext, desk::orderHand(CardList(dealtNext.begin(), dealtNext.end()),
-                                       desk::HandOrder::kByStrength));
+  EXPECT_EQ(dealtNext, scenes::orderHand(cards::CardList(dealtNext.begin(), dealtNext.end()),
+                                         scenes::HandOrder::kByStrength));
 }
 
 }  // namespace

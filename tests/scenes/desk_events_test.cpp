@@ -13,12 +13,14 @@ class DeskEventsTest : public DeskTest {
  protected:
   std::vector<Vec2> playedAt(int serverSeat) {
     std::vector<Vec2> at;
-    for (const CardSprite* card : seat(serverSeat).playedCards) at.push_back(card->getPosition());
+    for (const cards::CardSprite* card : seat(serverSeat).playedCards)
+      at.push_back(card->getPosition());
     return at;
   }
   std::vector<int> playedCodes(int serverSeat) {
     std::vector<int> codes;
-    for (const CardSprite* card : seat(serverSeat).playedCards) codes.push_back(card->cardCode);
+    for (const cards::CardSprite* card : seat(serverSeat).playedCards)
+      codes.push_back(card->cardCode);
     return codes;
   }
 };
@@ -100,7 +102,8 @@ TEST_F(DeskEventsTest, AGameStepShowsThePlayThenStartsTheTurn) {
     EXPECT_EQ(table->tableScoreLabel->getString(), "35");
     EXPECT_EQ(seat(1).countLabel->getString(), c.playShown ? "24" : "");
     EXPECT_EQ(seat(1).playedCards.size(), c.playShown ? 3u : 0u);
-    EXPECT_EQ(table->model().lastCards(), c.playShown ? (CardList{3, 17, 40}) : CardList{});
+    EXPECT_EQ(table->model().lastCards(),
+              c.playShown ? (cards::CardList{3, 17, 40}) : cards::CardList{});
     EXPECT_EQ(table->model().turnSeat(), c.timerSite);
     for (int s = 0; s < 4; ++s) {
       EXPECT_EQ(seat(s).clockLabel->isVisible(), s == c.timerSite) << "seat " << s;
@@ -117,7 +120,7 @@ TEST_F(DeskEventsTest, APlayStandsInTheSeatsAreaInTheOrderSent) {
   EXPECT_EQ(table->tableScoreLabel->getString(), "-5");
   EXPECT_EQ(seat(1).countLabel->getString(), "24");
   EXPECT_EQ(playedAt(1), (std::vector<Vec2>{Vec2(610, 384), Vec2(628, 384), Vec2(646, 384)}));
-  for (const CardSprite* card : seat(1).playedCards) {
+  for (const cards::CardSprite* card : seat(1).playedCards) {
     EXPECT_EQ(card->getParent(), table);
     EXPECT_EQ(card->getLocalZOrder(), 0);
   }
@@ -126,7 +129,7 @@ TEST_F(DeskEventsTest, APlayStandsInTheSeatsAreaInTheOrderSent) {
   serve(gameMessage(3, "23", -1, "40,3,"));
   EXPECT_EQ(playedCodes(3), (std::vector<int>{40, 3}));
   EXPECT_EQ(playedAt(3), (std::vector<Vec2>{Vec2(98, 384), Vec2(116, 384)}));
-  EXPECT_EQ(table->model().lastCards(), (CardList{40, 3}));
+  EXPECT_EQ(table->model().lastCards(), (cards::CardList{40, 3}));
   // Seat 1's play stays until its own next turn.
   EXPECT_EQ(seat(1).playedCards.size(), 3u);
 }
@@ -142,7 +145,8 @@ TEST_F(DeskEventsTest, ANewPlayOfASeatReplacesItsEarlierOneWithoutATurnBetween) 
   EXPECT_EQ(playedCodes(2), (std::vector<int>{8}));
   std::size_t onLayer = 0;
   for (const engine::Node* child : table->getChildren())
-    onLayer += dynamic_cast<const CardSprite*>(child) != nullptr && child->getLocalZOrder() == 0;
+    onLayer +=
+        dynamic_cast<const cards::CardSprite*>(child) != nullptr && child->getLocalZOrder() == 0;
   EXPECT_EQ(onLayer, 3u);
   // A pass leaves the latest play where it stands.
   serve(gameMessage(1, "22", -1, ""));
@@ -155,7 +159,7 @@ TEST_F(DeskEventsTest, APassShowsItsMarkerAndKeepsThePlayToBeat) {
   EXPECT_TRUE(seat(2).passLabel->isVisible());
   EXPECT_FALSE(seat(2).clockLabel->isVisible());
   EXPECT_EQ(seat(2).countLabel->getString(), "20");
-  EXPECT_EQ(table->model().lastCards(), (CardList{12, 13}));
+  EXPECT_EQ(table->model().lastCards(), (cards::CardList{12, 13}));
   EXPECT_EQ(table->model().turnSeat(), 3);
 }
 
@@ -187,7 +191,7 @@ TEST_F(DeskEventsTest, TheOwnTurnOffersTheButtons) {
   EXPECT_TRUE(table->putButton->isEnabled());
   EXPECT_TRUE(table->noputButton->isVisible());
   EXPECT_TRUE(table->noputButton->isEnabled());
-  EXPECT_EQ(table->model().lastCards(), (CardList{30}));
+  EXPECT_EQ(table->model().lastCards(), (cards::CardList{30}));
   EXPECT_EQ(table->model().turnSeat(), 0);
 }
 
@@ -203,7 +207,7 @@ TEST_F(DeskEventsTest, AMustLeadTurnClearsTheTableAndOffersOnlyPlay) {
     EXPECT_TRUE(seat(s).playedCards.empty());
     EXPECT_FALSE(seat(s).passLabel->isVisible());
   }
-  EXPECT_EQ(engine::findNodes<CardSprite>(table).size(), 0u);
+  EXPECT_EQ(engine::findNodes<cards::CardSprite>(table).size(), 0u);
   EXPECT_TRUE(table->putButton->isVisible());
   EXPECT_FALSE(table->noputButton->isVisible());
 }
@@ -314,7 +318,7 @@ TEST_F(DeskEventsTest, TimeoutReturnsToAFreshLobby) {
   app.step();
   engine::Scene* running = app.director()->getRunningScene();
   ASSERT_EQ(running->getChildrenCount(), 1u);
-  auto* lobby = dynamic_cast<CHallScene*>(running->getChildren()[0]);
+  auto* lobby = dynamic_cast<scenes::CHallScene*>(running->getChildren()[0]);
   ASSERT_NE(lobby, nullptr);
   EXPECT_EQ(lobby->onlineLabel->getString(), "online: 0");
   EXPECT_EQ(sent(), R"({"opt":"query"})");

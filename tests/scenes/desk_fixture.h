@@ -28,11 +28,11 @@ using engine::Vec2;
 // Records served and requests sent, held in memory.
 class CScriptedLink {
  public:
-  stSceneLink link() {
+  scenes::stSceneLink link() {
     return {
-        [this]() -> std::shared_ptr<stMsg> {
+        [this]() -> std::shared_ptr<protocol::stMsg> {
           if (records.empty()) return nullptr;
-          std::shared_ptr<stMsg> next = records.front();
+          std::shared_ptr<protocol::stMsg> next = records.front();
           records.pop_front();
           return next;
         },
@@ -47,10 +47,10 @@ class CScriptedLink {
           attempting = true;
         },
         [this] {
-          if (!attempting) return ConnectProgress::kIdle;
-          if (outcome == ConnectProgress::kPending) return outcome;
+          if (!attempting) return net::ConnectProgress::kIdle;
+          if (outcome == net::ConnectProgress::kPending) return outcome;
           attempting = false;
-          if (outcome == ConnectProgress::kConnected) up = true;
+          if (outcome == net::ConnectProgress::kConnected) up = true;
           return outcome;
         },
         [this] { attempting = false; },
@@ -58,19 +58,19 @@ class CScriptedLink {
   }
   // False when the text is not a message the client can decode.
   bool serve(const std::string& text) {
-    std::optional<stMsg> record = decodeMessage(text);
+    std::optional<protocol::stMsg> record = protocol::decodeMessage(text);
     if (!record) return false;
-    records.push_back(std::make_shared<stMsg>(std::move(*record)));
+    records.push_back(std::make_shared<protocol::stMsg>(std::move(*record)));
     return true;
   }
 
-  std::deque<std::shared_ptr<stMsg>> records;
+  std::deque<std::shared_ptr<protocol::stMsg>> records;
   // Requests that reached the server: none while the connection is down.
   std::deque<std::string> requests;
   // The connection: held, and how a background attempt stands when polled
   // (kPending until the test decides, then kFailed or kConnected).
   bool up = true;
-  ConnectProgress outcome = ConnectProgress::kPending;
+  net::ConnectProgress outcome = net::ConnectProgress::kPending;
   bool attempting = false;
   int attempts = 0;
   bool quietLoss = false;
@@ -78,7 +78,7 @@ class CScriptedLink {
 
 // The frames the table and its cards draw, registered as start-up does.
 inline void registerTableFrames() {
-  ASSERT_EQ(registerSpriteFrames(), "");
+  ASSERT_EQ(app::registerSpriteFrames(), "");
 }
 
 // Server messages as the server writes them: every value a JSON string.
@@ -118,8 +118,8 @@ class DeskTest : public testing::Test {
 
   void SetUp() override { registerTableFrames(); }
 
-  CDeskScene* openTable(int deskNumber, int seat, const std::string& name = "me") {
-    table = CDeskScene::create(script.link());
+  scenes::CDeskScene* openTable(int deskNumber, int seat, const std::string& name = "me") {
+    table = scenes::CDeskScene::create(script.link());
     EXPECT_NE(table, nullptr);
     table->setDeskInfo(deskNumber, seat, name);
     opened = app.now();
@@ -174,20 +174,20 @@ class DeskTest : public testing::Test {
 
   std::vector<int> handCodes() const {
     std::vector<int> codes;
-    for (const CardSprite* card : table->handCards) codes.push_back(card->cardCode);
+    for (const cards::CardSprite* card : table->handCards) codes.push_back(card->cardCode);
     return codes;
   }
   std::vector<float> handX() const {
     std::vector<float> xs;
-    for (const CardSprite* card : table->handCards) xs.push_back(card->getPositionX());
+    for (const cards::CardSprite* card : table->handCards) xs.push_back(card->getPositionX());
     return xs;
   }
-  st_player_info& seat(int serverSeat) { return *table->siteMap.at(serverSeat); }
+  scenes::st_player_info& seat(int serverSeat) { return *table->siteMap.at(serverSeat); }
 
   // Declared first: the scenes the app holds call it until the app is gone.
   CScriptedLink script;
   engine::HeadlessApp app;
-  CDeskScene* table = nullptr;
+  scenes::CDeskScene* table = nullptr;
   double opened = 0;
 };
 

@@ -35,10 +35,10 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
   auto* config = engine::Configuration::getInstance();
   config->setValue("host", engine::Value("127.0.0.1"));
   config->setValue("port", engine::Value(std::to_string(port)));
-  installEngineLinkServices();
-  ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+  net::installEngineLinkServices();
+  ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
 
-  CHallScene* lobby = CHallScene::create(serverLink());
+  scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink());
   ASSERT_NE(lobby, nullptr);
   app.runLayer(lobby);
   const engine::Vec2 join = lobby->quickJoinButton->getPosition();
@@ -51,12 +51,12 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   };
-  auto runningTable = [&]() -> CDeskScene* {
+  auto runningTable = [&]() -> scenes::CDeskScene* {
     engine::Scene* scene = app.director()->getRunningScene();
     if (scene == nullptr || scene->getChildrenCount() != 1) return nullptr;
-    return dynamic_cast<CDeskScene*>(scene->getChildren()[0]);
+    return dynamic_cast<scenes::CDeskScene*>(scene->getChildren()[0]);
   };
-  CDeskScene* table = nullptr;
+  scenes::CDeskScene* table = nullptr;
   for (int i = 0; i < 500 && table == nullptr; ++i) {
     runFor(1);
     table = runningTable();
@@ -79,11 +79,11 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
     ++ownTurns;
     // The lowest single that beats the table, if any, through the touch and the
     // play button; otherwise the pass button, or time runs out for a lead.
-    CardSprite* single = nullptr;
-    for (CardSprite* card : table->handCards) {
-      CardList previous = table->model().lastCards();
-      CardList play = {card->cardCode};
-      if (canFollow(previous, play)) {
+    cards::CardSprite* single = nullptr;
+    for (cards::CardSprite* card : table->handCards) {
+      cards::CardList previous = table->model().lastCards();
+      cards::CardList play = {card->cardCode};
+      if (cards::canFollow(previous, play)) {
         single = card;
         break;
       }
@@ -91,7 +91,7 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
     const std::size_t before = table->handCards.size();
     if (single != nullptr) {
       app.tap(single->getPositionX() - 40, 45);
-      ASSERT_EQ(table->collectSelected(), CardList{single->cardCode});
+      ASSERT_EQ(table->collectSelected(), cards::CardList{single->cardCode});
       const engine::Vec2 put = table->putButton->getPosition();
       app.tap(put.x, put.y);
       EXPECT_EQ(table->handCards.size() + 1, before);
@@ -116,7 +116,7 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
   EXPECT_EQ(std::count(shown[0].text.begin(), shown[0].text.end(), '\n'), 4) << shown[0].text;
   EXPECT_FALSE(table->model().playing());
   EXPECT_TRUE(table->readyButton->isVisible());
-  CMessageQueue::getInstance()->disconnect();
+  net::CMessageQueue::getInstance()->disconnect();
 }
 
 }  // namespace

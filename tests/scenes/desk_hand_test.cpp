@@ -21,7 +21,7 @@ class DeskHandTest : public DeskTest {
   static float cardX(int k) { return 491.5f + 18.0f * static_cast<float>(k); }
   std::vector<bool> selection() const {
     std::vector<bool> flags;
-    for (const CardSprite* card : table->handCards) {
+    for (const cards::CardSprite* card : table->handCards) {
       flags.push_back(card->selected);
       EXPECT_EQ(card->getPositionY(), card->selected ? 70 : 45) << "card " << card->cardCode;
     }
@@ -92,7 +92,7 @@ TEST_F(DeskHandTest, ATouchThatBeginsOnTheLastTouchedCardStillTogglesIt) {
 TEST_F(DeskHandTest, TheSelectionIsReadLeftToRight) {
   app.tap(cardX(4) - 40, 45);
   app.tap(cardX(1) - 40, 45);
-  EXPECT_EQ(table->collectSelected(), (CardList{9, 12}));
+  EXPECT_EQ(table->collectSelected(), (cards::CardList{9, 12}));
   table->layoutHand();
   EXPECT_EQ(selection(), (std::vector<bool>{false, false, false, false, false, false}));
   EXPECT_TRUE(table->collectSelected().empty());

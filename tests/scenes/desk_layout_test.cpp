@@ -134,7 +134,7 @@ TEST_F(DeskLayoutTest, SeatsStandWhereTheirScreenPositionSays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    const st_player_info& s = *table->seats[c.position];
+    const scenes::st_player_info& s = *table->seats[c.position];
     EXPECT_EQ(s.nameLabel->getPosition(), c.name);
     EXPECT_EQ(s.nameLabel->getLocalZOrder(), c.nameZ);
     EXPECT_EQ(s.nameLabel->getColor(), Color3B::RED);
@@ -182,7 +182,7 @@ TEST_F(DeskLayoutTest, ServerSeatsMapToScreenPositions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.site);
-    CDeskScene* scene = CDeskScene::create();
+    scenes::CDeskScene* scene = scenes::CDeskScene::create();
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->siteMap.empty());
     scene->setDeskInfo(7, c.site, "abc");
@@ -199,7 +199,7 @@ TEST_F(DeskLayoutTest, ServerSeatsMapToScreenPositions) {
 TEST_F(DeskLayoutTest, AGrantWithoutASeatStillMapsEveryTableSeat) {
   for (int site : {-1, 4, 7}) {
     SCOPED_TRACE(site);
-    CDeskScene* scene = CDeskScene::create();
+    scenes::CDeskScene* scene = scenes::CDeskScene::create();
     scene->setDeskInfo(1, site, "x");
     ASSERT_EQ(scene->siteMap.size(), 4u);
     for (int s = 0; s < 4; ++s) {
@@ -217,7 +217,7 @@ TEST_F(DeskLayoutTest, TheDealIsSortedAndLaidOutByTheHandRule) {
   EXPECT_TRUE(table->model().playing());
   EXPECT_EQ(handCodes(), (std::vector<int>{3, 17, 40}));
   EXPECT_EQ(handX(), (std::vector<float>{518.5f, 536.5f, 554.5f}));
-  for (const CardSprite* card : table->handCards) {
+  for (const cards::CardSprite* card : table->handCards) {
     EXPECT_EQ(card->getPositionY(), 45);
     EXPECT_EQ(card->getLocalZOrder(), 1);
     EXPECT_EQ(card->getParent(), table);
@@ -240,7 +240,7 @@ TEST_F(DeskLayoutTest, ACodeOutsideTheDeckIsDealtAsABlankCard) {
   openTable(1, 0);
   serve(startMessage("60,x,5"));
   ASSERT_EQ(handCodes(), (std::vector<int>{0, 5, 60}));
-  CardSprite* strange = table->handCards.back();
+  cards::CardSprite* strange = table->handCards.back();
   EXPECT_EQ(strange->getSpriteFrame(),
             engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("front"));
   EXPECT_EQ(strange->getChildrenCount(), 0u);

@@ -23,7 +23,7 @@ class DeskModelTest : public testing::Test {
   }
 
   void serve(const std::string& text) {
-    std::optional<stMsg> record = decodeMessage(text);
+    std::optional<protocol::stMsg> record = protocol::decodeMessage(text);
     ASSERT_TRUE(record.has_value()) << text;
     model.receive(*record);
   }
@@ -43,7 +43,7 @@ class DeskModelTest : public testing::Test {
   }
   std::vector<int> slots() const {
     std::vector<int> placed;
-    for (const desk::stHandCard& card : model.hand()) {
+    for (const scenes::stHandCard& card : model.hand()) {
       placed.push_back(card.slot * 100 + card.slotCount);
     }
     return placed;
@@ -53,7 +53,7 @@ class DeskModelTest : public testing::Test {
   std::vector<std::string> boxes;
   int leaves = 0;
   int changes = 0;
-  CDeskModel model;
+  scenes::CDeskModel model;
 };
 
 TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
@@ -61,7 +61,7 @@ TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
     const char* name;
     std::string played;  // by seat 1 before the player's turn; empty: the lead
     std::vector<std::string> requests;
-    CardList handAfter;
+    cards::CardList handAfter;
   };
   const Case cases[] = {
       {"a play to beat: pass",
@@ -77,7 +77,7 @@ TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
     SCOPED_TRACE(c.name);
     myTurn("41,30,8,", c.played);
     model.toggle(2);
-    for (int second = 1; second <= desk::kTurnSeconds; ++second) model.countdownSecond();
+    for (int second = 1; second <= scenes::kTurnSeconds; ++second) model.countdownSecond();
     EXPECT_EQ(model.seat(2).clock, 0);
     EXPECT_TRUE(model.seat(2).clockShown);
     EXPECT_TRUE(requests.empty());
@@ -99,11 +99,11 @@ TEST_F(DeskModelTest, TheTimeOutLeadsTheLowestCardOfAHandDealtTwice) {
   myTurn("30,41,", "");
   // A second deal is laid out after the first, not sorted in with it.
   serve(R"({"opt":"start","cards":"9,"})");
-  ASSERT_EQ(model.handCodes(), (CardList{30, 41, 9}));
-  for (int second = 0; second <= desk::kTurnSeconds; ++second) model.countdownSecond();
+  ASSERT_EQ(model.handCodes(), (cards::CardList{30, 41, 9}));
+  for (int second = 0; second <= scenes::kTurnSeconds; ++second) model.countdownSecond();
   EXPECT_EQ(requests,
             (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"9"})"}));
-  EXPECT_EQ(model.handCodes(), (CardList{30, 41}));
+  EXPECT_EQ(model.handCodes(), (cards::CardList{30, 41}));
 }
 
 TEST_F(DeskModelTest, AnotherSeatsCountdownGoesOnBelowZeroAndSendsNothing) {
@@ -116,7 +116,7 @@ TEST_F(DeskModelTest, AnotherSeatsCountdownGoesOnBelowZeroAndSendsNothing) {
   EXPECT_EQ(requests.size(), 1u);  // the ready request alone
   // The server moves the turn: the next seat starts again at thirty.
   serve(game(1, "19", 2, ""));
-  EXPECT_EQ(model.seat(2).clock, desk::kTurnSeconds);
+  EXPECT_EQ(model.seat(2).clock, scenes::kTurnSeconds);
   EXPECT_FALSE(model.seat(1).clockShown);
   EXPECT_TRUE(model.seat(1).passed);
 }
@@ -126,22 +126,22 @@ TEST_F(DeskModelTest, APlayTakesTheSelectionOutAndLaysTheRowOutAnew) {
   // A deal lays out its own cards, in a row of five.
   EXPECT_EQ(slots(), (std::vector<int>{5, 105, 205, 305, 405}));
   EXPECT_TRUE(model.passAction().offered());
-  EXPECT_EQ(model.lastCards(), (CardList{8, 9}));
+  EXPECT_EQ(model.lastCards(), (cards::CardList{8, 9}));
 
   model.toggle(2);  // the second 12
   model.toggle(3);  // 13
   model.toggle(3);
   model.toggle(3);
-  EXPECT_EQ(model.selectedCodes(), (CardList{12, 13}));
+  EXPECT_EQ(model.selectedCodes(), (cards::CardList{12, 13}));
   model.play();
   EXPECT_EQ(requests,
             (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})"}));
   // Of two equal codes the leftmost leaves; the rest close up, lowered.
-  EXPECT_EQ(model.handCodes(), (CardList{8, 12, 30}));
+  EXPECT_EQ(model.handCodes(), (cards::CardList{8, 12, 30}));
   EXPECT_EQ(model.hand()[1].id, 3u);
   EXPECT_EQ(slots(), (std::vector<int>{3, 103, 203}));
   EXPECT_TRUE(model.selectedCodes().empty());
-  EXPECT_EQ(model.lastCards(), (CardList{12, 13}));
+  EXPECT_EQ(model.lastCards(), (cards::CardList{12, 13}));
   EXPECT_FALSE(model.playAction().offered());
   EXPECT_FALSE(model.passAction().offered());
   EXPECT_TRUE(boxes.empty());
@@ -151,11 +151,11 @@ TEST_F(DeskModelTest, ARearrangedHandKeepsEachCardAndARaisedPlayFindsItsCards) {
   myTurn("30,13,12,12,8,", "");
   model.toggle(4);  // 30
   std::vector<unsigned> ids;
-  for (const desk::stHandCard& card : model.hand()) ids.push_back(card.id);
+  for (const scenes::stHandCard& card : model.hand()) ids.push_back(card.id);
   const int before = changes;
-  model.arrangeHand(CardList{30, 12, 8, 13, 12});
+  model.arrangeHand(cards::CardList{30, 12, 8, 13, 12});
   EXPECT_GT(changes, before);
-  EXPECT_EQ(model.handCodes(), (CardList{30, 12, 8, 13, 12}));
+  EXPECT_EQ(model.handCodes(), (cards::CardList{30, 12, 8, 13, 12}));
   // Each card keeps its id and selection, and takes its new place in the row.
   EXPECT_EQ(model.hand()[0].id, ids[4]);
   // Of equal codes the left one stays on the left.
@@ -163,15 +163,15 @@ TEST_F(DeskModelTest, ARearrangedHandKeepsEachCardAndARaisedPlayFindsItsCards) {
   EXPECT_EQ(model.hand()[2].id, ids[0]);
   EXPECT_EQ(model.hand()[4].id, ids[2]);
   EXPECT_TRUE(model.hand()[0].selected);
-  EXPECT_EQ(model.selectedCodes(), (CardList{30}));
+  EXPECT_EQ(model.selectedCodes(), (cards::CardList{30}));
   EXPECT_EQ(slots(), (std::vector<int>{5, 105, 205, 305, 405}));
 
   // A play raises one card per code, wherever the hand holds it.
-  model.raise(CardList{12, 12, 13});
-  EXPECT_EQ(model.selectedCodes(), (CardList{12, 13, 12}));
+  model.raise(cards::CardList{12, 12, 13});
+  EXPECT_EQ(model.selectedCodes(), (cards::CardList{12, 13, 12}));
   model.play();
   EXPECT_EQ(requests.back(), R"({"opt":"game","desk":5,"site":2,"cards":"12,12,13,"})");
-  EXPECT_EQ(model.handCodes(), (CardList{30, 8}));
+  EXPECT_EQ(model.handCodes(), (cards::CardList{30, 8}));
 }
 
 TEST_F(DeskModelTest, ARefusedPlayIsToldAndChangesNothing) {
@@ -180,7 +180,7 @@ TEST_F(DeskModelTest, ARefusedPlayIsToldAndChangesNothing) {
   model.play();  // 8 does not beat 44
   EXPECT_EQ(boxes, (std::vector<std::string>{"出牌不符合规则."}));
   EXPECT_TRUE(requests.empty());
-  EXPECT_EQ(model.selectedCodes(), (CardList{8}));
+  EXPECT_EQ(model.selectedCodes(), (cards::CardList{8}));
   EXPECT_TRUE(model.playAction().offered());
   // With the lead nothing is passed.
   myTurn("8,", "");
@@ -194,10 +194,10 @@ TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
   serve(game(0, "20", 1, "12,"));
   serve(game(1, "0", 3, "16,"));
   const unsigned seat1Serial = model.seat(1).playSerial;
-  EXPECT_EQ(model.seat(1).played, (CardList{16}));
+  EXPECT_EQ(model.seat(1).played, (cards::CardList{16}));
   EXPECT_TRUE(model.seat(1).out);
   serve(game(3, "5", 0, "", 1));
-  for (int s = 0; s < desk::kSeatCount; ++s) EXPECT_TRUE(model.seat(s).played.empty()) << s;
+  for (int s = 0; s < scenes::kSeatCount; ++s) EXPECT_TRUE(model.seat(s).played.empty()) << s;
   EXPECT_NE(model.seat(1).playSerial, seat1Serial);
   EXPECT_FALSE(model.seat(3).passed);
   EXPECT_TRUE(model.mustLead());
@@ -208,7 +208,7 @@ TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
   EXPECT_TRUE(model.readyAction().offered());
   EXPECT_EQ(model.markedSeat(), -1);
   // The hand stays until the player gets ready again.
-  EXPECT_EQ(model.handCodes(), (CardList{8, 9, 10}));
+  EXPECT_EQ(model.handCodes(), (cards::CardList{8, 9, 10}));
   model.getReady();
   EXPECT_TRUE(model.hand().empty());
   EXPECT_TRUE(model.seat(2).ready);

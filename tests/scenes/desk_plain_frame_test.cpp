@@ -15,16 +15,16 @@ class DeskPlainFrameTest : public DeskTest {
  protected:
   void TearDown() override {
     auto* config = engine::Configuration::getInstance();
-    config->setValue(desk::kAssistKey, engine::Value("1"));
-    config->setValue(desk::kTrackerKey, engine::Value("0"));
-    config->setValue(desk::kHandOrderKey, engine::Value(""));
+    config->setValue(scenes::kAssistKey, engine::Value("1"));
+    config->setValue(scenes::kTrackerKey, engine::Value("0"));
+    config->setValue(scenes::kHandOrderKey, engine::Value(""));
     DeskTest::TearDown();
   }
 
   // The mid-game table of the frame test: a 27-card hand with two cards
   // raised, plays in three seats, the player's clock running, scores set.
   void playToMidGame(const std::string& assist) {
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value(assist));
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value(assist));
     openTable(3, 0);
     serve(changeMessage({"me", "east", "north", "west"}, {0, 1, 1, 1}));
     press(table->readyButton);
@@ -34,7 +34,7 @@ class DeskPlainFrameTest : public DeskTest {
     serve(startMessage(hand));
     serve({gameMessage(1, "25", 2, "20,21,22,", 10), gameMessage(2, "24", 3, "33,34,35,", 20),
            gameMessage(3, "0", 0, "44,45,46,", 30), R"({"opt":"score","p0":"120","p1":"80"})"});
-    for (CDeskAssist* help : engine::findNodes<CDeskAssist>(table)) help->sync();
+    for (scenes::CDeskAssist* help : engine::findNodes<scenes::CDeskAssist>(table)) help->sync();
     app.tap(302.5f + 18 * 5 - 40, 45);
     app.tap(302.5f + 18 * 12 - 40, 45);
     ASSERT_EQ(table->collectSelected().size(), 2u);
@@ -54,18 +54,18 @@ class DeskPlainFrameTest : public DeskTest {
 TEST_F(DeskPlainFrameTest, WithTheAssistOffTheMidGameFrameIsUnchanged) {
   // Every addition asked for, but the help as a whole switched off.
   auto* config = engine::Configuration::getInstance();
-  config->setValue(desk::kTrackerKey, engine::Value("1"));
-  config->setValue(desk::kHandOrderKey, engine::Value(desk::kByStrengthText));
+  config->setValue(scenes::kTrackerKey, engine::Value("1"));
+  config->setValue(scenes::kHandOrderKey, engine::Value(scenes::kByStrengthText));
   playToMidGame("0");
-  EXPECT_TRUE(engine::findNodes<CDeskAssist>(table).empty());
+  EXPECT_TRUE(engine::findNodes<scenes::CDeskAssist>(table).empty());
   const std::string plainTree = engine::dumpTree(table);
   const std::vector<engine::Color4B> plain = frame();
 
   // The same table with the help on draws more (the marker behind the
   // player's name, the hint button, the card tracker) ...
-  config->setValue(desk::kHandOrderKey, engine::Value(desk::kByCodeText));
+  config->setValue(scenes::kHandOrderKey, engine::Value(scenes::kByCodeText));
   playToMidGame("1");
-  const std::vector<CDeskAssist*> assists = engine::findNodes<CDeskAssist>(table);
+  const std::vector<scenes::CDeskAssist*> assists = engine::findNodes<scenes::CDeskAssist>(table);
   ASSERT_EQ(assists.size(), 1u);
   ASSERT_TRUE(assists[0]->marker()->isVisible());
   ASSERT_TRUE(assists[0]->hintButton()->isVisible());

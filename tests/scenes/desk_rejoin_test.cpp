@@ -46,7 +46,7 @@ class DeskRejoinTest : public DeskTest {
     app.step();
     engine::Scene* scene = app.director()->getRunningScene();
     return scene != nullptr && scene->getChildrenCount() == 1 &&
-           dynamic_cast<CHallScene*>(scene->getChildren()[0]) != nullptr;
+           dynamic_cast<scenes::CHallScene*>(scene->getChildren()[0]) != nullptr;
   }
 };
 
@@ -63,7 +63,7 @@ TEST_F(DeskRejoinTest, ALossIsToldOnTheTableAndTheResumeSetsTheGameAsItStands) {
   EXPECT_FALSE(table->noputButton->isVisible());
 
   // Longer than a turn: the countdown leads nothing for a player who is away.
-  script.outcome = ConnectProgress::kFailed;
+  script.outcome = net::ConnectProgress::kFailed;
   countdowns(40);
   EXPECT_EQ(handCodes(), hand);
   EXPECT_TRUE(app.boxes().empty());
@@ -74,10 +74,10 @@ TEST_F(DeskRejoinTest, ALossIsToldOnTheTableAndTheResumeSetsTheGameAsItStands) {
   EXPECT_GE(script.attempts, 19);
   EXPECT_LE(script.attempts, 22);
 
-  script.outcome = ConnectProgress::kConnected;
+  script.outcome = net::ConnectProgress::kConnected;
   app.advance(2.1);
   ASSERT_TRUE(script.up);
-  EXPECT_EQ(sent(), rejoinRequest(kToken));
+  EXPECT_EQ(sent(), protocol::rejoinRequest(kToken));
   EXPECT_TRUE(nothingSent());
 
   serve({addAnswer(5, 2, "1"), changeMessage({"east", "north", "me", "west"}, {0, 0, 0, 0}),
@@ -91,10 +91,10 @@ TEST_F(DeskRejoinTest, ALossIsToldOnTheTableAndTheResumeSetsTheGameAsItStands) {
   EXPECT_EQ(seat(3).countLabel->getString(), "0");
   EXPECT_TRUE(seat(3).overLabel->isVisible());
   std::vector<int> played;
-  for (const CardSprite* card : seat(1).playedCards) played.push_back(card->cardCode);
+  for (const cards::CardSprite* card : seat(1).playedCards) played.push_back(card->cardCode);
   EXPECT_EQ(played, (std::vector<int>{12, 13}));
   EXPECT_TRUE(seat(3).playedCards.empty());
-  EXPECT_EQ(table->model().lastCards(), (CardList{12, 13}));
+  EXPECT_EQ(table->model().lastCards(), (cards::CardList{12, 13}));
   EXPECT_EQ(table->model().turnSeat(), 2);
   EXPECT_TRUE(seat(2).clockLabel->isVisible());
   EXPECT_EQ(seat(2).clockLabel->getString(), "17");
@@ -109,7 +109,7 @@ TEST_F(DeskRejoinTest, ALossIsToldOnTheTableAndTheResumeSetsTheGameAsItStands) {
   countdowns(1);
   EXPECT_EQ(seat(2).clockLabel->getString(), "16");
   press(table->noputButton);
-  EXPECT_EQ(sent(), passRequest(5, 2));
+  EXPECT_EQ(sent(), protocol::passRequest(5, 2));
 }
 
 TEST_F(DeskRejoinTest, ARefusalIsAskedAgainAndALostSeatOrTheGraceTimeEndsAtTheLobby) {
@@ -119,16 +119,16 @@ TEST_F(DeskRejoinTest, ARefusalIsAskedAgainAndALostSeatOrTheGraceTimeEndsAtTheLo
     std::vector<std::string> requests;
   };
   const std::vector<stCase> cases{
-      {"seat gone", "", {leaveRequest(7, 1)}},
+      {"seat gone", "", {protocol::leaveRequest(7, 1)}},
       {"grace over", nullptr, {}},
   };
   for (const stCase& c : cases) {
     SCOPED_TRACE(c.name);
     openInGame();
     lose();
-    script.outcome = ConnectProgress::kConnected;
+    script.outcome = net::ConnectProgress::kConnected;
     app.advance(0.2);
-    ASSERT_EQ(sent(), rejoinRequest(kToken));
+    ASSERT_EQ(sent(), protocol::rejoinRequest(kToken));
 
     // Not yet: the server still holds the old connection. Asked again on
     // the same connection after two seconds.
@@ -136,21 +136,21 @@ TEST_F(DeskRejoinTest, ARefusalIsAskedAgainAndALostSeatOrTheGraceTimeEndsAtTheLo
     app.advance(1.5);
     EXPECT_TRUE(nothingSent());
     app.advance(0.8);
-    EXPECT_EQ(sent(), rejoinRequest(kToken));
+    EXPECT_EQ(sent(), protocol::rejoinRequest(kToken));
     EXPECT_EQ(script.attempts, 1);
     EXPECT_TRUE(table->rejoinLabel->isVisible());
 
     if (c.rejoined != nullptr) {
       serve(addAnswer(7, 1, c.rejoined));
     } else {
-      app.advance(desk::kRejoinGrace);
+      app.advance(scenes::kRejoinGrace);
     }
     for (const std::string& request : c.requests) EXPECT_EQ(sent(), request);
     EXPECT_TRUE(inLobby());
     const auto boxes = app.takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, desk::kSeatLost);
-    EXPECT_EQ(boxes[0].title, desk::kSeatLostTitle);
+    EXPECT_EQ(boxes[0].text, scenes::kSeatLost);
+    EXPECT_EQ(boxes[0].title, scenes::kSeatLostTitle);
     EXPECT_FALSE(script.quietLoss);
     script.requests.clear();
   }

@@ -12,7 +12,8 @@ class DeskRoundsTest : public DeskTest {
  protected:
   std::vector<int> playedCodes(int serverSeat) {
     std::vector<int> codes;
-    for (const CardSprite* card : seat(serverSeat).playedCards) codes.push_back(card->cardCode);
+    for (const cards::CardSprite* card : seat(serverSeat).playedCards)
+      codes.push_back(card->cardCode);
     return codes;
   }
   std::vector<std::string> counts() {
@@ -36,7 +37,7 @@ TEST_F(DeskRoundsTest, AMustLeadTurnOfAnySeatClearsEveryPlayAndPass) {
       EXPECT_TRUE(seat(s).playedCards.empty());
       EXPECT_FALSE(seat(s).passLabel->isVisible());
     }
-    EXPECT_EQ(engine::findNodes<CardSprite>(table).size(), 0u);
+    EXPECT_EQ(engine::findNodes<cards::CardSprite>(table).size(), 0u);
   }
 }
 
@@ -47,8 +48,8 @@ TEST_F(DeskRoundsTest, ASeatsTurnTakesItsEarlierPlayOffTheTable) {
   serve(gameMessage(3, "18", 1, ""));
   EXPECT_TRUE(playedCodes(1).empty());
   EXPECT_EQ(playedCodes(2), (std::vector<int>{32}));  // another seat's play stays
-  EXPECT_EQ(engine::findNodes<CardSprite>(table).size(), 1u);
-  EXPECT_EQ(table->model().lastCards(), (CardList{32}));  // still the play to beat
+  EXPECT_EQ(engine::findNodes<cards::CardSprite>(table).size(), 1u);
+  EXPECT_EQ(table->model().lastCards(), (cards::CardList{32}));  // still the play to beat
 }
 
 TEST_F(DeskRoundsTest, GettingReadyWithdrawsThePlayAndPassButtons) {

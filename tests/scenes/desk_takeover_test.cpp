@@ -22,11 +22,11 @@ using engine::Key;
 class DeskTakeoverTest : public DeskTest {
  protected:
   void SetUp() override {
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("1"));
     DeskTest::SetUp();
   }
   void TearDown() override {
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("1"));
     DeskTest::TearDown();
   }
 
@@ -36,27 +36,28 @@ class DeskTakeoverTest : public DeskTest {
     openTable(5, 0);
     serve(changeMessage({"me", "east", "north", "west"}, {0, 1, 1, 1}));
     readyAndDeal("4,5,8,20,21,33,44,45,46,52,");
-    const auto found = engine::findNodes<CDeskAssist>(table);
+    const auto found = engine::findNodes<scenes::CDeskAssist>(table);
     assist = found.empty() ? nullptr : found.front();
   }
 
   // The play the table sent for the player, checked against the play to beat
   // and the hand it came from; nullopt when nothing was sent.
-  std::optional<CardList> playSent(const CardList& toBeat, const std::vector<int>& hand) {
+  std::optional<cards::CardList> playSent(const cards::CardList& toBeat,
+                                          const std::vector<int>& hand) {
     std::optional<std::string> request = sent();
     if (!request) return std::nullopt;
-    std::optional<stMsg> message = decodeMessage(*request);
+    std::optional<protocol::stMsg> message = protocol::decodeMessage(*request);
     EXPECT_TRUE(message && message->opt == "game") << *request;
     if (!message) return std::nullopt;
-    CardList cards = parseCardList(message->cards);
-    CardList previous = toBeat;
-    CardList play = cards;
+    cards::CardList cards = cards::parseCardList(message->cards);
+    cards::CardList previous = toBeat;
+    cards::CardList play = cards;
     if (cards.empty()) {
       EXPECT_FALSE(toBeat.empty()) << "a pass where the player leads";
     } else {
-      EXPECT_TRUE(canFollow(previous, play)) << *request;
+      EXPECT_TRUE(cards::canFollow(previous, play)) << *request;
       std::vector<int> left = hand;
-      for (CardCode code : cards) {
+      for (cards::CardCode code : cards) {
         auto at = std::find(left.begin(), left.end(), code);
         EXPECT_NE(at, left.end()) << code << " is not in the hand";
         if (at != left.end()) left.erase(at);
@@ -66,7 +67,7 @@ class DeskTakeoverTest : public DeskTest {
     return cards;
   }
 
-  CDeskAssist* assist = nullptr;
+  scenes::CDeskAssist* assist = nullptr;
 };
 
 TEST_F(DeskTakeoverTest, TheComputerPlaysEachTurnAfterItsDelayWithinTheRules) {
@@ -84,14 +85,14 @@ TEST_F(DeskTakeoverTest, TheComputerPlaysEachTurnAfterItsDelayWithinTheRules) {
   app.advance(0.6);
   EXPECT_TRUE(nothingSent());
   app.advance(0.4);
-  const std::optional<CardList> lead = playSent({}, hand);
+  const std::optional<cards::CardList> lead = playSent({}, hand);
   ASSERT_TRUE(lead);
   EXPECT_FALSE(lead->empty());
   EXPECT_FALSE(table->putButton->isVisible());
 
   // The round goes round to a play to beat; again a pass or a play that beats it.
   const std::string left = std::to_string(handCodes().size());
-  serve({gameMessage(0, left, 1, formatCardList(*lead)), gameMessage(1, "26", 2, "49,"),
+  serve({gameMessage(0, left, 1, cards::formatCardList(*lead)), gameMessage(1, "26", 2, "49,"),
          gameMessage(2, "26", 3, ""), gameMessage(3, "26", 0, "")});
   hand = handCodes();
   app.advance(1.0);
@@ -114,7 +115,7 @@ TEST_F(DeskTakeoverTest, AnyActionOfThePlayersTakesTheTurnsBack) {
   const std::vector<stCase> cases{
       {"a card touched",
        [this] {
-         const CardSprite* card = table->handCards.front();
+         const cards::CardSprite* card = table->handCards.front();
          app.tap(card->getPositionX() - 40, card->getPositionY());
        }},
       {"hint", [this] { app.pressKey(Key::H); }},
@@ -141,7 +142,7 @@ TEST_F(DeskTakeoverTest, PlayAndPassTakeTheTurnsBackAndAreThePlayersOwn) {
   app.pressKey(Key::A);
   serve({gameMessage(-1, "", 3, "", 0, 1), gameMessage(3, "26", 0, "49,")});
   app.pressKey(Key::Space);
-  EXPECT_EQ(sent(), passRequest(5, 0));
+  EXPECT_EQ(sent(), protocol::passRequest(5, 0));
   EXPECT_FALSE(table->model().takeover());
   serve(gameMessage(0, "10", 1, ""));
   app.advance(3.0);
@@ -149,7 +150,7 @@ TEST_F(DeskTakeoverTest, PlayAndPassTakeTheTurnsBackAndAreThePlayersOwn) {
 }
 
 TEST_F(DeskTakeoverTest, WithoutTheHelpersThereIsNoTakeover) {
-  engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("0"));
+  engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("0"));
   openInGame();
   EXPECT_EQ(assist, nullptr);
   app.pressKey(Key::A);

@@ -32,7 +32,7 @@ class DeskWindowTest : public DeskTest, public testing::WithParamInterface<stFra
   DeskWindowTest() : DeskTest(fitted(GetParam())) {}
 
   void SetUp() override {
-    engine::Configuration::getInstance()->setValue(desk::kAssistKey, engine::Value("1"));
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("1"));
     DeskTest::SetUp();
     const stFrame frame = GetParam();
     scale = std::min(frame.width / 1024, frame.height / 768);
@@ -101,12 +101,12 @@ TEST_P(DeskWindowTest, TheTableFitsAndClicksHitWhatIsDrawn) {
   const engine::Color4B under = windowPixel(ready);
   EXPECT_GT(under.g, under.r) << "the green ready button is drawn under the click";
   clickWindow(ready);
-  EXPECT_EQ(sent(), readyRequest(5, 2));
+  EXPECT_EQ(sent(), protocol::readyRequest(5, 2));
   serve(startMessage("3,17,40,44,48,"));
 
   // A card's visible strip, clicked in the window, selects that card.
   for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
-    CardSprite* card = table->handCards[k];
+    cards::CardSprite* card = table->handCards[k];
     const float left = card->getPositionX() - card->getContentSize().width / 2;
     const engine::Vec2 at = windowPoint(left + 9, 45);
     const engine::Color4B face = windowPixel(at);
@@ -114,7 +114,7 @@ TEST_P(DeskWindowTest, TheTableFitsAndClicksHitWhatIsDrawn) {
     clickWindow(at);
     EXPECT_TRUE(card->selected) << k;
   }
-  EXPECT_EQ(table->collectSelected(), (CardList{3, 40, 48}));
+  EXPECT_EQ(table->collectSelected(), (cards::CardList{3, 40, 48}));
 
   const std::string picture = testing::TempDir() + "table-" +
                               std::to_string(static_cast<int>(frame.width)) + "x" +

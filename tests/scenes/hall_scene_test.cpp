@@ -30,17 +30,17 @@ class HallSceneTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
     test_support::configureClient(peer);
-    ASSERT_TRUE(CMessageQueue::getInstance()->connect());
+    ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
     ASSERT_TRUE(peer.accept());
     // The lobby draws the table's background; start-up registers it.
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(
         engine::SpriteFrame::create("bj.png", engine::Rect(0, 0, 1024, 768)), "beijing");
-    hallTickCount = 1;  // as in a fresh process
+    scenes::hallTickCount = 1;  // as in a fresh process
   }
-  void TearDown() override { CMessageQueue::getInstance()->disconnect(); }
+  void TearDown() override { net::CMessageQueue::getInstance()->disconnect(); }
 
-  CHallScene* openLobby() {
-    CHallScene* lobby = CHallScene::create(serverLink());
+  scenes::CHallScene* openLobby() {
+    scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink());
     EXPECT_NE(lobby, nullptr);
     app.runLayer(lobby);
     return lobby;
@@ -49,20 +49,20 @@ class HallSceneTest : public testing::Test {
   // Runs the lobby until its counter reaches `count`; the steps are shorter
   // than a tick, so no tick is skipped.
   void tickUntil(int count) {
-    for (int guard = 0; hallTickCount < count && guard < 100000; ++guard) app.advance(0.05);
-    ASSERT_EQ(hallTickCount, count);
+    for (int guard = 0; scenes::hallTickCount < count && guard < 100000; ++guard) app.advance(0.05);
+    ASSERT_EQ(scenes::hallTickCount, count);
   }
-  void tickOnce() { tickUntil(hallTickCount + 1); }
+  void tickOnce() { tickUntil(scenes::hallTickCount + 1); }
 
   // Sends are synchronous, so anything the lobby sent is already readable.
   bool nothingSent() { return !peer.readRaw(1, 50ms).has_value(); }
 
   // Waits (real time) until the receive thread has queued `count` records.
   void waitQueued(std::size_t count) {
-    for (int i = 0; i < 1000 && CMessageQueue::getInstance()->size() < count; ++i) {
+    for (int i = 0; i < 1000 && net::CMessageQueue::getInstance()->size() < count; ++i) {
       std::this_thread::sleep_for(10ms);
     }
-    ASSERT_EQ(CMessageQueue::getInstance()->size(), count);
+    ASSERT_EQ(net::CMessageQueue::getInstance()->size(), count);
   }
 
   engine::HeadlessApp app;
@@ -70,7 +70,7 @@ class HallSceneTest : public testing::Test {
 };
 
 TEST_F(HallSceneTest, BuildsTheScreenAndAsksAtOnce) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   EXPECT_EQ(peer.readFrame(), kQuery);
 
   ASSERT_NE(lobby->quickJoinButton, nullptr);
@@ -126,7 +126,7 @@ TEST_F(HallSceneTest, QueriesEveryHundredTicksAcrossLobbies) {
   // A lobby opened later asks at once and then continues the count.
   openLobby();
   EXPECT_EQ(peer.readFrame(), kQuery);
-  EXPECT_EQ(hallTickCount, 150);
+  EXPECT_EQ(scenes::hallTickCount, 150);
   tickUntil(200);
   EXPECT_TRUE(nothingSent());
   tickOnce();
@@ -138,7 +138,7 @@ TEST_F(HallSceneTest, QueriesEveryHundredTicksAcrossLobbies) {
 }
 
 TEST_F(HallSceneTest, TakesOneMessagePerTickInQueueOrder) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   for (int online = 1; online <= 5; ++online) {
     ASSERT_TRUE(peer.sendFrame(R"({"opt":"query","online":")" + std::to_string(online) +
                                R"(","version":"26"})"));
@@ -148,12 +148,12 @@ TEST_F(HallSceneTest, TakesOneMessagePerTickInQueueOrder) {
     SCOPED_TRACE(online);
     tickOnce();
     EXPECT_EQ(lobby->onlineLabel->getString(), "online:" + std::to_string(online));
-    EXPECT_EQ(CMessageQueue::getInstance()->size(), static_cast<std::size_t>(5 - online));
+    EXPECT_EQ(net::CMessageQueue::getInstance()->size(), static_cast<std::size_t>(5 - online));
   }
 }
 
 TEST_F(HallSceneTest, DropsTableMessagesAndShowsTheCountWithoutABlank) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   ASSERT_TRUE(peer.sendFrame(
       R"({"opt":"game","per":"1","surplus":"12","now":"2","cards":"12,13,","score":"10","must":"0"})"));
   ASSERT_TRUE(peer.sendFrame(R"({"opt":"timeout"})"));
@@ -162,15 +162,15 @@ TEST_F(HallSceneTest, DropsTableMessagesAndShowsTheCountWithoutABlank) {
   tickOnce();
   tickOnce();
   EXPECT_EQ(lobby->onlineLabel->getString(), "online: 0");
-  EXPECT_EQ(CMessageQueue::getInstance()->size(), 1u);
+  EXPECT_EQ(net::CMessageQueue::getInstance()->size(), 1u);
   tickOnce();
   EXPECT_EQ(lobby->onlineLabel->getString(), "online:37");
-  EXPECT_EQ(CMessageQueue::getInstance()->size(), 0u);
+  EXPECT_EQ(net::CMessageQueue::getInstance()->size(), 0u);
   EXPECT_EQ(app.director()->getRunningScene()->getChildren().front(), lobby);
 }
 
 TEST_F(HallSceneTest, OnlyAnEndedTouchAsksForASeat) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   EXPECT_EQ(peer.readFrame(), kQuery);
   for (auto type : {Widget::TouchEventType::BEGAN, Widget::TouchEventType::MOVED,
                     Widget::TouchEventType::CANCELED}) {
@@ -185,7 +185,7 @@ TEST_F(HallSceneTest, OnlyAnEndedTouchAsksForASeat) {
 }
 
 TEST_F(HallSceneTest, QuickJoinByTouchAsksOnce) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   EXPECT_EQ(peer.readFrame(), kQuery);
 
   // Released away from the button: cancelled, nothing asked.
@@ -214,7 +214,7 @@ TEST_F(HallSceneTest, SeatGrantOpensTheTable) {
   engine::Scene* scene = app.director()->getRunningScene();
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(scene->getChildrenCount(), 1u) << engine::dumpTree(scene);
-  auto* desk = dynamic_cast<CDeskScene*>(scene->getChildren().front());
+  auto* desk = dynamic_cast<scenes::CDeskScene*>(scene->getChildren().front());
   ASSERT_NE(desk, nullptr) << engine::dumpTree(scene);
   EXPECT_EQ(desk->model().desk(), 3);
   EXPECT_EQ(desk->model().site(), 2);
@@ -222,7 +222,7 @@ TEST_F(HallSceneTest, SeatGrantOpensTheTable) {
 }
 
 TEST_F(HallSceneTest, GrantWithoutATableSeatKeepsTheLobbyAndOffersJoinAgain) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   EXPECT_EQ(peer.readFrame(), kQuery);
   const char* grants[] = {
       R"({"opt":"add","desk":"3","site":"4","name":"abc"})",
@@ -247,7 +247,7 @@ TEST_F(HallSceneTest, GrantWithoutATableSeatKeepsTheLobbyAndOffersJoinAgain) {
 // button's face and the label's white glyphs appear where they belong and
 // nowhere else.
 TEST_F(HallSceneTest, OffscreenFrameShowsButtonAndLabelInPlace) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   ASSERT_TRUE(peer.sendFrame(R"({"opt":"query","online":"37","version":"26"})"));
   waitQueued(1);
   tickOnce();
@@ -315,7 +315,7 @@ constexpr const char* kConnectFailed = "连接服务器失败！请检查网络�
 // The server goes away under an open lobby: its periodic queries fail, but the
 // player hears of it once, and quick join connects again as start-up does.
 TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
-  CHallScene* lobby = openLobby();
+  scenes::CHallScene* lobby = openLobby();
   EXPECT_EQ(peer.readFrame(), kQuery);
   peer.closeConnection();
   peer.closeListener();
@@ -325,7 +325,7 @@ TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto saidDisconnected = [&] {
     for (const auto& box : boxesSoFar)
-      if (box.text == kDisconnectedText) return true;
+      if (box.text == net::kDisconnectedText) return true;
     return false;
   };
   while (!saidDisconnected() && std::chrono::steady_clock::now() < deadline) {
@@ -334,7 +334,7 @@ TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
   }
   ASSERT_TRUE(saidDisconnected());
   // Ten periodic queries: the first ones may still be taken by the socket.
-  tickUntil(hallTickCount + 1000);
+  tickUntil(scenes::hallTickCount + 1000);
   for (auto& box : app.takeBoxes()) boxesSoFar.push_back(std::move(box));
   std::size_t sendBoxes = 0;
   for (const auto& box : boxesSoFar) sendBoxes += box.text == kSendFailed;
@@ -360,7 +360,8 @@ TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
   waitQueued(1);
   tickOnce();
   app.step();
-  auto* desk = dynamic_cast<CDeskScene*>(app.director()->getRunningScene()->getChildren().front());
+  auto* desk =
+      dynamic_cast<scenes::CDeskScene*>(app.director()->getRunningScene()->getChildren().front());
   ASSERT_NE(desk, nullptr);
   EXPECT_EQ(desk->model().desk(), 3);
   EXPECT_TRUE(app.takeBoxes().empty());

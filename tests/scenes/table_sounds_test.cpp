@@ -5,10 +5,10 @@
 
 namespace {
 
-using desk::Sound;
+using scenes::Sound;
 
-stMsg game(int per, const std::string& cards, int now) {
-  stMsg message;
+protocol::stMsg game(int per, const std::string& cards, int now) {
+  protocol::stMsg message;
   message.opt = "game";
   message.per = per;
   message.cards = cards;
@@ -17,35 +17,37 @@ stMsg game(int per, const std::string& cards, int now) {
 }
 
 TEST(TableSoundsTest, EachMessageCallsForItsSounds) {
-  stMsg start;
+  protocol::stMsg start;
   start.opt = "start";
-  stMsg won;
+  protocol::stMsg won;
   won.opt = "over";
   won.info[2].result = 30;
-  stMsg drawn;
+  protocol::stMsg drawn;
   drawn.opt = "over";
-  stMsg score;
+  protocol::stMsg score;
   score.opt = "score";
   struct Case {
     const char* what;
-    stMsg message;
-    std::vector<Sound> sounds;
+    protocol::stMsg message;
+    std::vector<scenes::Sound> sounds;
   };
   const Case cases[] = {
-      {"deal", start, {Sound::kDeal}},
-      {"a play, then another's turn", game(1, "8,", 3), {Sound::kPlay}},
-      {"a pass, then the player's turn", game(1, "", 2), {Sound::kPass, Sound::kTurn}},
-      {"a rank bomb in any order", game(3, "9,8,11,10,", 0), {Sound::kBomb}},
-      {"a lead for the player", game(-1, "", 2), {Sound::kTurn}},
-      {"the player's own play", game(2, "0,1,", 3), {Sound::kPlay}},
-      {"won", won, {Sound::kWin}},
-      {"a draw", drawn, {Sound::kLose}},
+      {"deal", start, {scenes::Sound::kDeal}},
+      {"a play, then another's turn", game(1, "8,", 3), {scenes::Sound::kPlay}},
+      {"a pass, then the player's turn",
+       game(1, "", 2),
+       {scenes::Sound::kPass, scenes::Sound::kTurn}},
+      {"a rank bomb in any order", game(3, "9,8,11,10,", 0), {scenes::Sound::kBomb}},
+      {"a lead for the player", game(-1, "", 2), {scenes::Sound::kTurn}},
+      {"the player's own play", game(2, "0,1,", 3), {scenes::Sound::kPlay}},
+      {"won", won, {scenes::Sound::kWin}},
+      {"a draw", drawn, {scenes::Sound::kLose}},
       {"scores", score, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(desk::soundsFor(c.message, 2), c.sounds) << c.what;
+    EXPECT_EQ(scenes::soundsFor(c.message, 2), c.sounds) << c.what;
   }
-  EXPECT_STREQ(desk::soundFile(Sound::kBomb), "sounds/bomb.wav");
+  EXPECT_STREQ(scenes::soundFile(scenes::Sound::kBomb), "sounds/bomb.wav");
 }
 
 }  // namespace

@@ -49,17 +49,17 @@ class CTimingSink : public ITableSink {
     const auto now = Clock::now();
     if (m.num("per") == waiting_ && waiting_ % 2 == 0 && m.str("cards").empty())
       passes.push_back({std::chrono::duration<double>(now - since_).count(), couldBeat_});
-    if (!m.str("cards").empty()) toBeat_ = parseCardList(m.str("cards"));
+    if (!m.str("cards").empty()) toBeat_ = cards::parseCardList(m.str("cards"));
     if (m.num("must") == 1) toBeat_.clear();
     waiting_ = m.num("must") == 1 ? -1 : m.num("now");
     if (waiting_ >= 0) {
       since_ = now;
-      couldBeat_ = !legalPlays(table->hand(waiting_), toBeat_).empty();
+      couldBeat_ = !cards::legalPlays(table->hand(waiting_), toBeat_).empty();
     }
   }
 
  private:
-  CardList toBeat_;
+  cards::CardList toBeat_;
   int waiting_ = -1;
   bool couldBeat_ = false;
   TimePoint since_;
@@ -87,7 +87,7 @@ struct stTimedTable {
   CTimingSink sink;
   std::unique_ptr<CTable> table;
   std::mutex mutex;
-  std::vector<std::pair<std::uint64_t, CardList>> decided;
+  std::vector<std::pair<std::uint64_t, cards::CardList>> decided;
 
   // Plays games until `passes` passes are timed.
   void run(std::size_t passes) {
@@ -118,7 +118,7 @@ TEST(BotTiming, APassTakesTheSameTimeWhateverTheSeatHolds) {
   constexpr int kTables = 4;
   constexpr std::size_t kPasses = 38;  // a table
   std::vector<std::unique_ptr<stTimedTable>> tables;
-  CBotWorker worker([&](int desk, std::uint64_t ticket, CardList play, Clock::duration) {
+  CBotWorker worker([&](int desk, std::uint64_t ticket, cards::CardList play, Clock::duration) {
     stTimedTable& t = *tables[std::size_t(desk)];
     std::lock_guard lock(t.mutex);
     t.decided.emplace_back(ticket, std::move(play));

@@ -21,7 +21,7 @@ class CGameReferee {
  public:
   // Hands known from "start" messages; seats without one are checked by count.
   void onStart(int site, const stSeen& m) {
-    hands_[site] = parseCardList(m.str("cards"));
+    hands_[site] = cards::parseCardList(m.str("cards"));
     known_[site] = true;
   }
 
@@ -38,21 +38,21 @@ class CGameReferee {
       return;
     }
     ASSERT_EQ(per, turn_) << "a seat played out of turn";
-    const CardList cards = parseCardList(m.str("cards"));
+    const cards::CardList cards = cards::parseCardList(m.str("cards"));
     if (cards.empty()) {
       EXPECT_FALSE(lastMust_) << "a pass on a lead";
       ++passes_;
     } else {
-      CardList previous = toBeat_, play = cards;
-      EXPECT_TRUE(canFollow(previous, play)) << m.str("cards");
+      cards::CardList previous = toBeat_, play = cards;
+      EXPECT_TRUE(cards::canFollow(previous, play)) << m.str("cards");
       if (known_[per]) {
-        for (CardCode c : cards) {
+        for (cards::CardCode c : cards) {
           auto it = std::find(hands_[per].begin(), hands_[per].end(), c);
           ASSERT_NE(it, hands_[per].end()) << "seat " << per << " played " << c << " not held";
           hands_[per].erase(it);
         }
       }
-      for (CardCode c : cards) ++played_[c];
+      for (cards::CardCode c : cards) ++played_[c];
       left_[per] -= int(cards.size());
       toBeat_ = play;
       last_ = per;
@@ -141,31 +141,33 @@ class CGameReferee {
   bool allKnown() const {
     return std::all_of(known_.begin(), known_.end(), [](bool b) { return b; });
   }
-  const std::map<CardCode, int>& played() const { return played_; }
-  const std::array<CardList, 4>& hands() const { return hands_; }
+  const std::map<cards::CardCode, int>& played() const { return played_; }
+  const std::array<cards::CardList, 4>& hands() const { return hands_; }
   // What was played and what is left are the two decks: every card twice.
   void expectTwoDecks() const {
-    std::map<CardCode, int> cards = played_;
-    for (const CardList& h : hands_)
-      for (CardCode c : h) ++cards[c];
+    std::map<cards::CardCode, int> cards = played_;
+    for (const cards::CardList& h : hands_)
+      for (cards::CardCode c : h) ++cards[c];
     EXPECT_EQ(cards.size(), 54u);
     for (auto [code, n] : cards) EXPECT_EQ(n, 2) << code;
   }
 
-  static int points(const CardList& cards) {
+  static int points(const cards::CardList& cards) {
     int p = 0;
-    for (CardCode c : cards)
-      p += cardRank(c) == 4 ? 5 : (cardRank(c) == 9 || cardRank(c) == 12) ? 10 : 0;
+    for (cards::CardCode c : cards)
+      p += cards::cardRank(c) == 4                                 ? 5
+           : (cards::cardRank(c) == 9 || cards::cardRank(c) == 12) ? 10
+                                                                   : 0;
     return p;
   }
 
  private:
-  std::array<CardList, 4> hands_;
+  std::array<cards::CardList, 4> hands_;
   std::array<bool, 4> known_{};
   std::array<int, 4> left_{};
-  std::map<CardCode, int> played_;
+  std::map<cards::CardCode, int> played_;
   std::array<int, 2> sides_{};
-  CardList toBeat_;
+  cards::CardList toBeat_;
   int games_ = 0, turn_ = -1, last_ = -1, passes_ = 0, needed_ = 0, roundScore_ = 0;
   int observer_ = 0, p0_ = 0, p1_ = 0;
   bool lastMust_ = false, over_ = false, ended_ = false, roundScored_ = false, finalScore_ = false;

@@ -70,24 +70,25 @@ class CHonestPlayer {
 
   void play(SteadyClock::time_point until) {
     client_.send(changeRequest("ready", desk_, site_));
-    CardList hand;
+    cards::CardList hand;
     while (over_ == 0 && SteadyClock::now() < until) {
       const auto text = client_.receive(100ms);
       if (!text) continue;
       const stSeen m = readMessage(*text);
       if (m.opt == "start") {
-        hand = parseCardList(m.str("cards"));
-        sortCards(hand);
+        hand = cards::parseCardList(m.str("cards"));
+        cards::sortCards(hand);
       } else if (m.opt == "over") {
         ++over_;
         client_.send(changeRequest("ready", desk_, site_));
       } else if (m.opt == "run") {
         run_ = true;
       } else if (m.opt == "game" && m.num("now") == site_) {
-        const CardList cards = game::automaticPlay(hand, m.num("must") != 0);
-        for (CardCode c : cards) hand.erase(std::find(hand.begin(), hand.end(), c));
+        const cards::CardList cards = game::automaticPlay(hand, m.num("must") != 0);
+        for (cards::CardCode c : cards) hand.erase(std::find(hand.begin(), hand.end(), c));
         client_.send(R"({"opt":"game","desk":)" + std::to_string(desk_) + R"(,"site":)" +
-                     std::to_string(site_) + R"(,"cards":")" + formatCardList(cards) + "\"}");
+                     std::to_string(site_) + R"(,"cards":")" + cards::formatCardList(cards) +
+                     "\"}");
       }
     }
   }

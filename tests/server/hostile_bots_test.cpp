@@ -49,7 +49,7 @@ double percentile(std::vector<double> values, double p) {
 // game, so its table never rests.
 struct stStranger {
   std::unique_ptr<CTestClient> client;
-  CFrameDecoder decoder{1 << 20};
+  protocol::CFrameDecoder decoder{1 << 20};
   int desk = -1, site = -1;
 };
 
@@ -70,7 +70,7 @@ void keepPlaying(std::vector<stStranger>& crowd, const std::atomic<bool>& stop) 
         continue;
       }
       s.decoder.feed(chunk, std::size_t(n));
-      while (s.decoder.next(text) == CFrameDecoder::Result::kFrame) {
+      while (s.decoder.next(text) == protocol::CFrameDecoder::Result::kFrame) {
         const stSeen m = readMessage(text);
         if (m.opt == "add") {
           s.desk = m.num("desk"), s.site = m.num("site");

@@ -53,7 +53,7 @@ void raiseDescriptorLimit(rlim_t wanted) {
 
 std::string frames(const std::string& text, int count) {
   std::string bytes;
-  for (int i = 0; i < count; ++i) bytes += encodeFrame(text);
+  for (int i = 0; i < count; ++i) bytes += protocol::encodeFrame(text);
   return bytes;
 }
 
@@ -165,7 +165,8 @@ TEST_F(HostileClients, ALeaveJoinFloodCostsTheAttackerNotItsTable) {
                                                 std::chrono::duration<double>(flood));
     std::string loops;
     for (int i = 0; i < (c.metered ? 100 : burst); ++i)
-      loops += encodeFrame(changeRequest("leave", 2, 1)) + encodeFrame(R"({"opt":"add"})");
+      loops += protocol::encodeFrame(changeRequest("leave", 2, 1)) +
+               protocol::encodeFrame(R"({"opt":"add"})");
     std::thread attack([&] {
       pushUntil(attacker, loops, until, c.metered);
       attacker.close();
@@ -220,7 +221,7 @@ TEST_F(HostileClients, SilentAndHalfSentSocketsLockNoOneOut) {
          "--first-frame-timeout", seconds, "--frame-timeout", seconds});
   CBystanderTable bystanders(port);
 
-  const std::string query = encodeFrame(R"({"opt":"query"})");
+  const std::string query = protocol::encodeFrame(R"({"opt":"query"})");
   const std::string kinds[] = {"", query.substr(0, 2), query.substr(0, 4), query.substr(0, 9),
                                query + query.substr(0, 6)};
   std::vector<std::unique_ptr<CTestClient>> hostile;

@@ -51,8 +51,8 @@ TEST(HostileMemory, ALargeRequestLeavesNoLargeBufferBehind) {
 
   const std::string head = R"({"opt":"query","pad":")", tail = "\"}";
   const std::string large =
-      head + std::string(kMaxRequestLength - head.size() - tail.size(), 'x') + tail;
-  ASSERT_EQ(large.size(), kMaxRequestLength);
+      head + std::string(protocol::kMaxRequestLength - head.size() - tail.size(), 'x') + tail;
+  ASSERT_EQ(large.size(), protocol::kMaxRequestLength);
   std::vector<std::unique_ptr<CTestClient>> crowd;
   for (int i = 0; i < connections; ++i) {
     const std::string from = "127.0.3." + std::to_string(1 + i / perAddress);
@@ -64,7 +64,7 @@ TEST(HostileMemory, ALargeRequestLeavesNoLargeBufferBehind) {
   const long after = server.rssKiB();
   const long perConnection = (after - before) * 1024 / connections;
   std::cout << "figure: " << connections << " connections from " << addresses
-            << " addresses, silent after one request of " << kMaxRequestLength
+            << " addresses, silent after one request of " << protocol::kMaxRequestLength
             << " bytes: server RSS " << before << " kB before, " << after << " kB with them, "
             << perConnection << " bytes a connection" << std::endl;
   // The buffer of one such request alone would be 64 kB a connection.

@@ -59,7 +59,7 @@ TEST_F(LobbyRejoinTest, OnlyTheTokenOfAKeptSeatTakesItBack) {
   lobby->disconnect(2, t0);
   const CTable& table = *lobby->table(1);
   ASSERT_TRUE(table.keepsSeats());
-  const CardList held = table.hand(1);
+  const cards::CardList held = table.hand(1);
 
   const std::string ordinary = "ordinary";
   const struct {
@@ -73,7 +73,7 @@ TEST_F(LobbyRejoinTest, OnlyTheTokenOfAKeptSeatTakesItBack) {
       {"too long", 22, withToken(kept + std::string(33, 'a')), ordinary},
       {"not a string", 23, R"({"opt":"add","token":12345})", ordinary},
       {"unknown", 24, withToken(std::string(32, '7')), ordinary},
-      {"a live seat's", 25, withToken(tokens[1]), formatRejoinRefused()},
+      {"a live seat's", 25, withToken(tokens[1]), protocol::formatRejoinRefused()},
       {"from a player seated at another table", 5, withToken(kept), own5},
   };
   for (const auto& c : cases) {
@@ -104,14 +104,14 @@ TEST_F(LobbyRejoinTest, OnlyTheTokenOfAKeptSeatTakesItBack) {
   lobby->connect(30, t0);
   say(30, withToken(kept));
   ASSERT_FALSE(out.to(30).empty());
-  EXPECT_EQ(out.to(30).front(), formatRejoinReply(1, 1, "player2", kept));
+  EXPECT_EQ(out.to(30).front(), protocol::formatRejoinReply(1, 1, "player2", kept));
   EXPECT_EQ(readMessage(out.to(30).back()).opt, "resume");
   EXPECT_EQ(table.seat(1).connection, 30);
   EXPECT_TRUE(lobby->seated(30));
   // A second taker finds the seat held.
   lobby->connect(31, t0);
   say(31, withToken(kept));
-  EXPECT_EQ(out.to(31), std::vector<std::string>{formatRejoinRefused()});
+  EXPECT_EQ(out.to(31), std::vector<std::string>{protocol::formatRejoinRefused()});
   EXPECT_EQ(table.seat(1).connection, 30);
 }
 

@@ -100,7 +100,7 @@ TEST_F(LobbyTest, TablesWithBotsAreLimitedPerAddressAndInAll) {
   options.maxBotTablesPerAddress = 2;
   options.maxBotTables = 3;
   make(true);
-  const std::string timeout = formatTimeout();
+  const std::string timeout = protocol::formatTimeout();
   const std::pair<int, const char*> joins[] = {
       {1, "10.0.0.1"}, {2, "10.0.0.1"}, {3, "10.0.0.1"}, {4, "10.0.0.2"}, {5, "10.0.0.3"}};
   for (auto [c, address] : joins) {
@@ -177,14 +177,14 @@ TEST_F(LobbyTest, RequestsForAnotherTableOrSeatChangeNothing) {
   const CTable* table = lobby->table(1);
   ASSERT_TRUE(table && table->playing());
   const int t = table->turn();
-  const CardCode card = table->hand(t).front();
+  const cards::CardCode card = table->hand(t).front();
   // The player in turn names another seat: refused like a play out of turn.
   out.clear();
   const int other = (t + 1) % 4;
   say(t + 1, R"({"opt":"game","desk":1,"site":)" + std::to_string(other) + R"(,"cards":")" +
                  std::to_string(card) + R"(,"})");
   EXPECT_EQ(out.sent.size(), 1u);
-  EXPECT_EQ(out.to(t + 1), std::vector<std::string>{formatGame(-1, 0, t, "", 0, true)});
+  EXPECT_EQ(out.to(t + 1), std::vector<std::string>{protocol::formatGame(-1, 0, t, "", 0, true)});
   EXPECT_EQ(table->hand(t).size(), 27u);
 }
 
@@ -207,7 +207,7 @@ TEST_F(LobbyTest, ATimedOutPlayerIsBackInTheLobbyAndMayJoinAgain) {
   say(1, R"({"opt":"add"})");
   EXPECT_EQ(lobby->nextDeadline(), t0 + 60s);
   lobby->advance(t0 + 60s);
-  EXPECT_EQ(out.to(1).back(), formatTimeout());
+  EXPECT_EQ(out.to(1).back(), protocol::formatTimeout());
   EXPECT_EQ(lobby->tables(), 0);
   EXPECT_FALSE(lobby->nextDeadline());
   out.clear();
@@ -228,7 +228,7 @@ TEST_F(LobbyTest, APlayerLetGoForStayingUnreadyKeepsOffThatTableForAWhile) {
   for (int c = 1; c <= 4; ++c) say(c, R"({"opt":"add"})");
   for (int s = 0; s < 3; ++s) say(s + 1, ready(1, s));
   lobby->advance(t0 + 60s);
-  ASSERT_EQ(out.to(4).back(), formatTimeout());
+  ASSERT_EQ(out.to(4).back(), protocol::formatTimeout());
   lobby->disconnect(4, t0 + 60s);
   lobby->connect(5, t0, griefer);
   ASSERT_TRUE(lobby->receive(5, R"({"opt":"add"})", t0 + 61s));
@@ -281,7 +281,7 @@ TEST_F(LobbyTest, AfterAReleaseJoinersGoNearestToAGameSpreadAmongEquals) {
   EXPECT_EQ(desks, std::set<std::string>{"2"}) << "table 1 is full";
   for (int c : {6, 7}) lobby->disconnect(c, t0 + 1s);
   lobby->advance(t0 + 60s);
-  ASSERT_EQ(out.to(4).back(), formatTimeout());
+  ASSERT_EQ(out.to(4).back(), protocol::formatTimeout());
   desks.clear();
   for (int c = 20; c < 30; ++c) joinAndLeave(c, t0 + 60s);
   EXPECT_EQ(desks, std::set<std::string>{"1"}) << "three ready against one";
@@ -313,7 +313,7 @@ TEST_F(LobbyTest, TheLastUnreadySeatIsHurriedAndLeavingKeepsItsDeadline) {
   // Player 3 is now the last unready one.
   EXPECT_EQ(lobby->table(1)->seat(2).readyDeadline, t0 + 120s);
   lobby->advance(t0 + 120s);
-  EXPECT_EQ(out.to(3).back(), formatTimeout());
+  EXPECT_EQ(out.to(3).back(), protocol::formatTimeout());
 
   lobby->connect(6, t0, "10.0.0.6");
   ASSERT_TRUE(lobby->receive(6, R"({"opt":"add"})", t0 + 150s));
@@ -330,7 +330,7 @@ TEST_F(LobbyTest, ADisconnectDuringAGameSendsRunToTheOthers) {
   for (int s = 0; s < 4; ++s) say(s + 1, ready(1, s));
   out.clear();
   lobby->disconnect(3, t0);
-  for (int c : {1, 2, 4}) EXPECT_EQ(out.to(c).front(), formatRun(2, "player3"));
+  for (int c : {1, 2, 4}) EXPECT_EQ(out.to(c).front(), protocol::formatRun(2, "player3"));
   EXPECT_FALSE(lobby->table(1)->playing());
   EXPECT_EQ(lobby->online(), 3);
 }
@@ -377,7 +377,8 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
         std::tie(desk, site) = it->second;
       std::string cards;
       const CTable* mine = lobby.table(desk);
-      const CardList held = mine && site >= 0 && site < 4 ? mine->hand(site) : CardList{};
+      const cards::CardList held =
+          mine && site >= 0 && site < 4 ? mine->hand(site) : cards::CardList{};
       if (!held.empty() && pick(3) != 0)
         cards = std::to_string(held[pick(int(held.size()))]);
       else
@@ -417,10 +418,10 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
       for (int t = 1; t <= 8; ++t) {
         const CTable* table = lobby.table(t);
         if (!table) continue;
-        std::map<CardCode, int> count;
+        std::map<cards::CardCode, int> count;
         int humans = 0;
         for (int i = 0; i < 4; ++i) {
-          for (CardCode code : table->hand(i)) ++count[code];
+          for (cards::CardCode code : table->hand(i)) ++count[code];
           const stSeat& seat = table->seat(i);
           humans += seat.occupied && (!seat.bot || seat.connection >= 0 || seat.keptUntil);
         }

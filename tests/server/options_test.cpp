@@ -243,5 +243,5 @@ TEST(ServerOptions, TheHelpShowsTheDefaultsInForce) {
       "--max-clients N=" + std::to_string(o.maxClients),
   };
   for (const std::string& s : shown) EXPECT_NE(usage.find(s), std::string::npos) << s;
-  EXPECT_EQ(o.port, kServerPort);
+  EXPECT_EQ(o.port, protocol::kServerPort);
 }

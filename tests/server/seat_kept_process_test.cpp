@@ -36,8 +36,8 @@ struct stScripted {
   std::unique_ptr<CTestClient> link;
   int desk = -1, site = -1;
   std::string name, token;
-  CardList hand;
-  CardList toBeat;  // the play on the table
+  cards::CardList hand;
+  cards::CardList toBeat;  // the play on the table
   std::vector<stSeen> seen;
   std::set<std::string> kinds;
   int plays = 0;  // its own, relayed
@@ -53,9 +53,9 @@ struct stScripted {
     if (must) {
       cards = std::to_string(hand.front()) + ",";
     } else {
-      for (CardCode c : hand) {
-        CardList previous = toBeat, play{c};
-        if (canFollow(previous, play)) {
+      for (cards::CardCode c : hand) {
+        cards::CardList previous = toBeat, play{c};
+        if (cards::canFollow(previous, play)) {
           cards = std::to_string(c) + ",";
           break;
         }
@@ -75,19 +75,19 @@ struct stScripted {
       name = m.str("name");
       if (m.fields.count("token")) token = m.str("token");
     } else if (m.opt == "start") {
-      hand = parseCardList(m.str("cards"));
+      hand = cards::parseCardList(m.str("cards"));
     } else if (m.opt == "resume") {
-      hand = parseCardList(m.str("cards"));
-      toBeat = parseCardList(m.str("last"));
+      hand = cards::parseCardList(m.str("cards"));
+      toBeat = cards::parseCardList(m.str("last"));
       act(m.num("now"), m.num("must") != 0);
     } else if (m.opt == "game") {
       if (m.num("per") == site && !m.str("cards").empty()) {
         ++plays;
         stopped = stopAfterFirstPlay;
-        for (CardCode c : parseCardList(m.str("cards")))
+        for (cards::CardCode c : cards::parseCardList(m.str("cards")))
           hand.erase(std::find(hand.begin(), hand.end(), c));
       }
-      if (!m.str("cards").empty()) toBeat = parseCardList(m.str("cards"));
+      if (!m.str("cards").empty()) toBeat = cards::parseCardList(m.str("cards"));
       act(m.num("now"), m.num("must") != 0);
     } else if (m.opt == "over") {
       over = true;
@@ -214,7 +214,7 @@ TEST(SeatKept, ADroppedPlayerTakesItsSeatBackWithItsToken) {
   ASSERT_TRUE(runUntil(table, [&] { return back.plays > 0; }));
   const std::vector<stSeen> dealt = deals(table);
   back.link.reset();
-  const CardList held = back.hand;
+  const cards::CardList held = back.hand;
   // The others play on up to the seat's turn, where the game waits.
   stScripted& watcher = table[0];
   ASSERT_TRUE(runUntil(table, [&] {
@@ -269,11 +269,11 @@ TEST(SeatKept, ADroppedPlayerTakesItsSeatBackWithItsToken) {
   ASSERT_TRUE(resume);
   const stSeen r = readMessage(*resume);
   ASSERT_EQ(r.opt, "resume");
-  EXPECT_EQ(r.str("cards"), formatCardList(held));
+  EXPECT_EQ(r.str("cards"), cards::formatCardList(held));
   EXPECT_EQ(r.str("counts"), std::to_string(counts[0]) + "," + std::to_string(counts[1]) + "," +
                                  std::to_string(counts[2]) + "," + std::to_string(counts[3]));
   EXPECT_EQ(r.str("per"), per);
-  EXPECT_EQ(r.str("last"), formatCardList(parseCardList(last)));
+  EXPECT_EQ(r.str("last"), cards::formatCardList(cards::parseCardList(last)));
   EXPECT_EQ(r.num("now"), back.site);
   EXPECT_EQ(r.str("score"), score);
   EXPECT_EQ(r.str("p0"), p0);

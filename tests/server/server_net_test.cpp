@@ -196,12 +196,12 @@ TEST_F(ServerNetTest, BadClientsAreDroppedAloneWhileOthersPlayOn) {
       {"a length far over the limit", frame(1u << 30)},
       {"one byte over the limit", frame(64 * 1024 + 1) + std::string(64 * 1024 + 1, ' ')},
       {"a zero length", frame(0)},
-      {"text that is not JSON", encodeFrame("hello")},
-      {"two JSON values", encodeFrame(R"({"opt":"query"}{"opt":"query"})")},
-      {"a NUL inside", encodeFrame(std::string("{\"opt\":\"query\"}\0", 16))},
-      {"deep nesting", encodeFrame(std::string(30000, '[') + std::string(30000, ']'))},
+      {"text that is not JSON", protocol::encodeFrame("hello")},
+      {"two JSON values", protocol::encodeFrame(R"({"opt":"query"}{"opt":"query"})")},
+      {"a NUL inside", protocol::encodeFrame(std::string("{\"opt\":\"query\"}\0", 16))},
+      {"deep nesting", protocol::encodeFrame(std::string(30000, '[') + std::string(30000, ']'))},
       {"a ready with a string seat",
-       encodeFrame(R"({"opt":"change","type":"ready","desk":1,"site":"0"})")},
+       protocol::encodeFrame(R"({"opt":"change","type":"ready","desk":1,"site":"0"})")},
       {"random bytes", std::string("\x05\x00\x00\x00\xff\xfe\x00\x01\x02", 9)},
   };
   for (const auto& c : cases) {
@@ -230,14 +230,14 @@ TEST_F(ServerNetTest, BadClientsAreDroppedAloneWhileOthersPlayOn) {
 TEST_F(ServerNetTest, AFrameMaySpreadOverManyWrites) {
   start();
   auto a = client();
-  const std::string frame = encodeFrame(R"({"opt":"query"})");
+  const std::string frame = protocol::encodeFrame(R"({"opt":"query"})");
   for (char c : frame) {
     a->sendRaw(std::string(1, c));
     std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(a->receive(), R"({"opt":"query","online":"1","version":"26"})");
   // Several frames in one write are all answered, in order.
-  a->sendRaw(frame + encodeFrame(R"({"opt":"add"})") + frame);
+  a->sendRaw(frame + protocol::encodeFrame(R"({"opt":"add"})") + frame);
   EXPECT_EQ(readMessage(*a->receive()).opt, "query");
   EXPECT_EQ(readMessage(*a->receive()).opt, "add");
   EXPECT_EQ(readMessage(*a->receive()).opt, "change");
@@ -254,7 +254,7 @@ TEST_F(ServerNetTest, AClientThatDoesNotReadIsDroppedAlone) {
   ASSERT_TRUE(deaf.connected());
   // Far more answers than the socket buffers and the server's queue hold.
   std::string burst;
-  for (int i = 0; i < 2000; ++i) burst += encodeFrame(R"({"opt":"query"})");
+  for (int i = 0; i < 2000; ++i) burst += protocol::encodeFrame(R"({"opt":"query"})");
   for (int k = 0; k < 100 && deaf.sendRaw(burst); ++k) {
   }
   std::this_thread::sleep_for(2s);

@@ -90,5 +90,5 @@ TEST(ServerProcess, ProbesAnIdleClientWithKeepAlive) {
   const auto timer = test_support::tcpTimerOf(port, ntohs(local.sin_port));
   ASSERT_TRUE(timer);
   EXPECT_EQ(timer->kind, test_support::TcpTimer::kKeepAlive);
-  EXPECT_LE(timer->secondsLeft, kKeepAliveIdleSeconds);
+  EXPECT_LE(timer->secondsLeft, protocol::kKeepAliveIdleSeconds);
 }

@@ -38,8 +38,8 @@ class KeptSeatTest : public ::testing::Test {
     ASSERT_TRUE(table->playing());
     sink.clear();
   }
-  SeatViews humansNamed() const {
-    SeatViews views;
+  protocol::SeatViews humansNamed() const {
+    protocol::SeatViews views;
     for (int i = 0; i < 4; ++i) views[std::size_t(i)] = {"p" + std::to_string(i), 0};
     return views;
   }
@@ -57,10 +57,11 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     decider.jobs.clear();
     start();
     const int leader = table->turn();
-    const CardCode led = table->hand(leader).front();
-    ASSERT_EQ(table->play(leader, formatCardList(CardList{led}), t0), PlayResult::Accepted);
+    const cards::CardCode led = table->hand(leader).front();
+    ASSERT_EQ(table->play(leader, cards::formatCardList(cards::CardList{led}), t0),
+              PlayResult::Accepted);
     const int d = table->turn();
-    const CardList held = table->hand(d);
+    const cards::CardList held = table->hand(d);
     const std::string token = table->seat(d).token;
     ASSERT_TRUE(protocol::isWellFormedToken(token));
     sink.clear();
@@ -75,13 +76,13 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     }
     ASSERT_EQ(decider.jobs.size(), 1u);
     const stBotJob job = decider.jobs[0];
-    const CardList choice = game::choosePlay(BotLevel::Normal, job.view);
+    const cards::CardList choice = game::choosePlay(BotLevel::Normal, job.view);
     if (answeredFirst) table->botDecisionReady(job.ticket, choice);
     sink.clear();
 
     ASSERT_EQ(table->rejoin(d, 20, t0 + 2s), RejoinResult::Rejoined);
     if (!answeredFirst) table->botDecisionReady(job.ticket, choice);
-    stResumeView view;
+    protocol::stResumeView view;
     view.hand = held;
     view.counts = {27, 27, 27, 27};
     view.counts[std::size_t(leader)] = 26;
@@ -91,11 +92,13 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     view.score = game::cardPoints({led});
     view.clock = 30;
     EXPECT_EQ(sink.to(20),
-              (std::vector<std::string>{formatRejoinReply(1, d, "p" + std::to_string(d), token),
-                                        formatChange(humansNamed()), formatResume(view)}));
+              (std::vector<std::string>{
+                  protocol::formatRejoinReply(1, d, "p" + std::to_string(d), token),
+                  protocol::formatChange(humansNamed()), protocol::formatResume(view)}));
     for (int other = 0; other < 4; ++other) {
       if (other != d) {
-        EXPECT_EQ(sink.to(10 + other), std::vector<std::string>{formatChange(humansNamed())});
+        EXPECT_EQ(sink.to(10 + other),
+                  std::vector<std::string>{protocol::formatChange(humansNamed())});
       }
     }
 

@@ -39,18 +39,18 @@ class TableTest : public ::testing::Test {
     sink.clear();
   }
   int turn() const { return table->turn(); }
-  CardList hand(int site) const { return table->hand(site); }
-  std::string announce(bool must) const { return formatGame(-1, 0, turn(), "", 0, must); }
+  cards::CardList hand(int site) const { return table->hand(site); }
+  std::string announce(bool must) const { return protocol::formatGame(-1, 0, turn(), "", 0, must); }
 };
 
-CardCode weakestSingle(const CardList& hand) {
-  return *std::min_element(hand.begin(), hand.end(), [](CardCode a, CardCode b) {
-    return cardStrength(a) < cardStrength(b);
+cards::CardCode weakestSingle(const cards::CardList& hand) {
+  return *std::min_element(hand.begin(), hand.end(), [](cards::CardCode a, cards::CardCode b) {
+    return cards::cardStrength(a) < cards::cardStrength(b);
   });
 }
-CardCode strongestSingle(const CardList& hand) {
-  return *std::max_element(hand.begin(), hand.end(), [](CardCode a, CardCode b) {
-    return cardStrength(a) < cardStrength(b);
+cards::CardCode strongestSingle(const cards::CardList& hand) {
+  return *std::max_element(hand.begin(), hand.end(), [](cards::CardCode a, cards::CardCode b) {
+    return cards::cardStrength(a) < cards::cardStrength(b);
   });
 }
 
@@ -60,7 +60,7 @@ TEST_F(TableTest, DealsTwoShuffledDecksAndAnnouncesTheLead) {
   table = std::make_unique<CTable>(1, options, 9, sink);
   for (int i = 0; i < 4; ++i) table->seatPlayer(10 + i, "p" + std::to_string(i), false, t0);
   for (int i = 0; i < 4; ++i) table->ready(i, t0);
-  std::map<CardCode, int> all;
+  std::map<cards::CardCode, int> all;
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     std::vector<stSeen> got;
@@ -69,12 +69,12 @@ TEST_F(TableTest, DealsTwoShuffledDecksAndAnnouncesTheLead) {
     ASSERT_GE(got.size(), 3u);
     const stSeen& start = got[got.size() - 2];
     ASSERT_EQ(start.opt, "start");
-    CardList cards = parseCardList(start.str("cards"));
+    cards::CardList cards = cards::parseCardList(start.str("cards"));
     EXPECT_EQ(cards.size(), 27u);
     EXPECT_TRUE(std::is_sorted(cards.begin(), cards.end()));
     EXPECT_EQ(cards, hand(i));
-    for (CardCode c : cards) ++all[c];
-    EXPECT_EQ(sink.to(10 + i).back(), formatGame(-1, 0, turn(), "", 0, true));
+    for (cards::CardCode c : cards) ++all[c];
+    EXPECT_EQ(sink.to(10 + i).back(), protocol::formatGame(-1, 0, turn(), "", 0, true));
   }
   ASSERT_EQ(all.size(), 54u);
   for (auto [code, n] : all) EXPECT_EQ(n, 2) << code;
@@ -82,7 +82,7 @@ TEST_F(TableTest, DealsTwoShuffledDecksAndAnnouncesTheLead) {
 
 TEST_F(TableTest, ASeedRepeatsTheDeal) {
   startHumans(77);
-  const CardList first = hand(0);
+  const cards::CardList first = hand(0);
   const int leader = turn();
   CRecordingSink other;
   CTable again(1, options, 77, other);
@@ -96,30 +96,30 @@ TEST_F(TableTest, RefusesWhatTheRulesDoNotAllowWithoutEffect) {
   startHumans();
   const int t = turn();
   const int next = (t + 1) % 4;
-  const CardList held = hand(t);
-  CardCode missing = 0;
+  const cards::CardList held = hand(t);
+  cards::CardCode missing = 0;
   while (std::count(held.begin(), held.end(), missing) > 0) ++missing;
-  CardCode once = -1;
-  for (CardCode c : held)
+  cards::CardCode once = -1;
+  for (cards::CardCode c : held)
     if (std::count(held.begin(), held.end(), c) == 1) once = c;
   ASSERT_GE(once, 0);
   // Two cards of different ranks, neither joker: never a combination.
-  CardList mixed{held.front(), held.back()};
-  ASSERT_EQ(classifyPlay(mixed).kind, PLAY_NONE);
+  cards::CardList mixed{held.front(), held.back()};
+  ASSERT_EQ(cards::classifyPlay(mixed).kind, cards::PLAY_NONE);
 
   struct {
     const char* name;
     int site;
     std::string cards;
   } cases[] = {
-      {"out of turn", next, formatCardList(CardList{hand(next).front()})},
+      {"out of turn", next, cards::formatCardList(cards::CardList{hand(next).front()})},
       {"a card not held", t, std::to_string(missing) + ","},
-      {"a card held once, played twice", t, formatCardList(CardList{once, once})},
-      {"no combination", t, formatCardList(mixed)},
+      {"a card held once, played twice", t, cards::formatCardList(cards::CardList{once, once})},
+      {"no combination", t, cards::formatCardList(mixed)},
       {"a pass on a lead", t, ""},
       {"a code that names no card", t, "54,"},
       {"a loose card-list text", t, std::to_string(hand(t).front()) + "x"},
-      {"no seat", 7, formatCardList(CardList{hand(t).front()})},
+      {"no seat", 7, cards::formatCardList(cards::CardList{hand(t).front()})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,26 +141,28 @@ TEST_F(TableTest, RefusesWhatTheRulesDoNotAllowWithoutEffect) {
 TEST_F(TableTest, RefusesAPlayThatDoesNotFollow) {
   startHumans();
   const int t = turn(), next = (t + 1) % 4;
-  const CardCode high = strongestSingle(hand(t));
-  const CardCode low = weakestSingle(hand(next));
-  ASSERT_LT(cardStrength(low), cardStrength(high));
-  ASSERT_EQ(table->play(t, formatCardList(CardList{high}), t0), PlayResult::Accepted);
+  const cards::CardCode high = strongestSingle(hand(t));
+  const cards::CardCode low = weakestSingle(hand(next));
+  ASSERT_LT(cards::cardStrength(low), cards::cardStrength(high));
+  ASSERT_EQ(table->play(t, cards::formatCardList(cards::CardList{high}), t0), PlayResult::Accepted);
   sink.clear();
-  EXPECT_EQ(table->play(next, formatCardList(CardList{low}), t0), PlayResult::Refused);
+  EXPECT_EQ(table->play(next, cards::formatCardList(cards::CardList{low}), t0),
+            PlayResult::Refused);
   EXPECT_EQ(turn(), next);
   ASSERT_EQ(sink.sent.size(), 1u);
-  EXPECT_EQ(sink.sent[0].text, formatGame(-1, 0, next, "", game::cardPoints({high}), false));
+  EXPECT_EQ(sink.sent[0].text,
+            protocol::formatGame(-1, 0, next, "", game::cardPoints({high}), false));
 }
 
 TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
   startHumans();
   const int t = turn();
-  const CardCode card = hand(t).front();
+  const cards::CardCode card = hand(t).front();
   // The automatic lead comes without a trailing comma; the relay is canonical.
   ASSERT_EQ(table->play(t, std::to_string(card), t0), PlayResult::Accepted);
   const int points = game::cardPoints({card});
   const std::string relay =
-      formatGame(t, 26, (t + 1) % 4, std::to_string(card) + ",", points, false);
+      protocol::formatGame(t, 26, (t + 1) % 4, std::to_string(card) + ",", points, false);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(sink.to(10 + i), std::vector<std::string>{relay});
   EXPECT_EQ(hand(t).size(), 26u);
 
@@ -171,10 +173,10 @@ TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
     std::vector<std::string> want;
     if (k == 3) {
       const int p0 = t % 2 == 0 ? points : 0, p1 = t % 2 == 1 ? points : 0;
-      want.push_back(formatScore(p0, p1));
-      want.push_back(formatGame(s, 27, t, "", 0, true));
+      want.push_back(protocol::formatScore(p0, p1));
+      want.push_back(protocol::formatGame(s, 27, t, "", 0, true));
     } else {
-      want.push_back(formatGame(s, 27, (s + 1) % 4, "", points, false));
+      want.push_back(protocol::formatGame(s, 27, (s + 1) % 4, "", points, false));
     }
     EXPECT_EQ(sink.to(10 + s), want);
   }
@@ -186,8 +188,8 @@ TEST_F(TableTest, ATurnThatRunsOutIsPlayedForTheSeat) {
   options.turnTimeout = 35s;
   startHumans();
   const int t = turn();
-  const CardList held = hand(t);
-  const CardCode lowest = *std::min_element(held.begin(), held.end());
+  const cards::CardList held = hand(t);
+  const cards::CardCode lowest = *std::min_element(held.begin(), held.end());
   table->advance(t0 + 35s - 1ms);
   EXPECT_TRUE(sink.sent.empty());
   EXPECT_EQ(table->nextDeadline(), t0 + 35s);
@@ -214,11 +216,11 @@ TEST_F(TableTest, ASeatLeftUnreadyGetsTimeoutAndLosesItsSeat) {
   table->advance(t0 + 129s);
   EXPECT_TRUE(sink.sent.empty());
   table->advance(t0 + 130s);
-  EXPECT_EQ(sink.to(11), std::vector<std::string>{formatTimeout()});
+  EXPECT_EQ(sink.to(11), std::vector<std::string>{protocol::formatTimeout()});
   EXPECT_EQ(sink.releasedConnections, std::vector<int>{11});
-  SeatViews left;
+  protocol::SeatViews left;
   left[0] = {"a", 1};
-  EXPECT_EQ(sink.to(10), std::vector<std::string>{formatChange(left)});
+  EXPECT_EQ(sink.to(10), std::vector<std::string>{protocol::formatChange(left)});
   EXPECT_FALSE(table->seat(1).occupied);
   EXPECT_FALSE(table->nextDeadline());
 }
@@ -243,12 +245,13 @@ TEST_F(TableTest, LeavingDuringAGameEndsItWithRun) {
   table->leave(2, t0);
   EXPECT_FALSE(table->playing());
   EXPECT_TRUE(sink.to(12).empty());
-  SeatViews rest;
+  protocol::SeatViews rest;
   rest[0] = {"p0", 0};
   rest[1] = {"p1", 0};
   rest[3] = {"p3", 0};
   for (int c : {10, 11, 13})
-    EXPECT_EQ(sink.to(c), (std::vector<std::string>{formatRun(2, "p2"), formatChange(rest)}));
+    EXPECT_EQ(sink.to(c), (std::vector<std::string>{protocol::formatRun(2, "p2"),
+                                                    protocol::formatChange(rest)}));
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(hand(i).empty());
   // The others are seated again and may start the next game once four are ready.
   table->seatPlayer(14, "p4", false, t0);
@@ -262,8 +265,9 @@ TEST_F(TableTest, BotsFillTheTableAndWaitForTheHuman) {
   ASSERT_EQ(table->seatPlayer(10, "player1", true, t0), 0);
   const auto got = sink.to(10);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0], formatAddReply(4, 0, "player1"));
-  EXPECT_EQ(got[1], formatChange({{{"player1", 0}, {"bot1", 1}, {"bot2", 1}, {"bot3", 1}}}));
+  EXPECT_EQ(got[0], protocol::formatAddReply(4, 0, "player1"));
+  EXPECT_EQ(got[1],
+            protocol::formatChange({{{"player1", 0}, {"bot1", 1}, {"bot2", 1}, {"bot3", 1}}}));
   EXPECT_FALSE(table->playing());
   table->ready(0, t0);
   ASSERT_TRUE(table->playing());
@@ -350,7 +354,7 @@ TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
   EXPECT_TRUE(first.view.history.empty());
 
   // An answer at once is played at the delay, not before.
-  const CardList play = game::choosePlay(BotLevel::Normal, first.view);
+  const cards::CardList play = game::choosePlay(BotLevel::Normal, first.view);
   table.botDecisionReady(first.ticket, play);
   table.advance(t0 + 999ms);
   EXPECT_EQ(table.turn(), seat);
@@ -366,7 +370,7 @@ TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
   EXPECT_EQ(second.view.history[0].cards, play);
 
   // Unanswered, or answered for an earlier turn, it waits past its delay.
-  const CardList next = game::choosePlay(BotLevel::Normal, second.view);
+  const cards::CardList next = game::choosePlay(BotLevel::Normal, second.view);
   table.advance(t0 + 5s);
   table.botDecisionReady(first.ticket, next);
   table.advance(t0 + 5s);
@@ -413,7 +417,7 @@ TEST_F(TableTest, ASeatThatMissedATurnHasLessTimeUntilItActs) {
   for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::Accepted);
   ASSERT_EQ(turn(), t);
   EXPECT_EQ(table->nextDeadline(), now + 5s);
-  const std::string lowest = formatCardList(CardList{hand(t).front()});
+  const std::string lowest = cards::formatCardList(cards::CardList{hand(t).front()});
   ASSERT_EQ(table->humanPlay(t, lowest, now), PlayResult::Accepted);
   for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::Accepted);
   ASSERT_EQ(turn(), t);

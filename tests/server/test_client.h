@@ -61,13 +61,13 @@ class CTestClient {
     }
     return true;
   }
-  bool send(const std::string& text) { return sendRaw(encodeFrame(text)); }
+  bool send(const std::string& text) { return sendRaw(protocol::encodeFrame(text)); }
 
   // The next message, or nothing when the connection ended or the wait ran out.
   std::optional<std::string> receive(std::chrono::milliseconds wait = std::chrono::seconds(10)) {
     std::string text;
     const auto until = std::chrono::steady_clock::now() + wait;
-    while (decoder_.next(text) != CFrameDecoder::Result::kFrame) {
+    while (decoder_.next(text) != protocol::CFrameDecoder::Result::kFrame) {
       if (!fill(until)) return std::nullopt;
     }
     return text;
@@ -94,7 +94,7 @@ class CTestClient {
   int fd_ = -1;
   bool connected_ = false;
   bool eof_ = false;
-  CFrameDecoder decoder_{1 << 24};
+  protocol::CFrameDecoder decoder_{1 << 24};
 
   bool fill(std::chrono::steady_clock::time_point until) {
     if (eof_ || fd_ < 0) return false;

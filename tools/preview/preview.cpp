@@ -24,40 +24,40 @@ int main(int argc, char** argv) {
   }
   engine::HeadlessApp app;
   engine::FileUtils::getInstance()->setSearchPaths({std::string(argv[1]) + "/"});
-  const std::string missing = registerSpriteFrames();
+  const std::string missing = app::registerSpriteFrames();
   if (!missing.empty()) {
     std::fprintf(stderr, "preview: %s is missing\n", missing.c_str());
     return 1;
   }
 
-  std::deque<std::shared_ptr<stMsg>> records;
-  stSceneLink link;
-  link.nextRecord = [&records]() -> std::shared_ptr<stMsg> {
+  std::deque<std::shared_ptr<protocol::stMsg>> records;
+  scenes::stSceneLink link;
+  link.nextRecord = [&records]() -> std::shared_ptr<protocol::stMsg> {
     if (records.empty()) return nullptr;
-    std::shared_ptr<stMsg> next = records.front();
+    std::shared_ptr<protocol::stMsg> next = records.front();
     records.pop_front();
     return next;
   };
-  CDeskScene* table = CDeskScene::create(link);
+  scenes::CDeskScene* table = scenes::CDeskScene::create(link);
   table->setDeskInfo(5, 0, "player");
   app.runLayer(table);
   // Ready, as the player is before a deal.
   const engine::Vec2 ready = table->readyButton->getPosition();
   app.tap(ready.x, ready.y);
-  CardList hand;
+  cards::CardList hand;
   for (int k = 0; k < 27; ++k) hand.push_back((k * 2 + 1) % 54);
   const std::vector<std::string> messages = {
-      server::formatChange({{{"player", 1}, {"张三", 1}, {"bob", 1}, {"李四", 1}}}),
-      server::formatStart(hand),
-      server::formatScore(120, 85),
-      server::formatGame(1, 23, 2, "51,47,43,39,", 35, false),
-      server::formatGame(2, 25, 3, "52,53,", 35, false),
-      server::formatGame(3, 27, 0, "", 35, false),
+      protocol::formatChange({{{"player", 1}, {"张三", 1}, {"bob", 1}, {"李四", 1}}}),
+      protocol::formatStart(hand),
+      protocol::formatScore(120, 85),
+      protocol::formatGame(1, 23, 2, "51,47,43,39,", 35, false),
+      protocol::formatGame(2, 25, 3, "52,53,", 35, false),
+      protocol::formatGame(3, 27, 0, "", 35, false),
   };
   for (const std::string& text : messages) {
-    std::optional<stMsg> record = decodeMessage(text);
+    std::optional<protocol::stMsg> record = protocol::decodeMessage(text);
     if (!record) return 1;
-    records.push_back(std::make_shared<stMsg>(std::move(*record)));
+    records.push_back(std::make_shared<protocol::stMsg>(std::move(*record)));
   }
   // One message per tick of the table.
   while (!records.empty()) app.advance(0.1);
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   // Two raised cards, touched as a player does.
   for (int k : {4, 13}) {
     if (k < static_cast<int>(table->handCards.size())) {
-      CardSprite* card = table->handCards[static_cast<std::size_t>(k)];
+      cards::CardSprite* card = table->handCards[static_cast<std::size_t>(k)];
       app.tap(card->getPositionX() - 40, 45);
     }
   }

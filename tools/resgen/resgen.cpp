@@ -134,8 +134,8 @@ void shadowedText(cairo_t* cr, cairo_font_face_t* face, const std::string& text,
 
 // [SECTION] The frame table: where each frame lies in its sheet
 
-const stFrameSpec& frame(std::string_view name) {
-  const stFrameSpec* spec = findFrameSpec(name);
+const app::stFrameSpec& frame(std::string_view name) {
+  const app::stFrameSpec* spec = app::findFrameSpec(name);
   if (spec == nullptr) {
     std::fprintf(stderr, "resgen: no frame named %.*s\n", static_cast<int>(name.size()),
                  name.data());
@@ -151,7 +151,7 @@ struct stSheetSize {
 // A sheet is just large enough for the frames cut from it.
 stSheetSize sheetSize(std::string_view file) {
   stSheetSize size;
-  for (const stFrameSpec& spec : spriteFrameTable()) {
+  for (const app::stFrameSpec& spec : app::spriteFrameTable()) {
     if (spec.file != file) continue;
     size.width = std::max(size.width, static_cast<int>(spec.x + spec.width));
     size.height = std::max(size.height, static_cast<int>(spec.y + spec.height));
@@ -316,7 +316,7 @@ const char* const kRankText[13] = {"A", "2", "3",  "4", "5", "6", "7",
 bool drawFlowerSheet(const std::filesystem::path& dir) {
   CCanvas c(sheetSize("poker_flower.png"));
   for (int suit = 0; suit < 4; ++suit) {
-    const stFrameSpec& f = frame("flower" + std::to_string(suit));
+    const app::stFrameSpec& f = frame("flower" + std::to_string(suit));
     drawPip(c.cr(), suit, f.x + f.width / 2, f.y + f.height / 2, 19);
   }
   return c.save(dir / "poker_flower.png");
@@ -328,7 +328,7 @@ bool drawNumberSheet(const std::filesystem::path& dir, const stFonts& fonts) {
   for (const char* row : {"b_num", "r_num"}) {
     stRgb colour = row[0] == 'b' ? kBlack : kRed;
     for (int i = 0; i < 13; ++i) {
-      const stFrameSpec& f = frame(row + std::to_string(i));
+      const app::stFrameSpec& f = frame(row + std::to_string(i));
       cairo_new_path(cr);
       // "10" is two glyphs wide: narrow it, and the serif face keeps it legible.
       textPath(cr, fonts.rank.get(), kRankText[i], f.x + f.width / 2, f.y + f.height / 2, 31, 35);
@@ -610,7 +610,7 @@ bool drawPlayCardSheet(const std::filesystem::path& dir, const stFonts& fonts) {
   CCanvas c(sheetSize("poker_play_card.png"));
   for (const auto& [name, text, style] :
        {std::tuple{"noputbtn", "不出", kBlue}, std::tuple{"putbtn", "出牌", kOrange}}) {
-    const stFrameSpec& f = frame(name);
+    const app::stFrameSpec& f = frame(name);
     drawButtonFace(c.cr(), f.x, f.y, f.width, f.height, text, style, false, fonts);
   }
   return c.save(dir / "poker_play_card.png");

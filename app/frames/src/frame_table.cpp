@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace app {
+
 namespace {
 
 std::vector<stFrameSpec> buildTable() {
@@ -77,3 +79,5 @@ const stFrameSpec* findFrameSpec(std::string_view name) {
   }
   return nullptr;
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include "engine/application.h"
 
+namespace app {
+
 class AppDelegate : public engine::Application {
  public:
   // `configFile` replaces the bundled config/strings.plist when not empty.
@@ -27,3 +29,5 @@ class AppDelegate : public engine::Application {
   std::string configFile_;
   std::function<bool()> startServer_;
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace app {
+
 // Each returns the first image file that could not be loaded, or the empty
 // text when every frame of its group is in the cache. Frames of the images
 // that did load are registered all the same.
@@ -13,3 +15,5 @@ std::string registerTableFrames();
 
 // The three groups in order: cards, interface, table (49 frames).
 std::string registerSpriteFrames();
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace cards {
+
 // A card: rank index = code / 4, suit index = code % 4. Valid codes are 0..53;
 // 52 and 53 are the black and red jokers. Several decks are mixed, so a list
 // may hold the same code more than once.
@@ -68,3 +70,5 @@ CardList parseCardList(std::string_view text);
 
 // Every code followed by a comma ("3,3,52,"); the empty list gives "".
 std::string formatCardList(std::span<const CardCode> cards);
+
+}  // namespace cards

@@ -20,6 +20,8 @@
 
 #include "cards/card.h"
 
+namespace cards {
+
 // Every distinct play from `hand` that may follow `previous` (empty: a free lead), each multiset
 // once, each play in ascending code order, ordered cheapest first.
 std::vector<CardList> legalPlays(std::span<const CardCode> hand,
@@ -28,3 +30,5 @@ std::vector<CardList> legalPlays(std::span<const CardCode> hand,
 // True when `a` comes before `b` in the order above. Both in ascending code
 // order and legal combinations.
 bool isCheaperPlay(std::span<const CardCode> a, std::span<const CardCode> b);
+
+}  // namespace cards

@@ -8,6 +8,8 @@
 
 #include "cards/card.h"
 
+namespace cards {
+
 // Combination kinds; the numbers are part of the rules and never change.
 enum PlayKind : std::int32_t {
   PLAY_NONE = 0,
@@ -61,3 +63,5 @@ stPlayType classifyPlay(std::span<const CardCode> cards);
 // callers send and remember the sorted play. Only `play` is checked for
 // valid codes.
 bool canFollow(CardList& previous, CardList& play);
+
+}  // namespace cards

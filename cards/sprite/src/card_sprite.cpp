@@ -4,6 +4,8 @@
 #include "cards/card_face.h"
 #include "engine/sprite_frame.h"
 
+namespace cards {
+
 namespace {
 
 constexpr float kCornerScale = 0.4f;
@@ -47,3 +49,5 @@ CardSprite* CardSprite::createWithCode(std::int32_t code) {
   if (!face.pip.empty()) addCorner(card, face.pip, kPipBelowTop);
   return card;
 }
+
+}  // namespace cards

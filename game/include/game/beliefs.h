@@ -36,9 +36,9 @@ class CBeliefs {
  private:
   struct stClue {
     int seat = 0;
-    CardCounts later{};  // what the seat played after the turn
-    stPlayType faced;    // the play it faced
-    bool worth = false;  // a round worth beating
+    CardCounts later{};       // what the seat played after the turn
+    cards::stPlayType faced;  // the play it faced
+    bool worth = false;       // a round worth beating
     bool passed = false;
     int usedRank = -1;  // the rank it followed with, for a plain follow
     int usedCount = 0;
@@ -49,7 +49,7 @@ class CBeliefs {
 
   int site_;
   std::array<int, kSeats> left_{};
-  CardList pool_;
+  cards::CardList pool_;
   std::vector<stClue> clues_;
 };
 

@@ -27,8 +27,8 @@ const char* botLevelName(BotLevel level);
 // One turn of the game so far, with the situation it was taken in.
 struct stBotTurn {
   int seat = -1;
-  CardList cards;          // ascending; empty for a pass
-  CardList toBeat;         // the play it faced; empty when it led
+  cards::CardList cards;   // ascending; empty for a pass
+  cards::CardList toBeat;  // the play it faced; empty when it led
   int lastPlayer = -1;     // the seat that made the play it faced
   int roundScore = 0;      // points on the table before the turn
   int lastPlayerLeft = 0;  // cards left to that seat
@@ -36,8 +36,8 @@ struct stBotTurn {
 
 // What a seat knows at its turn: its own hand and everything public.
 struct stBotView {
-  CardList hand;               // the bot's cards
-  CardList toBeat;             // empty when the bot leads
+  cards::CardList hand;        // the bot's cards
+  cards::CardList toBeat;      // empty when the bot leads
   bool partnerPlayed = false;  // the play to beat is the partner's
   int roundScore = 0;          // points on the table in this round
   int playerLeft = kHandSize;  // cards left to the seat that made the play to beat
@@ -46,7 +46,7 @@ struct stBotView {
   int lastPlayer = -1;                  // the seat that made the play to beat
   int passes = 0;                       // passes since the play to beat
   std::array<int, kSeats> cardsLeft{};  // every seat's count
-  CardList played;                      // every card played so far in this game
+  cards::CardList played;               // every card played so far in this game
   std::array<int, kSides> sideScore{};  // points each side has taken
   std::vector<stBotTurn> history;       // every turn so far, for the expert; may be empty
 };
@@ -71,14 +71,14 @@ struct stBotOptions {
 };
 
 // The cards to play, in ascending order; empty for a pass (never when leading).
-CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& options = {});
+cards::CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& options = {});
 
 // The normal level: the cheapest play that beats, bombs and the special card
 // kept for rounds worth them, the partner's rounds left alone.
-CardList chooseBotPlay(const stBotView& view);
+cards::CardList chooseBotPlay(const stBotView& view);
 // The easy level: beats whatever it can with its lowest cards and leads
 // single cards, ignoring the points and the seats close to going out.
-CardList chooseEasyPlay(const stBotView& view);
+cards::CardList chooseEasyPlay(const stBotView& view);
 // What one decision of the hard level searched.
 struct stSearchStats {
   int candidates = 0;
@@ -87,17 +87,17 @@ struct stSearchStats {
 
 // The hard level: samples deals of the unseen cards and plays each candidate
 // out with the quick policy; the best average result for its side wins.
-CardList chooseHardPlay(const stBotView& view, const stBotOptions& options,
-                        stSearchStats* stats = nullptr);
+cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& options,
+                               stSearchStats* stats = nullptr);
 
 // The expert level: beliefs about the other hands drawn from every play and
 // pass, an information-set search over deals weighted by them, and an exact
 // search of the end-game.
-CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
-                          stSearchStats* stats = nullptr);
+cards::CardList chooseExpertPlay(const stBotView& view, const stBotOptions& options,
+                                 stSearchStats* stats = nullptr);
 
 // What a seat plays when its turn runs out: its lowest card when it leads,
 // otherwise nothing.
-CardList automaticPlay(const CardList& hand, bool leading);
+cards::CardList automaticPlay(const cards::CardList& hand, bool leading);
 
 }  // namespace game

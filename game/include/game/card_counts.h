@@ -9,15 +9,15 @@
 
 namespace game {
 
-using CardCounts = std::array<std::uint8_t, kMaxCard + 1>;
+using CardCounts = std::array<std::uint8_t, cards::kMaxCard + 1>;
 
 // Codes out of range are left out.
-CardCounts countCards(const CardList& cards);
+CardCounts countCards(const cards::CardList& cards);
 // Appends the counted cards in ascending code order.
-void appendCards(const CardCounts& counts, CardList& out);
-CardList listCards(const CardCounts& counts);
+void appendCards(const CardCounts& counts, cards::CardList& out);
+cards::CardList listCards(const CardCounts& counts);
 // True when `counts` holds every card of `cards`, counting repeats.
-bool holdsCards(const CardCounts& counts, const CardList& cards);
+bool holdsCards(const CardCounts& counts, const cards::CardList& cards);
 int countOf(const CardCounts& counts);
 int pointsOf(const CardCounts& counts);
 

@@ -11,13 +11,13 @@
 namespace game {
 
 inline constexpr int kDecks = 2;
-inline constexpr int kShoeSize = kDecks * (kMaxCard + 1);
+inline constexpr int kShoeSize = kDecks * (cards::kMaxCard + 1);
 inline constexpr int kHandSize = kShoeSize / kSeats;
 
 // Every card of the shoe, deck after deck, in code order.
-CardList newShoe();
+cards::CardList newShoe();
 
 // Fisher-Yates from the last card down, one draw of `rng` a card.
-void shuffleCards(CardList& cards, std::mt19937_64& rng);
+void shuffleCards(cards::CardList& cards, std::mt19937_64& rng);
 
 }  // namespace game

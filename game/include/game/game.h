@@ -21,8 +21,8 @@ struct stGame {
   std::array<CardCounts, kSeats> hands{};
   std::array<int, kSeats> left{};  // cards each seat holds
   CardCounts played{};             // every card played so far
-  CardList toBeat;                 // ascending; empty when the seat in turn leads
-  stPlayType toBeatType;
+  cards::CardList toBeat;          // ascending; empty when the seat in turn leads
+  cards::stPlayType toBeatType;
   int turn = -1;  // the seat to play; -1 once over
   int lastPlayer = -1;
   int passes = 0;        // since the play to beat
@@ -43,18 +43,18 @@ struct stGame {
   bool sideOut(int side) const { return isOut(side) && isOut(partnerOf(side)); }
   // The next seat after `site` that still holds cards; -1 when none does.
   int nextActive(int site) const;
-  CardList hand(int site) const { return listCards(hands[site]); }
+  cards::CardList hand(int site) const { return listCards(hands[site]); }
 
   // True when the seat in turn may make `cards` (any order; empty passes): a
   // pass when it does not lead, else cards it holds that follow the play to
   // beat.
-  bool allows(const CardList& cards) const;
+  bool allows(const cards::CardList& cards) const;
   // Makes `cards` (ascending, allowed) for the seat in turn and moves on. When
   // everyone else still in play has passed, the last player's side takes the
   // round and the last player leads, or its partner when it is out. When a
   // side is out the game is over: that side takes the round and every point
   // still held, so the two scores add up to the deal's.
-  void apply(const CardList& cards);
+  void apply(const cards::CardList& cards);
 
   // A seat's result once over: its side's points minus the other side's.
   int result(int site) const;

@@ -13,15 +13,15 @@ namespace game {
 // alone, beat with the cheapest play of one rank without breaking a bomb,
 // bomb or play the special card only for a round worth it or a seat close to
 // going out, and lead the weakest whole rank. Writes the play (empty: pass).
-void quickPlay(const stGame& game, CardList& out);
+void quickPlay(const stGame& game, cards::CardList& out);
 
 // Plays every seat with quickPlay until a side has gone out.
-void playOut(stGame& game, CardList& scratch);
+void playOut(stGame& game, cards::CardList& scratch);
 
 // What the seat whose turn it is sees of `game`.
 stBotView botViewOf(const stGame& game);
 
 // The record of `cards` taken by the seat in turn, made before they are applied.
-stBotTurn turnRecord(const stGame& game, const CardList& cards);
+stBotTurn turnRecord(const stGame& game, const cards::CardList& cards);
 
 }  // namespace game

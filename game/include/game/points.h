@@ -12,16 +12,17 @@ namespace game {
 
 inline constexpr std::array<int, 14> kRankPoints{0, 0, 0, 0, 5, 0, 0, 0, 0, 10, 0, 0, 10, 0};
 
-constexpr int cardPoints(CardCode code) {
-  return isValidCard(code) ? kRankPoints[std::size_t(cardRank(code))] : 0;
+constexpr int cardPoints(cards::CardCode code) {
+  return cards::isValidCard(code) ? kRankPoints[std::size_t(cards::cardRank(code))] : 0;
 }
 
 // The points of a list; codes out of range count nothing.
-int cardPoints(const CardList& cards);
+int cardPoints(const cards::CardList& cards);
 
 inline constexpr int kDealPoints = [] {
   int total = 0;
-  for (CardCode c = kMinCard; c <= kMaxCard; ++c) total += kDecks * cardPoints(c);
+  for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c)
+    total += kDecks * cardPoints(c);
   return total;
 }();
 

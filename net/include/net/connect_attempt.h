@@ -10,6 +10,8 @@
 
 #include "net/connector.h"
 
+namespace net {
+
 // Where a connection made in the background stands.
 enum class ConnectProgress {
   kIdle,       // none under way
@@ -35,3 +37,5 @@ class CConnectAttempt {
   struct State;
   std::shared_ptr<State> state_;
 };
+
+}  // namespace net

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace net {
+
 inline constexpr std::chrono::milliseconds kDefaultConnectTimeout{5000};
 
 enum class ConnectFailure {
@@ -44,3 +46,5 @@ std::string connectFailureText(ConnectFailure failure, int error);
 // "can not connect to HOST port PORT: CAUSE".
 std::string connectFailureLine(const std::string& host, const std::string& portText,
                                const stConnectResult& result);
+
+}  // namespace net

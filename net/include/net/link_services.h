@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace net {
+
 struct stLinkServices {
   // Shows a modal box with `text` and `title` and returns once it is closed.
   // Called on the thread where the failure happens.
@@ -25,3 +27,5 @@ void setLinkServices(stLinkServices services);
 // What the link calls.
 void showLinkBox(const std::string& text, const std::string& title);
 std::string linkSetting(const std::string& key);
+
+}  // namespace net

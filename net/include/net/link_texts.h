@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace net {
+
 inline constexpr std::string_view kDownloadSite =
     "https://github.com/quartet-game/quartet/releases";
 
@@ -19,3 +21,5 @@ inline constexpr std::string_view kConnectFailedText = "连接服务器失败！
 inline constexpr std::string_view kConnectFailedTitle = "错误";
 
 std::string versionBoxText();
+
+}  // namespace net

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+namespace net {
+
 struct stLiveness {
   std::chrono::milliseconds queryAfter{15000};
   std::chrono::milliseconds loseAfter{45000};
@@ -14,3 +16,5 @@ struct stLiveness {
 // Keep-alive on a connected socket with the shared timings; false when the
 // system refused one of the options.
 bool enableKeepAlive(int socket);
+
+}  // namespace net

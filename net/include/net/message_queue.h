@@ -25,6 +25,8 @@
 #include "protocol/limits.h"
 #include "protocol/message.h"
 
+namespace net {
+
 // Records decoded and not yet taken; when full, the receive thread waits.
 inline constexpr std::size_t kQueueCapacity = 4096;
 
@@ -82,7 +84,7 @@ class CMessageQueue {
 
   // The oldest record not yet taken, or null; never waits. One thread takes
   // (the main thread).
-  std::shared_ptr<stMsg> popMessage();
+  std::shared_ptr<protocol::stMsg> popMessage();
   // How many records wait in the queue.
   std::size_t size() const;
 
@@ -107,7 +109,7 @@ class CMessageQueue {
 
   // Appends in order, waiting for room as needed; false when the thread must
   // stop instead.
-  bool appendMessages(std::vector<std::shared_ptr<stMsg>>& batch);
+  bool appendMessages(std::vector<std::shared_ptr<protocol::stMsg>>& batch);
   void onSendFailed(bool hadSocket);
   // Receive thread: waits until bytes can be read, asking the online query
   // once the server has been silent a while; false when the silence has
@@ -122,7 +124,8 @@ class CMessageQueue {
   // Each side reads the other's counter only when its last view of it says
   // empty (reader) or full (writer), and the counters live on separate cache
   // lines, so that a record costs no transfer of either between the cores.
-  std::vector<std::shared_ptr<stMsg>> ring_ = std::vector<std::shared_ptr<stMsg>>(kQueueCapacity);
+  std::vector<std::shared_ptr<protocol::stMsg>> ring_ =
+      std::vector<std::shared_ptr<protocol::stMsg>>(kQueueCapacity);
   alignas(64) std::atomic<std::size_t> head_{0};  // next to take; written by the reader
   std::size_t tailSeen_ = 0;                      // the reader's last view of tail_
   alignas(64) std::atomic<std::size_t> tail_{0};  // next to fill; written by the writer
@@ -146,10 +149,12 @@ class CMessageQueue {
   // Main thread: the failed-send box of this connection has been shown.
   bool sendFailureShown_ = false;
   // Receive-thread state: bytes read from the socket and not yet framed.
-  CFrameDecoder decoder_;
+  protocol::CFrameDecoder decoder_;
   std::chrono::steady_clock::time_point lastHeard_;
   bool queried_ = false;  // the online query of this silence has gone out
   bool silent_ = false;   // the connection was given up for its silence
   // Records for the receive thread, reused once the scenes let go of them.
   std::shared_ptr<CRecordPool> pool_;
 };
+
+}  // namespace net

@@ -11,10 +11,12 @@
 
 #include "protocol/message.h"
 
+namespace net {
+
 class CRecordPool {
  public:
   // Brings a record that came back to its initial values.
-  using Reset = void (*)(stMsg&);
+  using Reset = void (*)(protocol::stMsg&);
 
   // Keeps at most `capacity` idle records; what comes back beyond that is
   // freed. The pool itself lives on until its owner and every record it
@@ -25,7 +27,7 @@ class CRecordPool {
   CRecordPool& operator=(const CRecordPool&) = delete;
 
   // A record at its initial values. One thread takes; any thread lets go.
-  std::shared_ptr<stMsg> take();
+  std::shared_ptr<protocol::stMsg> take();
 
   // Idle records kept for reuse (asked on the taking thread).
   std::size_t idleRecords();
@@ -54,3 +56,5 @@ class CRecordPool {
   std::size_t givenBack_ = 0;
   bool orphaned_ = false;
 };
+
+}  // namespace net

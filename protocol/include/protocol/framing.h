@@ -14,6 +14,8 @@
 
 #include "protocol/limits.h"
 
+namespace protocol {
+
 std::string encodeFrame(std::string_view text);
 
 // Hands `bytes` to `sendSome` until all of them are taken. `sendSome` returns
@@ -76,3 +78,5 @@ class CFrameDecoder {
   std::size_t offset_ = 0;
   Result failure_ = Result::kNeedMore;
 };
+
+}  // namespace protocol

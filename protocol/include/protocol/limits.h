@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace protocol {
+
 inline constexpr std::uint16_t kServerPort = 9999;
 // The version the server announces in every query reply, and the client expects.
 inline constexpr std::string_view kClientVersion = "26";
@@ -34,3 +36,5 @@ inline constexpr int kTurnCountdownSeconds = 30;
 inline constexpr int kKeepAliveIdleSeconds = 10;
 inline constexpr int kKeepAliveIntervalSeconds = 5;
 inline constexpr int kKeepAliveProbes = 3;
+
+}  // namespace protocol

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace protocol {
+
 struct stSeatInfo {
   std::string name;
   std::int32_t ready = 0;
@@ -39,3 +41,5 @@ struct stMsg {
   std::string last;
   std::int32_t clock = -1;
 };
+
+}  // namespace protocol

@@ -12,6 +12,8 @@
 
 #include "protocol/message.h"
 
+namespace protocol {
+
 // Parses the text up to its end or its first NUL byte as one JSON document,
 // by rapidjson's default grammar (no comments, no trailing commas), and fills
 // `message`, given at its initial values, by its kind; false when the text is
@@ -43,3 +45,5 @@ std::optional<stMsg> decodeMessage(std::string_view text);
 // True when a decoded message must end the client: a query reply announcing
 // another version than kClientVersion.
 bool isVersionMismatch(const stMsg& message);
+
+}  // namespace protocol

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace server {
+namespace protocol {
 
 enum class RequestKind { Query, Add, Ready, Leave, Game, Other };
 
@@ -33,4 +33,4 @@ ParseResult parseRequest(std::string_view text, stRequest& request);
 // refused so that a play means exactly what it says.
 bool isStrictCardListText(std::string_view text);
 
-}  // namespace server
+}  // namespace protocol

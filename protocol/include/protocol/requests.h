@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace protocol {
+
 std::string onlineQueryRequest();
 std::string quickJoinRequest();
 // The quick join that asks for a kept seat back; `token` is well formed
@@ -19,3 +21,5 @@ std::string passRequest(std::int32_t desk, std::int32_t site);
 std::string playRequest(std::int32_t desk, std::int32_t site, std::span<const std::int32_t> cards);
 // One code with no comma after it.
 std::string autoLeadRequest(std::int32_t desk, std::int32_t site, std::int32_t card);
+
+}  // namespace protocol

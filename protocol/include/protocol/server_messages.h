@@ -8,7 +8,7 @@
 
 #include "cards/card.h"
 
-namespace server {
+namespace protocol {
 
 struct stSeatView {
   std::string name;  // empty: free seat
@@ -18,10 +18,10 @@ using SeatViews = std::array<stSeatView, 4>;
 
 // What a "resume" tells the player who took its seat back.
 struct stResumeView {
-  CardList hand;                // ascending
+  cards::CardList hand;         // ascending
   std::array<int, 4> counts{};  // cards each seat holds
   int per = -1;                 // the seat that made the play to beat; -1: none
-  CardList last;                // the play to beat
+  cards::CardList last;         // the play to beat
   int now = -1;                 // whose turn it is
   bool must = false;            // that seat leads a new round
   int score = 0;                // points on the table in this round
@@ -38,7 +38,7 @@ std::string formatRejoinReply(int desk, int site, std::string_view name, std::st
 std::string formatRejoinRefused();
 std::string formatResume(const stResumeView& view);
 std::string formatChange(const SeatViews& seats);
-std::string formatStart(const CardList& hand);
+std::string formatStart(const cards::CardList& hand);
 // per / now -1 when there is no such seat.
 std::string formatGame(int per, int surplus, int now, std::string_view cards, int score, bool must);
 std::string formatScore(int p0, int p1);
@@ -46,4 +46,4 @@ std::string formatOver(const SeatViews& seats);
 std::string formatRun(int site, std::string_view name);
 std::string formatTimeout();
 
-}  // namespace server
+}  // namespace protocol

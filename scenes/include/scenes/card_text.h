@@ -5,13 +5,13 @@
 
 #include "cards/card.h"
 
-namespace desk {
+namespace scenes {
 
 // "A", "2" ... "10", "J", "Q", "K" for rank index 0..12; empty otherwise.
 std::string rankText(int rank);
 // Rank and suit ("10♥", "A♠"); "BJ" and "RJ" for the jokers; "?" for no card.
-std::string cardText(CardCode code);
+std::string cardText(cards::CardCode code);
 // The cards of a play, separated by spaces.
-std::string playText(const CardList& cards);
+std::string playText(const cards::CardList& cards);
 
-}  // namespace desk
+}  // namespace scenes

@@ -10,7 +10,7 @@
 
 #include "cards/card.h"
 
-namespace desk {
+namespace scenes {
 
 class CardTracker {
  public:
@@ -19,9 +19,9 @@ class CardTracker {
   static constexpr std::size_t kRows = 16;
 
   // A new deal to the player in server seat `ownSeat`: everything starts again.
-  void deal(int ownSeat, const CardList& hand);
+  void deal(int ownSeat, const cards::CardList& hand);
   // Seat `seat` played `cards` (empty: a pass).
-  void play(int seat, const CardList& cards);
+  void play(int seat, const cards::CardList& cards);
   // No game: nothing is tracked.
   void clear();
 
@@ -32,7 +32,7 @@ class CardTracker {
   std::array<int, kRows> outs() const;
 
   // The row a card is counted in; kRows for a code that names no card.
-  static std::size_t rowOf(CardCode code);
+  static std::size_t rowOf(cards::CardCode code);
   // The short name shown for a row ("RJ", "BJ", "5♦", "2", "A", ...).
   static std::string rowName(std::size_t row);
   // How many cards of a row one deck holds.
@@ -44,4 +44,4 @@ class CardTracker {
   std::array<int, kRows> known_{};  // the player's deal and the others' plays
 };
 
-}  // namespace desk
+}  // namespace scenes

@@ -19,12 +19,12 @@
 #include "scenes/hand_order.h"
 #include "scenes/round_history.h"
 
+namespace scenes {
+
 class CDeskScene;
 class CRulesOverlay;
 class CTrackerPanel;
 class CLastRoundPanel;
-
-namespace desk {
 
 // Configuration key; the value "0" switches every addition off.
 inline constexpr const char* kAssistKey = "assist";
@@ -37,8 +37,6 @@ inline constexpr const char* kTrackerKey = "tracker";
 inline constexpr const char* kNoLegalPlay = "No legal play";
 // On the table while the computer plays the player's turns.
 inline constexpr const char* kTakeoverMarker = "托管中";
-
-}  // namespace desk
 
 class CDeskAssist : public engine::Node {
  public:
@@ -68,7 +66,7 @@ class CDeskAssist : public engine::Node {
   void toggleLastRound();
   // Switches the hand between the two orders, and remembers the choice.
   void toggleHandOrder();
-  desk::HandOrder handOrder() const;
+  HandOrder handOrder() const;
   // Puts the hand in the chosen order, keeping each card's selection.
   void arrangeHand();
   // Silences the table's sounds or lets them play again, and remembers it.
@@ -87,10 +85,10 @@ class CDeskAssist : public engine::Node {
   engine::ui::Button* rulesButton() const { return rulesButton_; }
   engine::Label* noPlayLabel() const { return noPlayLabel_; }
   CRulesOverlay* rulesOverlay() const { return rules_; }
-  const desk::CardTracker& tracker() const { return tracker_; }
+  const CardTracker& tracker() const { return tracker_; }
   CTrackerPanel* trackerPanel() const { return trackerPanel_; }
   engine::ui::Button* trackerButton() const { return trackerButton_; }
-  const desk::RoundHistory& rounds() const { return rounds_; }
+  const RoundHistory& rounds() const { return rounds_; }
   CLastRoundPanel* lastRoundPanel() const { return lastRoundPanel_; }
   engine::ui::Button* lastRoundButton() const { return lastRoundButton_; }
   engine::ui::Button* takeoverButton() const { return takeoverButton_; }
@@ -108,7 +106,7 @@ class CDeskAssist : public engine::Node {
   void onLastRoundTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   void onTakeoverTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
   // Every server message the table took, after the table.
-  void observe(const stMsg& message);
+  void observe(const protocol::stMsg& message);
   // A small button in the row along the top right, left of `neighbour`.
   engine::ui::Button* cornerButton(const std::string& image, engine::Node* neighbour);
 
@@ -120,10 +118,10 @@ class CDeskAssist : public engine::Node {
   CRulesOverlay* rules_ = nullptr;
   int markedSeat_ = -1;
 
-  desk::CardTracker tracker_;
+  CardTracker tracker_;
   CTrackerPanel* trackerPanel_ = nullptr;
   engine::ui::Button* trackerButton_ = nullptr;
-  desk::RoundHistory rounds_;
+  RoundHistory rounds_;
   CLastRoundPanel* lastRoundPanel_ = nullptr;
   engine::ui::Button* lastRoundButton_ = nullptr;
   engine::ui::Button* takeoverButton_ = nullptr;
@@ -131,9 +129,11 @@ class CDeskAssist : public engine::Node {
 
   // The plays the hint steps through, for the hand and play to beat they were
   // found for; a change of either starts again at the cheapest.
-  CardList hintHand_;
-  CardList hintPrevious_;
-  std::vector<CardList> hintPlays_;
+  cards::CardList hintHand_;
+  cards::CardList hintPrevious_;
+  std::vector<cards::CardList> hintPlays_;
   std::size_t nextHint_ = 0;
   bool hintValid_ = false;
 };
+
+}  // namespace scenes

@@ -19,11 +19,11 @@
 #include "protocol/limits.h"
 #include "protocol/message.h"
 
-namespace desk {
+namespace scenes {
 
 inline constexpr int kSeatCount = game::kSeats;
 // Seconds a turn runs before the table passes or leads for the player.
-inline constexpr int kTurnSeconds = kTurnCountdownSeconds;
+inline constexpr int kTurnSeconds = protocol::kTurnCountdownSeconds;
 // Seconds the computer waits before it plays a turn handed to it, as the
 // server's computer players do.
 inline constexpr double kTakeoverDelay = 0.8;
@@ -47,7 +47,7 @@ struct stSeat {
   bool out = false;
   bool passed = false;
   // The cards the seat played last, in the order the server sent.
-  CardList played;
+  cards::CardList played;
   // Changes whenever `played` is set or cleared, even to the same cards.
   unsigned playSerial = 0;
   bool clockShown = false;
@@ -57,7 +57,7 @@ struct stSeat {
 };
 
 struct stHandCard {
-  CardCode code = 0;
+  cards::CardCode code = 0;
   bool selected = false;
   // Where the card stands in the row: place `slot` of a row of `slotCount`
   // (a deal lays out its own cards; playing or a hint lays out the hand).
@@ -83,11 +83,9 @@ struct stDeskOutlet {
   std::function<void()> leaveTable;
 };
 
-}  // namespace desk
-
 class CDeskModel {
  public:
-  explicit CDeskModel(desk::stDeskOutlet outlet = {});
+  explicit CDeskModel(stDeskOutlet outlet = {});
 
   // The table number, the player's own server seat (0..3) and name.
   void seatPlayer(std::int32_t desk, std::int32_t site, const std::string& name);
@@ -96,7 +94,7 @@ class CDeskModel {
   void addObserver(std::function<void()> observer);
 
   // -- server records
-  void receive(const stMsg& message);
+  void receive(const protocol::stMsg& message);
 
   // -- the player's actions; each is what its button does when pressed.
   // Those of a turn (touching a card, play, pass, a hint raising cards,
@@ -115,10 +113,10 @@ class CDeskModel {
   void lowerAll();
   // Lays the hand out anew with exactly the cards of `play` raised, one card
   // for each code, in whatever order the hand is.
-  void raise(const CardList& play);
+  void raise(const cards::CardList& play);
   // Puts the hand in the order of `order` (the hand's own codes, rearranged),
   // each card keeping its selection and id.
-  void arrangeHand(const CardList& order);
+  void arrangeHand(const cards::CardList& order);
   // Lays the hand out anew, every card lowered.
   void layoutHand();
   // Clears the scores and the markers of server seat `seat`, or for -1 the
@@ -142,13 +140,13 @@ class CDeskModel {
   std::int32_t desk() const { return desk_; }
   std::int32_t site() const { return site_; }
   const std::string& ownName() const { return ownName_; }
-  const desk::stSeat& seat(int serverSeat) const { return seats_[serverSeat]; }
-  const std::vector<desk::stHandCard>& hand() const { return hand_; }
-  CardList handCodes() const;
+  const stSeat& seat(int serverSeat) const { return seats_[serverSeat]; }
+  const std::vector<stHandCard>& hand() const { return hand_; }
+  cards::CardList handCodes() const;
   // Codes of the selected hand cards, left to right.
-  CardList selectedCodes() const;
+  cards::CardList selectedCodes() const;
   // The play to beat; empty when the player leads.
-  const CardList& lastCards() const { return lastCards_; }
+  const cards::CardList& lastCards() const { return lastCards_; }
   // Server seat whose countdown runs, or -1.
   std::int32_t turnSeat() const { return turnSeat_; }
   // The seat whose turn is shown (its countdown running in sight), or -1.
@@ -156,9 +154,9 @@ class CDeskModel {
   bool mustLead() const { return mustLead_; }
   bool playing() const { return playing_; }
   bool leaveConfirmed() const { return leaveConfirmed_; }
-  const desk::stAction& readyAction() const { return ready_; }
-  const desk::stAction& playAction() const { return play_; }
-  const desk::stAction& passAction() const { return pass_; }
+  const stAction& readyAction() const { return ready_; }
+  const stAction& playAction() const { return play_; }
+  const stAction& passAction() const { return pass_; }
   // The score texts: the player's side, the other side, the table's points.
   const std::string& ownScore() const { return ownScore_; }
   const std::string& otherScore() const { return otherScore_; }
@@ -172,13 +170,13 @@ class CDeskModel {
   void tell(const std::string& text, const std::string& title);
   void leaveTable();
 
-  void onSeatsChanged(const stMsg& message);
-  void onStart(const stMsg& message);
-  void onGameStep(const stMsg& message);
-  void onScore(const stMsg& message);
-  void onRunaway(const stMsg& message);
-  void onGameOver(const stMsg& message);
-  void onResume(const stMsg& message);
+  void onSeatsChanged(const protocol::stMsg& message);
+  void onStart(const protocol::stMsg& message);
+  void onGameStep(const protocol::stMsg& message);
+  void onScore(const protocol::stMsg& message);
+  void onRunaway(const protocol::stMsg& message);
+  void onGameOver(const protocol::stMsg& message);
+  void onResume(const protocol::stMsg& message);
   void setScores(const std::string& p0, const std::string& p1);
   void dealHand(const std::string& cards);
   void playSelected();
@@ -186,43 +184,45 @@ class CDeskModel {
   void takeBack();
   void takeoverTurn();
   void endGame();
-  void showPlay(const stMsg& message);
-  void showTurn(const stMsg& message);
+  void showPlay(const protocol::stMsg& message);
+  void showTurn(const protocol::stMsg& message);
   // The player's own turn begins: the play button, and pass unless it leads.
   void offerOwnTurn();
   void clearTable(std::int32_t which);
-  void layOut(const CardList& raised);
-  void setPlayed(desk::stSeat& seat, CardList cards);
+  void layOut(const cards::CardList& raised);
+  void setPlayed(stSeat& seat, cards::CardList cards);
   void withdrawTurnActions();
-  void removeFromHand(CardCode code);
+  void removeFromHand(cards::CardCode code);
 
-  desk::stDeskOutlet outlet_;
+  stDeskOutlet outlet_;
   std::vector<std::function<void()>> observers_;
 
   std::int32_t desk_ = 0;
   std::int32_t site_ = 0;
   std::string ownName_;
-  std::array<desk::stSeat, desk::kSeatCount> seats_;
-  std::vector<desk::stHandCard> hand_;
+  std::array<stSeat, kSeatCount> seats_;
+  std::vector<stHandCard> hand_;
   unsigned nextCardId_ = 1;
-  CardList lastCards_;
+  cards::CardList lastCards_;
   std::int32_t turnSeat_ = -1;
   bool mustLead_ = false;
   bool playing_ = false;
   bool leaveConfirmed_ = false;
-  desk::stAction ready_{true, true};
-  desk::stAction play_;
-  desk::stAction pass_;
+  stAction ready_{true, true};
+  stAction play_;
+  stAction pass_;
   std::string ownScore_ = "0";
   std::string otherScore_ = "0";
   std::int32_t tableScore_ = 0;
 
   // What a computer player needs beyond the table as drawn: every card played
   // in this game, the seat of the play to beat and the passes since it.
-  CardList played_;
+  cards::CardList played_;
   std::int32_t lastPlayer_ = -1;
   int passes_ = 0;
   bool takeover_ = false;
   double takeoverWaited_ = 0;
   bool offline_ = false;
 };
+
+}  // namespace scenes

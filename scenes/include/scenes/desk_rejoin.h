@@ -12,7 +12,7 @@
 #include "scenes/desk_model.h"
 #include "scenes/scene_link.h"
 
-namespace desk {
+namespace scenes {
 
 // How long the server keeps the seat, and how often the table tries.
 inline constexpr double kRejoinGrace = 120;
@@ -21,8 +21,6 @@ inline constexpr double kRejoinRetry = 2;
 inline constexpr const char* kReconnecting = "重新连接…";
 inline constexpr const char* kSeatLost = "座位已失去，返回大厅";
 inline constexpr const char* kSeatLostTitle = "提示";
-
-}  // namespace desk
 
 class CDeskRejoin {
  public:
@@ -37,7 +35,7 @@ class CDeskRejoin {
 
   // Every record before the model: true when it was the answer to the
   // rejoin and is used up here.
-  bool take(const stMsg& message);
+  bool take(const protocol::stMsg& message);
   // A tick of `seconds` with no record waiting: notices the loss, connects,
   // asks, gives up when the grace time is over.
   void update(double seconds);
@@ -72,3 +70,5 @@ class CDeskRejoin {
   // Until the next attempt may begin.
   double retryIn_ = 0;
 };
+
+}  // namespace scenes

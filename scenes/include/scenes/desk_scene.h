@@ -22,11 +22,15 @@
 #include "scenes/player_info.h"
 #include "scenes/scene_link.h"
 
+namespace cards {
 class CardSprite;
+}
+
+namespace scenes {
 
 class CDeskScene : public engine::Layer {
  public:
-  static constexpr std::size_t kMaxDrawnCards = desk::kMaxDrawnCards;
+  static constexpr std::size_t kMaxDrawnCards = scenes::kMaxDrawnCards;
 
   // Records come from `link` and requests go to it; the lobby the table
   // returns to gets the same link.
@@ -52,7 +56,7 @@ class CDeskScene : public engine::Layer {
   // Places every hand card by the hand layout rule, lowered and deselected.
   void layoutHand();
   // Codes of the selected hand cards, left to right.
-  CardList collectSelected() const;
+  cards::CardList collectSelected() const;
 
   // -- the player's buttons, each calling its action of the model
   void onReadyTouch(engine::Ref* sender, engine::ui::Widget::TouchEventType type);
@@ -64,7 +68,7 @@ class CDeskScene : public engine::Layer {
   // -- server records, one per tick
   void tick(float dt);
   // Sees every message after the table has acted on it.
-  std::function<void(const stMsg&)> messageObserver;
+  std::function<void(const protocol::stMsg&)> messageObserver;
 
   // A server seat 0..3, or -1 for the whole table.
   void resetTable(std::int32_t seat);
@@ -85,12 +89,12 @@ class CDeskScene : public engine::Layer {
   // "重新连接…" and the seconds left, while the table takes its seat back.
   engine::Label* rejoinLabel = nullptr;
   // The hand as drawn, in the model's order.
-  std::vector<CardSprite*> handCards;
+  std::vector<cards::CardSprite*> handCards;
   // By screen position: 0 bottom (the player), 1 right, 2 top, 3 left.
   std::vector<std::shared_ptr<st_player_info>> seats;
   // Server seat to the record of the screen position where it is drawn.
   std::map<std::int32_t, std::shared_ptr<st_player_info>> siteMap;
-  CardSprite* lastTouchedCard = nullptr;
+  cards::CardSprite* lastTouchedCard = nullptr;
 
  protected:
   explicit CDeskScene(stSceneLink link);
@@ -109,8 +113,8 @@ class CDeskScene : public engine::Layer {
   // Toggles the first card under `location`, scanning from the right; with
   // `skipLastTouched`, the card touched last is left alone.
   void touchHandAt(const engine::Vec2& location, bool skipLastTouched);
-  void removeCard(CardSprite* card);
-  void removeFromLayer(std::vector<CardSprite*>& cards);
+  void removeCard(cards::CardSprite* card);
+  void removeFromLayer(std::vector<cards::CardSprite*>& cards);
   void returnToLobby();
 
   stSceneLink link_;
@@ -119,5 +123,7 @@ class CDeskScene : public engine::Layer {
   // The model's id of each card of handCards.
   std::vector<unsigned> handIds_;
   // The play serial of each server seat as last drawn.
-  std::array<unsigned, desk::kSeatCount> drawnPlays_{};
+  std::array<unsigned, kSeatCount> drawnPlays_{};
 };
+
+}  // namespace scenes

@@ -10,6 +10,8 @@
 #include "engine/ui_button.h"
 #include "scenes/scene_link.h"
 
+namespace scenes {
+
 // Ticks counted by every lobby of the process, starting at 1. It is never
 // reset, so a lobby opened after a game continues the count.
 extern std::int32_t hallTickCount;
@@ -37,3 +39,5 @@ class CHallScene : public engine::Layer {
  private:
   stSceneLink link_;
 };
+
+}  // namespace scenes

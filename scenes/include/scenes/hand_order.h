@@ -5,7 +5,7 @@
 
 #include "cards/card.h"
 
-namespace desk {
+namespace scenes {
 
 enum class HandOrder { kByCode, kByStrength };
 
@@ -15,6 +15,6 @@ inline constexpr const char* kByCodeText = "code";
 inline constexpr const char* kByStrengthText = "strength";
 
 // The same cards in `order`, left to right.
-CardList orderHand(CardList cards, HandOrder order);
+cards::CardList orderHand(cards::CardList cards, HandOrder order);
 
-}  // namespace desk
+}  // namespace scenes

@@ -11,17 +11,16 @@
 #include "engine/scene.h"
 #include "scenes/round_history.h"
 
-namespace desk {
+namespace scenes {
+
 inline constexpr const char* kLastRoundTitle = "Last round";
 inline constexpr const char* kNoLastRound = "No round has ended yet";
-}  // namespace desk
-
 class CLastRoundPanel : public engine::LayerColor {
  public:
   static CLastRoundPanel* create();
 
   // `names` are the seats' names by server seat.
-  void open(const desk::stRound* round, const std::array<std::string, 4>& names);
+  void open(const stRound* round, const std::array<std::string, 4>& names);
   void close();
   bool isOpen() const { return isVisible(); }
   // The text shown, line by line.
@@ -36,7 +35,7 @@ class CLastRoundPanel : public engine::LayerColor {
   engine::EventListenerTouchOneByOne* listener_ = nullptr;
 };
 
-namespace desk {
 // The panel's text for `round` (null: none has ended yet).
 std::string lastRoundText(const stRound* round, const std::array<std::string, 4>& names);
-}  // namespace desk
+
+}  // namespace scenes

@@ -9,7 +9,11 @@
 #include "engine/label_atlas.h"
 #include "engine/sprite.h"
 
+namespace cards {
 class CardSprite;
+}
+
+namespace scenes {
 
 // The node fields point at children of the table layer, which owns them.
 struct st_player_info {
@@ -22,5 +26,7 @@ struct st_player_info {
   engine::Label* passLabel = nullptr;
   std::int32_t cardX = 0;
   std::int32_t cardY = 0;
-  std::vector<CardSprite*> playedCards;
+  std::vector<cards::CardSprite*> playedCards;
 };
+
+}  // namespace scenes

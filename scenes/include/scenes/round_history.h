@@ -6,11 +6,11 @@
 
 #include "cards/card.h"
 
-namespace desk {
+namespace scenes {
 
 struct stRoundPlay {
   int seat = -1;
-  CardList cards;  // empty: a pass
+  cards::CardList cards;  // empty: a pass
 };
 
 struct stRound {
@@ -24,7 +24,7 @@ class RoundHistory {
   // One game step as the server reports it: seat `per` played `cards` (or
   // -1 for none), then seat `now`'s turn begins (-1 for none), leading when
   // `must`; `score` is the points on the table after the play.
-  void step(int per, const CardList& cards, int now, bool must, int score);
+  void step(int per, const cards::CardList& cards, int now, bool must, int score);
   // The game ended: the round on the table is the last one.
   void finish();
   // A new deal: nothing is remembered.
@@ -40,4 +40,4 @@ class RoundHistory {
   stRound last_;
 };
 
-}  // namespace desk
+}  // namespace scenes

@@ -10,7 +10,7 @@
 #include "engine/event_listener_touch.h"
 #include "engine/scene.h"
 
-namespace desk {
+namespace scenes {
 
 // The two halves of the rules document (the English section and the Chinese
 // one) as plain text for labels: headings and list marks turned into text,
@@ -19,8 +19,6 @@ namespace desk {
 std::pair<std::string, std::string> rulesColumns(const std::string& markdown);
 
 inline constexpr const char* kRulesFile = "rules.md";
-
-}  // namespace desk
 
 class CRulesOverlay : public engine::LayerColor {
  public:
@@ -37,3 +35,5 @@ class CRulesOverlay : public engine::LayerColor {
   bool initOverlay();
   engine::EventListenerTouchOneByOne* listener_ = nullptr;
 };
+
+}  // namespace scenes

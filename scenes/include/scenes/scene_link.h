@@ -11,12 +11,14 @@
 #include "net/connect_attempt.h"
 #include "protocol/message.h"
 
+namespace scenes {
+
 // Both scenes take at most one record per tick, ten ticks a second.
 inline constexpr float kTickInterval = 0.1f;
 
 struct stSceneLink {
   // The oldest record not yet taken, or null; never waits.
-  std::function<std::shared_ptr<stMsg>()> nextRecord;
+  std::function<std::shared_ptr<protocol::stMsg>()> nextRecord;
   // Sends one request.
   std::function<void(const std::string& request)> send;
   // Whether the connection is held; the lobby connects again when it is not.
@@ -30,13 +32,13 @@ struct stSceneLink {
   std::function<void()> connectInBackground;
   // How that attempt stands; kConnected once, when the link holds the new
   // connection.
-  std::function<ConnectProgress()> connectProgress;
+  std::function<net::ConnectProgress()> connectProgress;
   // Gives up the attempt under way, if any.
   std::function<void()> cancelConnect;
 
   // The same, a missing service standing for a link without a server: no
   // records, requests dropped, nothing to connect again.
-  std::shared_ptr<stMsg> next() const { return nextRecord ? nextRecord() : nullptr; }
+  std::shared_ptr<protocol::stMsg> next() const { return nextRecord ? nextRecord() : nullptr; }
   void sendRequest(const std::string& request) const {
     if (send) send(request);
   }
@@ -48,8 +50,8 @@ struct stSceneLink {
   void beginConnect() const {
     if (connectInBackground) connectInBackground();
   }
-  ConnectProgress pollConnect() const {
-    return connectProgress ? connectProgress() : ConnectProgress::kIdle;
+  net::ConnectProgress pollConnect() const {
+    return connectProgress ? connectProgress() : net::ConnectProgress::kIdle;
   }
   void abandonConnect() const {
     if (cancelConnect) cancelConnect();
@@ -58,3 +60,5 @@ struct stSceneLink {
 
 // The process's connection to the game server.
 stSceneLink serverLink();
+
+}  // namespace scenes

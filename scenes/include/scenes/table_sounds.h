@@ -6,7 +6,7 @@
 
 #include "protocol/message.h"
 
-namespace desk {
+namespace scenes {
 
 enum class Sound { kDeal, kPlay, kBomb, kPass, kTurn, kWin, kLose };
 
@@ -14,10 +14,10 @@ enum class Sound { kDeal, kPlay, kBomb, kPass, kTurn, kWin, kLose };
 const char* soundFile(Sound sound);
 
 // In the order they happen: a play before the turn that follows it.
-std::vector<Sound> soundsFor(const stMsg& message, int ownSeat);
+std::vector<Sound> soundsFor(const protocol::stMsg& message, int ownSeat);
 
 // Configuration keys: "volume" 0..100, "mute" "1" for silence.
 inline constexpr const char* kVolumeKey = "volume";
 inline constexpr const char* kMuteKey = "mute";
 
-}  // namespace desk
+}  // namespace scenes

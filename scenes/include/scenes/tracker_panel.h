@@ -8,6 +8,8 @@
 #include "engine/scene.h"
 #include "scenes/card_tracker.h"
 
+namespace scenes {
+
 class CTrackerPanel : public engine::LayerColor {
  public:
   static constexpr float kColumnWidth = 30;
@@ -16,7 +18,7 @@ class CTrackerPanel : public engine::LayerColor {
   static CTrackerPanel* create();
 
   // Shows the tracker's counts; without a game the counts are blank.
-  void update(const desk::CardTracker& tracker);
+  void update(const CardTracker& tracker);
   // The count text of row `row`, as shown.
   const std::string& countText(std::size_t row) const;
 
@@ -25,5 +27,7 @@ class CTrackerPanel : public engine::LayerColor {
 
  private:
   bool initPanel();
-  std::array<engine::Label*, desk::CardTracker::kRows> counts_{};
+  std::array<engine::Label*, CardTracker::kRows> counts_{};
 };
+
+}  // namespace scenes

@@ -29,8 +29,8 @@ class CBotWorker : public IBotDecider {
  public:
   using Clock = std::chrono::steady_clock;
   // `took`: the time the decision itself took, without its wait in the queue.
-  using Done =
-      std::function<void(int desk, std::uint64_t ticket, CardList play, Clock::duration took)>;
+  using Done = std::function<void(int desk, std::uint64_t ticket, cards::CardList play,
+                                  Clock::duration took)>;
 
   // `done` runs on the worker's thread. A hard or expert decision that
   // waited more than half of `budget` runs a quarter of the playouts; more

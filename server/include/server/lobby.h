@@ -56,12 +56,12 @@ class CLobby : private ITableSink {
   // then calls disconnect).
   bool receive(int connection, std::string_view text, TimePoint now);
   // The same for a request already read; false when its fields are mistyped.
-  bool receive(int connection, const stRequest& request, bool wellFormed, TimePoint now);
+  bool receive(int connection, const protocol::stRequest& request, bool wellFormed, TimePoint now);
   void disconnect(int connection, TimePoint now);
 
   void advance(TimePoint now);
   // A computer player's decision for the table at `desk`, from the decider.
-  void botDecisionReady(int desk, std::uint64_t ticket, CardList play);
+  void botDecisionReady(int desk, std::uint64_t ticket, cards::CardList play);
   std::optional<TimePoint> nextDeadline() const;
 
   // From now on no one is seated: a join is left unanswered, and players

@@ -20,7 +20,7 @@ enum class OnDrop {
 
 struct stServerOptions {
   std::string host = "127.0.0.1";
-  std::uint16_t port = kServerPort;  // 0 picks a free port
+  std::uint16_t port = protocol::kServerPort;  // 0 picks a free port
   bool bots = false;
   std::optional<std::uint64_t> seed;  // random when absent
   double turnTimeout = 35;            // seconds

@@ -119,7 +119,7 @@ class CTable {
   int readySeats() const;
   const stSeat& seat(int site) const { return seats_[site]; }
   // The cards `site` holds, ascending; none between games.
-  CardList hand(int site) const;
+  cards::CardList hand(int site) const;
   int turn() const { return playing_ ? game_.turn : -1; }
   bool mustLead() const { return playing_ && game_.leading(); }
   int sideScore(int side) const { return game_.sideScore[side]; }
@@ -168,7 +168,7 @@ class CTable {
 
   // A decision asked of the decider; ignored unless it is still awaited.
   // The seat plays it at its time, never earlier, however quickly it came.
-  void botDecisionReady(std::uint64_t ticket, CardList play);
+  void botDecisionReady(std::uint64_t ticket, cards::CardList play);
 
   // Runs everything due by `now`: computer players' moves, turns that ran
   // out, players that stayed unready.
@@ -191,7 +191,7 @@ class CTable {
   TimePoint turnBegan_{};
   std::optional<TimePoint> botDeadline_;
   std::uint64_t botTicket_ = 0;
-  std::optional<CardList> botChoice_;  // the decision for the seat whose turn it is
+  std::optional<cards::CardList> botChoice_;  // the decision for the seat whose turn it is
   int botRefusals_ = 0;
 
   void sendTo(int site, const std::string& text);

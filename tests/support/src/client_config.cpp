@@ -9,7 +9,7 @@
 namespace test_support {
 
 void configureClient(const ServerPeer& peer) {
-  installEngineLinkServices();
+  net::installEngineLinkServices();
   auto* configuration = engine::Configuration::getInstance();
   configuration->setValue("host", engine::Value("127.0.0.1"));
   configuration->setValue("port", engine::Value(std::to_string(peer.port())));

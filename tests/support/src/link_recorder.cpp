@@ -7,15 +7,15 @@
 namespace test_support {
 
 LinkRecorder::LinkRecorder() {
-  setLinkServices({recorder(), [settings = settings_](const std::string& key) {
-                     std::lock_guard lock(settings->mutex);
-                     auto it = settings->values.find(key);
-                     return it == settings->values.end() ? std::string() : it->second;
-                   }});
+  net::setLinkServices({recorder(), [settings = settings_](const std::string& key) {
+                          std::lock_guard lock(settings->mutex);
+                          auto it = settings->values.find(key);
+                          return it == settings->values.end() ? std::string() : it->second;
+                        }});
 }
 
 LinkRecorder::~LinkRecorder() {
-  setLinkServices({});
+  net::setLinkServices({});
 }
 
 void LinkRecorder::set(const std::string& key, const std::string& value) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace app {
+
 struct stFrameSpec {
   std::string name;
   std::string file;
@@ -24,3 +26,5 @@ std::span<const stFrameSpec> spriteFrameTable();
 
 // The frame of that name, or null.
 const stFrameSpec* findFrameSpec(std::string_view name);
+
+}  // namespace app

@@ -6,6 +6,8 @@
 
 #include "engine/sprite.h"
 
+namespace cards {
+
 class CardSprite : public engine::Sprite {
  public:
   static CardSprite* create();
@@ -18,3 +20,5 @@ class CardSprite : public engine::Sprite {
   std::int32_t cardCode = -1;
   bool selected = false;
 };
+
+}  // namespace cards
