@@ -19,7 +19,7 @@ class CCountingSink : public server::ITableSink {
 void BM_BotGame(benchmark::State& state) {
   server::stTableOptions options;
   options.botDelay = {};
-  options.botLevel = game::BotLevel::Normal;
+  options.botLevel = game::BotLevel::kNormal;
   CCountingSink sink;
   std::uint64_t seed = 1;
   const server::TimePoint now{};

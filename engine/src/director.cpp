@@ -156,28 +156,28 @@ void Director::drainInput() {
 
 void Director::handleInput(const InputEvent& event) {
   switch (event.type) {
-    case InputEvent::Type::MouseDown: {
+    case InputEvent::Type::kMouseDown: {
       if (!view_) return;
       SceneChangeGuard guard(this);
       mouseDown_ = true;
       eventDispatcher_.dispatchTouchBegan(0, view_->windowToScene(Vec2(event.x, event.y)));
       break;
     }
-    case InputEvent::Type::MouseMove: {
+    case InputEvent::Type::kMouseMove: {
       if (!view_ || !mouseDown_) return;
       SceneChangeGuard guard(this);
       eventDispatcher_.dispatchTouchMoved(0, view_->windowToScene(Vec2(event.x, event.y)));
       break;
     }
-    case InputEvent::Type::MouseUp: {
+    case InputEvent::Type::kMouseUp: {
       if (!view_ || !mouseDown_) return;
       SceneChangeGuard guard(this);
       mouseDown_ = false;
       eventDispatcher_.dispatchTouchEnded(0, view_->windowToScene(Vec2(event.x, event.y)));
       break;
     }
-    case InputEvent::Type::KeyDown: {
-      if (event.key == Key::F11 && fullscreenKey_ && view_) {
+    case InputEvent::Type::kKeyDown: {
+      if (event.key == Key::kF11 && fullscreenKey_ && view_) {
         view_->toggleFullscreen();
         setNeedsRedraw();
         break;
@@ -186,28 +186,28 @@ void Director::handleInput(const InputEvent& event) {
       eventDispatcher_.dispatchKey(event.key);
       break;
     }
-    case InputEvent::Type::Quit:
+    case InputEvent::Type::kQuit:
       if (view_) view_->setWindowShouldClose(true);
       ended_ = true;
       break;
-    case InputEvent::Type::Minimized:
+    case InputEvent::Type::kMinimized:
       if (enterBackground_) {
         SceneChangeGuard guard(this);
         enterBackground_();
       }
       break;
-    case InputEvent::Type::Restored:
+    case InputEvent::Type::kRestored:
       if (enterForeground_) {
         SceneChangeGuard guard(this);
         enterForeground_();
       }
       setNeedsRedraw();
       break;
-    case InputEvent::Type::Exposed:
+    case InputEvent::Type::kExposed:
       if (view_) view_->frameSizeChanged();
       setNeedsRedraw();
       break;
-    case InputEvent::Type::WakeUp:
+    case InputEvent::Type::kWakeUp:
       break;
   }
 }

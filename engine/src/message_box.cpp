@@ -177,12 +177,12 @@ bool handleBoxInput(const InputEvent& event) {
   if (s.shown.empty()) return false;
   std::shared_ptr<BoxRequest> top = s.shown.back();
   switch (event.type) {
-    case InputEvent::Type::KeyDown:
-      if (event.key == Key::Enter || event.key == Key::Escape || event.key == Key::Space) {
+    case InputEvent::Type::kKeyDown:
+      if (event.key == Key::kEnter || event.key == Key::kEscape || event.key == Key::kSpace) {
         closeBox(top);
       }
       return true;
-    case InputEvent::Type::MouseUp: {
+    case InputEvent::Type::kMouseUp: {
       GLView* view = Director::getInstance()->getOpenGLView();
       if (!view || !view->getPlatform()) return true;
       BoxLayout l = layout(*top, view->getPlatform()->frameSize());
@@ -190,8 +190,8 @@ bool handleBoxInput(const InputEvent& event) {
       if (l.button.containsPoint(Vec2(event.x, event.y))) closeBox(top);
       return true;
     }
-    case InputEvent::Type::MouseDown:
-    case InputEvent::Type::MouseMove:
+    case InputEvent::Type::kMouseDown:
+    case InputEvent::Type::kMouseMove:
       return true;
     default:
       return false;

@@ -39,7 +39,7 @@ int playGame(const stArenaOptions& options, int deal, stGame game, int firstSide
   std::vector<stBotTurn> history;
   while (!game.over) {
     const int site = game.turn;
-    const int who = sideOf(site) == firstSide ? 0 : 1;
+    const int who = cards::sideOf(site) == firstSide ? 0 : 1;
     stBotView view = botViewOf(game);
     view.history = history;
     stBotOptions bot;
@@ -195,7 +195,7 @@ std::string formatArenaReport(const stArenaOptions& options, const stArenaResult
   playing.push_back(options.levels[0]);
   if (options.against.empty()) playing.push_back(options.levels[1]);
   const bool searching = std::any_of(playing.begin(), playing.end(), [](BotLevel level) {
-    return level == BotLevel::Hard || level == BotLevel::Expert;
+    return level == BotLevel::kHard || level == BotLevel::kExpert;
   });
   std::snprintf(line, sizeof line, "%s against %s: %d duplicate deals (%d games), seed %llu",
                 names[0], names[1], int(r.deals.size()), r.games(),

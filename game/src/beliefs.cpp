@@ -80,10 +80,10 @@ bool plainKind(cards::PlayKind kind) {
 CBeliefs::CBeliefs(const stBotView& view, const CardCounts& unseen) : site_(view.site) {
   left_ = view.cardsLeft;
   appendCards(unseen, pool_);
-  std::array<CardCounts, kSeats> later{};
+  std::array<CardCounts, cards::kSeats> later{};
   for (auto turn = view.history.rbegin(); turn != view.history.rend(); ++turn) {
     const int seat = turn->seat;
-    if (seat < 0 || seat >= kSeats) continue;
+    if (seat < 0 || seat >= cards::kSeats) continue;
     const cards::stPlayType faced = cards::classifyPlay(turn->toBeat);
     const bool opponent = turn->lastPlayer >= 0 && turn->lastPlayer % 2 != seat % 2;
     if (seat != site_ && opponent && plainKind(faced.kind) &&
@@ -144,7 +144,7 @@ void CBeliefs::sample(std::mt19937_64& rng, int tries, DealHands& hands) const {
   for (int t = 0; t < std::max(1, tries); ++t) {
     for (std::size_t i = pool.size(); i > 1; --i) std::swap(pool[i - 1], pool[rng() % i]);
     auto next = pool.begin();
-    for (int s = 0; s < kSeats; ++s) {
+    for (int s = 0; s < cards::kSeats; ++s) {
       if (s == site_) continue;
       candidate[std::size_t(s)].fill(0);
       for (int k = 0; k < left_[std::size_t(s)]; ++k)

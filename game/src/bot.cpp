@@ -100,20 +100,20 @@ cards::CardList lead(const cards::CardList& hand, const CHandShape& shape) {
 }  // namespace
 
 std::optional<BotLevel> parseBotLevel(std::string_view name) {
-  for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard, BotLevel::Expert})
+  for (BotLevel level : {BotLevel::kEasy, BotLevel::kNormal, BotLevel::kHard, BotLevel::kExpert})
     if (name == botLevelName(level)) return level;
   return std::nullopt;
 }
 
 const char* botLevelName(BotLevel level) {
   switch (level) {
-    case BotLevel::Easy:
+    case BotLevel::kEasy:
       return "easy";
-    case BotLevel::Normal:
+    case BotLevel::kNormal:
       return "normal";
-    case BotLevel::Hard:
+    case BotLevel::kHard:
       return "hard";
-    case BotLevel::Expert:
+    case BotLevel::kExpert:
       return "expert";
   }
   return "normal";
@@ -121,13 +121,13 @@ const char* botLevelName(BotLevel level) {
 
 cards::CardList choosePlay(BotLevel level, const stBotView& view, const stBotOptions& options) {
   switch (level) {
-    case BotLevel::Easy:
+    case BotLevel::kEasy:
       return chooseEasyPlay(view);
-    case BotLevel::Hard:
+    case BotLevel::kHard:
       return chooseHardPlay(view, options);
-    case BotLevel::Expert:
+    case BotLevel::kExpert:
       return chooseExpertPlay(view, options);
-    case BotLevel::Normal:
+    case BotLevel::kNormal:
       break;
   }
   return chooseBotPlay(view);

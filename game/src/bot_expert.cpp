@@ -132,7 +132,7 @@ cards::CardList chooseExpertPlay(const stBotView& view, const stBotOptions& opti
   if (hand.empty()) return {};
   if (cards::classifyPlay(hand).kind != cards::PLAY_NONE && follows(view.toBeat, hand)) return hand;
   const int site = view.site;
-  if (site < 0 || site >= kSeats) return chooseBotPlay(view);
+  if (site < 0 || site >= cards::kSeats) return chooseBotPlay(view);
 
   CardCounts unseen{};
   unseen.fill(kDecks);
@@ -144,7 +144,7 @@ cards::CardList chooseExpertPlay(const stBotView& view, const stBotOptions& opti
       --unseen[std::size_t(c)];
       --unseenTotal;
     }
-  for (int s = 0; s < kSeats; ++s)
+  for (int s = 0; s < cards::kSeats; ++s)
     if (s != site) othersHold += view.cardsLeft[std::size_t(s)];
   if (othersHold != unseenTotal) return chooseBotPlay(view);
 
@@ -162,7 +162,7 @@ cards::CardList chooseExpertPlay(const stBotView& view, const stBotOptions& opti
   base.turn = site;
   base.lastPlayer = view.lastPlayer;
   base.passes = view.passes;
-  for (int s = 0; s < kSeats; ++s)
+  for (int s = 0; s < cards::kSeats; ++s)
     if (s != view.lastPlayer && base.left[std::size_t(s)] > 0) ++base.passesNeeded;
   base.roundScore = view.roundScore;
   base.sideScore = view.sideScore;

@@ -35,7 +35,7 @@ cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& option
   if (cards::classifyPlay(hand).kind != cards::PLAY_NONE && follows(view.toBeat, hand)) return hand;
   // Without the table's public state there is nothing to sample from.
   const int site = view.site;
-  if (site < 0 || site >= kSeats) return chooseBotPlay(view);
+  if (site < 0 || site >= cards::kSeats) return chooseBotPlay(view);
 
   CardCounts unseen{};
   unseen.fill(kDecks);
@@ -47,7 +47,7 @@ cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& option
       --unseen[c];
       --unseenTotal;
     }
-  for (int s = 0; s < kSeats; ++s)
+  for (int s = 0; s < cards::kSeats; ++s)
     if (s != site) othersHold += view.cardsLeft[s];
   if (othersHold != unseenTotal) return chooseBotPlay(view);
 
@@ -66,7 +66,7 @@ cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& option
   base.turn = site;
   base.lastPlayer = view.lastPlayer;
   base.passes = view.passes;
-  for (int s = 0; s < kSeats; ++s)
+  for (int s = 0; s < cards::kSeats; ++s)
     if (s != view.lastPlayer && base.left[s] > 0) ++base.passesNeeded;
   base.roundScore = view.roundScore;
   base.sideScore = view.sideScore;
@@ -81,7 +81,7 @@ cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& option
   for (int d = 0; d < deals; ++d) {
     shuffleCards(pool, rng);
     auto next = pool.begin();
-    for (int s = 0; s < kSeats; ++s) {
+    for (int s = 0; s < cards::kSeats; ++s) {
       if (s == site) continue;
       base.hands[s].fill(0);
       for (int k = 0; k < base.left[s]; ++k) ++base.hands[s][*next++];

@@ -11,18 +11,18 @@ stGame stGame::deal(std::mt19937_64& rng) {
   cards::CardList shoe = newShoe();
   shuffleCards(shoe, rng);
   stGame game;
-  for (int s = 0; s < kSeats; ++s) {
+  for (int s = 0; s < cards::kSeats; ++s) {
     game.hands[s] = countCards(
         cards::CardList(shoe.begin() + s * kHandSize, shoe.begin() + (s + 1) * kHandSize));
     game.left[s] = kHandSize;
   }
-  game.turn = int(rng() % kSeats);
+  game.turn = int(rng() % cards::kSeats);
   return game;
 }
 
 int stGame::nextActive(int site) const {
-  for (int k = 1; k <= kSeats; ++k)
-    if (left[(site + k) % kSeats] > 0) return (site + k) % kSeats;
+  for (int k = 1; k <= cards::kSeats; ++k)
+    if (left[(site + k) % cards::kSeats] > 0) return (site + k) % cards::kSeats;
   return -1;
 }
 
@@ -40,11 +40,11 @@ void stGame::apply(const cards::CardList& cards) {
   if (cards.empty()) {
     if (++passes >= passesNeeded) {
       const int winner = lastPlayer;
-      sideScore[sideOf(winner)] += roundScore;
+      sideScore[cards::sideOf(winner)] += roundScore;
       roundScore = 0;
       toBeat.clear();
       toBeatType = {};
-      turn = isOut(winner) ? partnerOf(winner) : winner;
+      turn = isOut(winner) ? cards::partnerOf(winner) : winner;
     } else {
       turn = nextActive(site);
     }
@@ -60,10 +60,10 @@ void stGame::apply(const cards::CardList& cards) {
   lastPlayer = site;
   passes = 0;
   passesNeeded = 0;
-  for (int other = 0; other < kSeats; ++other)
+  for (int other = 0; other < cards::kSeats; ++other)
     if (other != site && left[other] > 0) ++passesNeeded;
   roundScore += cardPoints(cards);
-  const int side = sideOf(site);
+  const int side = cards::sideOf(site);
   if (sideOut(side)) {
     over = true;
     turn = -1;
@@ -75,8 +75,8 @@ void stGame::apply(const cards::CardList& cards) {
 }
 
 int stGame::result(int site) const {
-  const int side = sideOf(site);
-  return sideScore[side] - sideScore[otherSide(side)];
+  const int side = cards::sideOf(site);
+  return sideScore[side] - sideScore[cards::otherSide(side)];
 }
 
 }  // namespace game

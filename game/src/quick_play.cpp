@@ -110,7 +110,7 @@ void quickPlay(const stGame& g, cards::CardList& out) {
   }
   const stRankInfo info = rankInfo(hand);
   if (g.leading()) return lead(g, info, out);
-  if (g.toBeatType.strength == cards::kTopStrength || g.lastPlayer == partnerOf(me)) return;
+  if (g.toBeatType.strength == cards::kTopStrength || g.lastPlayer == cards::partnerOf(me)) return;
 
   const bool worthIt = g.roundScore >= 15 || g.left[g.lastPlayer] <= 5 || n <= 10;
   const int limit = n <= 8 ? (1 << 30) : kBreakBomb;
@@ -186,7 +186,7 @@ stBotView botViewOf(const stGame& game) {
   const int site = game.turn;
   appendCards(game.hands[site], v.hand);
   v.toBeat = game.toBeat;
-  v.partnerPlayed = !game.leading() && game.lastPlayer == partnerOf(site);
+  v.partnerPlayed = !game.leading() && game.lastPlayer == cards::partnerOf(site);
   v.roundScore = game.roundScore;
   v.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
   v.site = site;

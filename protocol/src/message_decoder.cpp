@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "cards/card.h"
+#include "cards/seats.h"
 #include "protocol/keys.h"
 #include "protocol/limits.h"
 
@@ -225,7 +226,7 @@ class RecordHandler {
     if (depth_ == 1) {
       rootIsObject_ = true;
     } else if (depth_ == 3 && inInfo_) {
-      seat_ = element_ < 4 ? element_ : -1;
+      seat_ = element_ < cards::kSeats ? element_ : -1;
       seatSeen_ = 0;
       seatPending_ = kNoSeatField;
     }

@@ -37,17 +37,17 @@ bool readString(const rapidjson::Value& object, std::string_view name, std::stri
 ParseResult parseRequest(std::string_view text, stRequest& request) {
   request = stRequest{};
   // The parser would take a NUL byte for the end of the text.
-  if (text.find('\0') != std::string_view::npos) return ParseResult::Malformed;
+  if (text.find('\0') != std::string_view::npos) return ParseResult::kMalformed;
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return ParseResult::Malformed;
+  if (doc.HasParseError() || !doc.IsObject()) return ParseResult::kMalformed;
   std::string opt;
-  if (!readString(doc, key::kOpt, opt)) return ParseResult::Malformed;
+  if (!readString(doc, key::kOpt, opt)) return ParseResult::kMalformed;
 
   if (opt == kind::kQuery) {
-    request.kind = RequestKind::Query;
+    request.kind = RequestKind::kQuery;
   } else if (opt == kind::kAdd) {
-    request.kind = RequestKind::Add;
+    request.kind = RequestKind::kAdd;
     // A token of any other type or size is no token; the join stays a join.
     if (auto it = member(doc, key::kToken); it != doc.MemberEnd() && it->value.IsString() &&
                                             it->value.GetStringLength() <= kMaxTokenBytes)
@@ -56,18 +56,18 @@ ParseResult parseRequest(std::string_view text, stRequest& request) {
     std::string type;
     if (!readString(doc, key::kType, type) || !readInt(doc, key::kDesk, request.desk) ||
         !readInt(doc, key::kSite, request.site))
-      return ParseResult::Malformed;
+      return ParseResult::kMalformed;
     if (type == change::kReady)
-      request.kind = RequestKind::Ready;
+      request.kind = RequestKind::kReady;
     else if (type == change::kLeave)
-      request.kind = RequestKind::Leave;
+      request.kind = RequestKind::kLeave;
   } else if (opt == kind::kGame) {
     if (!readInt(doc, key::kDesk, request.desk) || !readInt(doc, key::kSite, request.site) ||
         !readString(doc, key::kCards, request.cards))
-      return ParseResult::Malformed;
-    request.kind = RequestKind::Game;
+      return ParseResult::kMalformed;
+    request.kind = RequestKind::kGame;
   }
-  return ParseResult::Ok;
+  return ParseResult::kOk;
 }
 
 bool isStrictCardListText(std::string_view text) {

@@ -210,8 +210,8 @@ void CDeskAssist::toggleLastRound() {
     lastRoundPanel_->close();
     return;
   }
-  std::array<std::string, kSeatCount> names;
-  for (int seat = 0; seat < kSeatCount; ++seat) {
+  std::array<std::string, cards::kSeats> names;
+  for (int seat = 0; seat < cards::kSeats; ++seat) {
     if (const st_player_info* record = table_->seatRecord(seat))
       names[static_cast<std::size_t>(seat)] = record->nameLabel->getString();
   }
@@ -333,45 +333,45 @@ void CDeskAssist::onKey(engine::Key key) {
     hideRules();
     return;
   }
-  if (lastRoundPanel_ != nullptr && lastRoundPanel_->isOpen() && key != engine::Key::L) {
+  if (lastRoundPanel_ != nullptr && lastRoundPanel_->isOpen() && key != engine::Key::kL) {
     lastRoundPanel_->close();
-    if (key == engine::Key::Escape) return;
+    if (key == engine::Key::kEscape) return;
   }
   switch (key) {
-    case engine::Key::F1:
+    case engine::Key::kF1:
       showRules();
       break;
-    case engine::Key::H:
+    case engine::Key::kH:
       hint();
       break;
-    case engine::Key::Enter:
+    case engine::Key::kEnter:
       if (playOffered()) table_->model().play();
       break;
-    case engine::Key::Space:
+    case engine::Key::kSpace:
       if (table_->model().passAction().offered()) table_->model().pass();
       break;
-    case engine::Key::Escape:
+    case engine::Key::kEscape:
       lowerAll();
       break;
-    case engine::Key::R:
+    case engine::Key::kR:
       if (table_->model().readyAction().offered()) table_->model().getReady();
       break;
-    case engine::Key::T:
+    case engine::Key::kT:
       toggleTracker();
       break;
-    case engine::Key::L:
+    case engine::Key::kL:
       toggleLastRound();
       break;
-    case engine::Key::S:
+    case engine::Key::kS:
       toggleHandOrder();
       break;
-    case engine::Key::M:
+    case engine::Key::kM:
       toggleMute();
       break;
-    case engine::Key::A:
+    case engine::Key::kA:
       toggleTakeover();
       break;
-    case engine::Key::Other:
+    case engine::Key::kOther:
     default:
       break;
   }

@@ -97,7 +97,7 @@ void CDeskModel::receive(const protocol::stMsg& message) {
 }
 
 void CDeskModel::onSeatsChanged(const protocol::stMsg& message) {
-  for (int s = 0; s < kSeatCount; ++s) {
+  for (int s = 0; s < cards::kSeats; ++s) {
     const protocol::stSeatInfo& info = message.info[s];
     seats_[s].name = info.name;
     if (info.name.empty()) clearTable(s);
@@ -140,7 +140,7 @@ void CDeskModel::onResume(const protocol::stMsg& message) {
 
   std::vector<std::string> counts;
   cards::splitString(message.counts, ",", counts);
-  for (int s = 0; s < kSeatCount; ++s) {
+  for (int s = 0; s < cards::kSeats; ++s) {
     stSeat& seat = seats_[s];
     seat.ready = false;
     seat.passed = false;
@@ -179,8 +179,8 @@ void CDeskModel::onRunaway(const protocol::stMsg& message) {
 }
 
 void CDeskModel::onGameOver(const protocol::stMsg& message) {
-  std::array<int, kSeatCount> results{};
-  for (int s = 0; s < kSeatCount; ++s) results[s] = message.info[s].result;
+  std::array<int, cards::kSeats> results{};
+  for (int s = 0; s < cards::kSeats; ++s) results[s] = message.info[s].result;
   const int own = isTableSeat(site_) ? results[site_] : 0;
   tell(overBody(results), overTitle(own));
   endGame();
@@ -516,19 +516,19 @@ game::stBotView CDeskModel::botView() const {
     view.lastPlayer = lastPlayer_;
     view.passes = passes_;
   }
-  for (int s = 0; s < kSeatCount; ++s) {
+  for (int s = 0; s < cards::kSeats; ++s) {
     view.cardsLeft[s] =
         s == site_ ? static_cast<int>(hand_.size()) : cards::parseInteger(seats_[s].count);
   }
   if (isTableSeat(view.lastPlayer)) {
-    view.partnerPlayed = view.lastPlayer == game::partnerOf(site_);
+    view.partnerPlayed = view.lastPlayer == cards::partnerOf(site_);
     view.playerLeft = view.cardsLeft[view.lastPlayer];
   }
   view.roundScore = tableScore_;
   view.played = played_;
-  const int ownSide = game::sideOf(site_);
+  const int ownSide = cards::sideOf(site_);
   view.sideScore[ownSide] = cards::parseInteger(ownScore_);
-  view.sideScore[game::otherSide(ownSide)] = cards::parseInteger(otherScore_);
+  view.sideScore[cards::otherSide(ownSide)] = cards::parseInteger(otherScore_);
   return view;
 }
 

@@ -196,7 +196,7 @@ void CDeskScene::buildSeats(const Size& visible) {
   const float sideY = nick.height + 600;
   const float topY = h - nick.height / 2;
 
-  const stSeatPlace places[kSeatCount] = {
+  const stSeatPlace places[cards::kSeats] = {
       {{w / 2 - 35, bottomY},
        30,
        false,
@@ -290,7 +290,7 @@ void CDeskScene::setDeskInfo(std::int32_t deskNumber, std::int32_t ownSite,
                              const std::string& name) {
   // Keyed by every server seat 0..3 whatever the grant says, so that no
   // lookup of a table seat ever finds an empty entry.
-  for (int seat = 0; seat < kSeatCount; ++seat) {
+  for (int seat = 0; seat < cards::kSeats; ++seat) {
     siteMap[seat] = seats[screenPosition(seat, ownSite)];
   }
   model_.seatPlayer(deskNumber, ownSite, name);

@@ -21,7 +21,7 @@ inline constexpr float kHandY = 45.0f;
 inline constexpr float kRaisedHandY = 70.0f;
 
 // Body of the result box: "i:result\r\n" for each seat.
-std::string overBody(const std::array<int, kSeatCount>& results);
+std::string overBody(const std::array<int, cards::kSeats>& results);
 // Title of the result box from the player's own result.
 const char* overTitle(int ownResult);
 // Body of the runaway box: "site->name:-10\r\n".

@@ -4,8 +4,8 @@
 namespace scenes {
 
 int screenPosition(int seat, int site) {
-  const long long offset = (static_cast<long long>(seat) - site) % kSeatCount;
-  return static_cast<int>((offset + kSeatCount) % kSeatCount);
+  const long long offset = (static_cast<long long>(seat) - site) % cards::kSeats;
+  return static_cast<int>((offset + cards::kSeats) % cards::kSeats);
 }
 
 float handCardX(float visibleWidth, int count, int index, float cardWidth) {
@@ -16,9 +16,9 @@ float handCardX(float visibleWidth, int count, int index, float cardWidth) {
   return x;
 }
 
-std::string overBody(const std::array<int, kSeatCount>& results) {
+std::string overBody(const std::array<int, cards::kSeats>& results) {
   std::string body;
-  for (int i = 0; i < kSeatCount; ++i) {
+  for (int i = 0; i < cards::kSeats; ++i) {
     body += std::to_string(i) + ":" + std::to_string(results[i]) + "\r\n";
   }
   return body;

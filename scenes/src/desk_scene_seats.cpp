@@ -33,7 +33,7 @@ void CDeskScene::redraw() {
   setText(otherScoreLabel, model_.otherScore());
   setText(tableScoreLabel, std::to_string(model_.tableScore()));
   drawHand();
-  for (int s = 0; s < kSeatCount; ++s) drawSeat(s);
+  for (int s = 0; s < cards::kSeats; ++s) drawSeat(s);
 }
 
 void CDeskScene::drawSeat(int serverSeat) {

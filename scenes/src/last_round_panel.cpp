@@ -10,7 +10,8 @@
 
 namespace scenes {
 
-std::string lastRoundText(const stRound* round, const std::array<std::string, 4>& names) {
+std::string lastRoundText(const stRound* round,
+                          const std::array<std::string, cards::kSeats>& names) {
   auto name = [&names](int seat) {
     if (seat < 0 || seat >= static_cast<int>(names.size())) return std::string("?");
     const std::string& known = names[static_cast<std::size_t>(seat)];
@@ -60,7 +61,8 @@ bool CLastRoundPanel::initPanel() {
   return true;
 }
 
-void CLastRoundPanel::open(const stRound* round, const std::array<std::string, 4>& names) {
+void CLastRoundPanel::open(const stRound* round,
+                           const std::array<std::string, cards::kSeats>& names) {
   body_->setString(lastRoundText(round, names));
   constexpr float kPad = 14;
   const engine::Size text = body_->getContentSize();

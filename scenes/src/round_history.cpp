@@ -9,7 +9,7 @@ namespace {
 // No real round is longer: every card of the shoe played once, with a pass of
 // each other seat between plays. A server that never leads again gets the
 // latest plays kept, not a list that grows for ever.
-constexpr std::size_t kMostPlays = std::size_t(game::kShoeSize) * game::kSeats;
+constexpr std::size_t kMostPlays = std::size_t(game::kShoeSize) * cards::kSeats;
 
 }  // namespace
 

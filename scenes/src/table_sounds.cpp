@@ -3,6 +3,7 @@
 
 #include "cards/card.h"
 #include "cards/play.h"
+#include "cards/seats.h"
 #include "protocol/keys.h"
 
 namespace scenes {
@@ -34,7 +35,7 @@ std::vector<Sound> soundsFor(const protocol::stMsg& message, int ownSeat) {
   if (message.opt == kind::kStart) {
     sounds.push_back(Sound::kDeal);
   } else if (message.opt == kind::kGame) {
-    if (message.per >= 0 && message.per < 4) {
+    if (message.per >= 0 && message.per < cards::kSeats) {
       cards::CardList cards = cards::parseCardList(message.cards);
       cards::sortCards(cards);
       if (cards.empty()) {
@@ -45,7 +46,7 @@ std::vector<Sound> soundsFor(const protocol::stMsg& message, int ownSeat) {
       }
     }
     if (message.now == ownSeat && ownSeat >= 0) sounds.push_back(Sound::kTurn);
-  } else if (message.opt == kind::kOver && ownSeat >= 0 && ownSeat < 4) {
+  } else if (message.opt == kind::kOver && ownSeat >= 0 && ownSeat < cards::kSeats) {
     // A draw is no win.
     sounds.push_back(message.info[static_cast<std::size_t>(ownSeat)].result > 0 ? Sound::kWin
                                                                                 : Sound::kLose);

@@ -42,9 +42,10 @@ void CBotWorker::run() {
     stBotJob& job = next.job;
     const auto waited = Clock::now() - next.at;
     ++stats_.decided;
-    const bool searching = job.level == game::BotLevel::Hard || job.level == game::BotLevel::Expert;
+    const bool searching =
+        job.level == game::BotLevel::kHard || job.level == game::BotLevel::kExpert;
     if (searching && waited > budget_) {
-      job.level = game::BotLevel::Normal;
+      job.level = game::BotLevel::kNormal;
       ++stats_.cheaper;
     } else if (searching && waited > budget_ / 2) {
       job.options.playouts = std::max(1, job.options.playouts / 4);

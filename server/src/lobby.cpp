@@ -130,7 +130,7 @@ CTable* CLobby::openTableFor(int connection, const stPlayer& player, TimePoint n
 
 bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
   protocol::stRequest request;
-  const bool wellFormed = protocol::parseRequest(text, request) == protocol::ParseResult::Ok;
+  const bool wellFormed = protocol::parseRequest(text, request) == protocol::ParseResult::kOk;
   return receive(connection, request, wellFormed, now);
 }
 
@@ -141,15 +141,15 @@ bool CLobby::receive(int connection, const protocol::stRequest& request, bool we
   stPlayer& player = it->second;
 
   switch (request.kind) {
-    case protocol::RequestKind::Query:
+    case protocol::RequestKind::kQuery:
       send(connection, protocol::formatQueryReply(online()));
       return true;
-    case protocol::RequestKind::Add:
+    case protocol::RequestKind::kAdd:
       // A seat taken back joins a game that goes on, draining or not.
       if (!request.token.empty() && rejoin(connection, player, request.token, now)) return true;
       if (!draining_) join(connection, player, now);
       return true;
-    case protocol::RequestKind::Other:
+    case protocol::RequestKind::kOther:
       return true;
     default:
       break;
@@ -159,17 +159,17 @@ bool CLobby::receive(int connection, const protocol::stRequest& request, bool we
   const int desk = table->desk();
   const bool own = request.desk == desk && request.site == player.site;
   switch (request.kind) {
-    case protocol::RequestKind::Ready:
+    case protocol::RequestKind::kReady:
       if (own) table->ready(player.site, now);
       break;
-    case protocol::RequestKind::Leave:
+    case protocol::RequestKind::kLeave:
       if (own) {
         rememberUnready(player, connection, now);
         table->leave(player.site, now);
         player.desk = player.site = -1;
       }
       break;
-    case protocol::RequestKind::Game:
+    case protocol::RequestKind::kGame:
       // A play for another seat is refused like a play out of turn.
       if (own)
         table->humanPlay(player.site, request.cards, now);

@@ -19,18 +19,18 @@ bool CLobby::rejoin(int connection, stPlayer& player, const std::string& token, 
     const int site = table->seatOfToken(token);
     if (site < 0) continue;
     switch (table->rejoin(site, connection, now)) {
-      case RejoinResult::Rejoined:
+      case RejoinResult::kRejoined:
         player.name = table->seat(site).name;
         player.desk = desk;
         player.site = site;
         outbox_.rejoined(true);
         settle(desk);
         return true;
-      case RejoinResult::SeatInUse:
+      case RejoinResult::kSeatInUse:
         send(connection, protocol::formatRejoinRefused());
         outbox_.rejoined(false);
         return true;
-      case RejoinResult::No:
+      case RejoinResult::kNo:
         break;
     }
     break;

@@ -43,13 +43,13 @@ int main(int argc, char** argv) {
   // The usage names the program as a user types it, not the path it ran from.
   const std::string program = std::filesystem::path(argv[0]).filename().string();
   switch (server::parseServerOptions(argc, argv, options, message)) {
-    case server::OptionsResult::Help:
+    case server::OptionsResult::kHelp:
       std::cout << server::serverUsage(program.c_str());
       return 0;
-    case server::OptionsResult::Error:
+    case server::OptionsResult::kError:
       std::cerr << program << ": " << message << '\n' << server::serverUsage(program.c_str());
       return 2;
-    case server::OptionsResult::Run:
+    case server::OptionsResult::kRun:
       break;
   }
   if (const std::size_t room = raiseDescriptorLimit(options.maxClients);

@@ -133,9 +133,9 @@ std::string CMetrics::format(const stGauges& gauges) const {
   family(out, "quartet_seats_handed_over_total", "counter",
          "Human seats a computer player took during a game, by reason.");
   constexpr std::pair<HandOver, std::string_view> kReasons[] = {
-      {HandOver::Dropped, "dropped"},
-      {HandOver::Left, "left"},
-      {HandOver::MissedTurns, "missed_turns"}};
+      {HandOver::kDropped, "dropped"},
+      {HandOver::kLeft, "left"},
+      {HandOver::kMissedTurns, "missed_turns"}};
   for (const auto& [why, reason] : kReasons)
     sample(out, "quartet_seats_handed_over_total", "reason=\"" + std::string(reason) + "\"",
            double(handedOver_[std::size_t(why)]));

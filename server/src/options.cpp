@@ -49,8 +49,8 @@ bool parseMetricsAddress(std::string_view text, stServerOptions& options) {
 }
 
 std::optional<OnDrop> parseOnDrop(std::string_view text) {
-  if (text == "run") return OnDrop::Run;
-  if (text == "bot") return OnDrop::Bot;
+  if (text == "run") return OnDrop::kRun;
+  if (text == "bot") return OnDrop::kBot;
   return std::nullopt;
 }
 
@@ -176,7 +176,7 @@ void declare(CLI::App& app, stServerOptions& o) {
          "the token of its seat; 'run', the game ends with \"run\" for the others")
       ->type_name("run|bot")
       ->check([](const std::string& v) { return parseOnDrop(v) ? "" : "not run or bot: " + v; })
-      ->default_str(o.onDrop == OnDrop::Bot ? "bot" : "run");
+      ->default_str(o.onDrop == OnDrop::kBot ? "bot" : "run");
   app.add_option("--rejoin-grace", o.rejoinGrace,
                  "with --on-drop bot, seconds a seat is kept for the player whose connection "
                  "ended, to the end of the game at most")
@@ -230,12 +230,12 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    return OptionsResult::Help;
+    return OptionsResult::kHelp;
   } catch (const CLI::ParseError& e) {
     message = e.what();
-    return OptionsResult::Error;
+    return OptionsResult::kError;
   }
-  return OptionsResult::Run;
+  return OptionsResult::kRun;
 }
 
 }  // namespace server

@@ -54,8 +54,8 @@ Duration seconds(double s) {
 }
 
 bool changesTable(protocol::RequestKind kind) {
-  return kind == protocol::RequestKind::Add || kind == protocol::RequestKind::Ready ||
-         kind == protocol::RequestKind::Leave;
+  return kind == protocol::RequestKind::kAdd || kind == protocol::RequestKind::kReady ||
+         kind == protocol::RequestKind::kLeave;
 }
 
 struct stSession {
@@ -162,7 +162,7 @@ struct CServer::stImpl : IOutbox {
     lo.table.lastReadyTimeout = seconds(o.lastReadyTimeout);
     lo.table.missedTurnsToBot = o.missedTurns;
     lo.table.missedTurnTimeout = seconds(o.missedTurnTimeout);
-    lo.table.handOverSeats = o.onDrop == OnDrop::Bot;
+    lo.table.handOverSeats = o.onDrop == OnDrop::kBot;
     lo.table.rejoinGrace = seconds(o.rejoinGrace);
     lo.seed = o.seed ? *o.seed : std::random_device{}() * 0x100000001ULL ^ std::random_device{}();
     lo.table.turnTimeout = seconds(o.turnTimeout);
@@ -341,7 +341,7 @@ struct CServer::stImpl : IOutbox {
         tookFrame = true;
         s->lastRequest = now;
         protocol::stRequest request;
-        s->heldWellFormed = protocol::parseRequest(text, request) == protocol::ParseResult::Ok;
+        s->heldWellFormed = protocol::parseRequest(text, request) == protocol::ParseResult::kOk;
         s->held = std::move(request);
       }
       TimePoint next;

@@ -47,12 +47,12 @@ void CTable::sendTo(int site, const std::string& text) {
 }
 
 void CTable::broadcast(const std::string& text) {
-  for (int site = 0; site < kSeats; ++site) sendTo(site, text);
+  for (int site = 0; site < cards::kSeats; ++site) sendTo(site, text);
 }
 
 void CTable::announceSeats() {
   protocol::SeatViews views;
-  for (int site = 0; site < kSeats; ++site)
+  for (int site = 0; site < cards::kSeats; ++site)
     if (seats_[site].occupied) views[site] = {seats_[site].name, seats_[site].ready ? 1 : 0};
   broadcast(protocol::formatChange(views));
 }
@@ -72,7 +72,7 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   sink_.send(connection, protocol::formatAddReply(desk_, site, name, free->token));
   hurryLastUnready(now);
   if (withBots)
-    for (int s = 0; s < kSeats; ++s)
+    for (int s = 0; s < cards::kSeats; ++s)
       if (!seats_[s].occupied) {
         seats_[s] = stSeat{};
         seats_[s].occupied = seats_[s].bot = seats_[s].ready = true;
@@ -129,7 +129,7 @@ void CTable::hurryLastUnready(TimePoint now) {
   if (playing_) return;
   int unready = -1;
   bool humansWait = false;
-  for (int site = 0; site < kSeats; ++site) {
+  for (int site = 0; site < cards::kSeats; ++site) {
     const stSeat& s = seats_[site];
     if (!s.occupied) return;
     if (s.ready) {
@@ -150,14 +150,14 @@ void CTable::leave(int site, TimePoint now) {
   if (!seats_[site].occupied) return;
   const std::string name = seats_[site].name;
   if (playing_ && (options_.handOverSeats || seats_[site].standIn)) {
-    handToBot(site, HandOver::Left, now);
+    handToBot(site, HandOver::kLeft, now);
     return;
   }
   if (playing_) {
     sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) +
               " ended after " + std::to_string(game_.turns) + " turns, " + name + " left");
     const std::string run = protocol::formatRun(site, name);
-    for (int other = 0; other < kSeats; ++other)
+    for (int other = 0; other < cards::kSeats; ++other)
       if (other != site) sendTo(other, run);
     endGame(now);
   }
@@ -177,7 +177,7 @@ void CTable::startGame(TimePoint now) {
   playing_ = true;
   ++games_;
   turns_.clear();
-  for (int site = 0; site < kSeats; ++site) {
+  for (int site = 0; site < cards::kSeats; ++site) {
     stSeat& s = seats_[site];
     s.ready = false;
     s.readyDeadline.reset();
@@ -206,7 +206,7 @@ void CTable::beginTurn(TimePoint now) {
 }
 
 void CTable::announceTurn(int site) {
-  if (playing_ && site >= 0 && site < kSeats)
+  if (playing_ && site >= 0 && site < cards::kSeats)
     sendTo(site, protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
 }
 
@@ -217,15 +217,15 @@ void CTable::announcePlay(int site, const std::string& relay) {
 }
 
 PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
-  if (site < 0 || site >= kSeats) return PlayResult::Refused;
+  if (site < 0 || site >= cards::kSeats) return PlayResult::kRefused;
   if (!playing_ || site != game_.turn || !protocol::isStrictCardListText(text)) {
     announceTurn(site);
-    return PlayResult::Refused;
+    return PlayResult::kRefused;
   }
   const cards::CardList sent = cards::parseCardList(text);
   if (!game_.allows(sent)) {
     announceTurn(site);
-    return PlayResult::Refused;
+    return PlayResult::kRefused;
   }
   cards::CardList cards = sent;
   cards::sortCards(cards);
@@ -237,7 +237,7 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
     if (game_.leading()) broadcast(protocol::formatScore(game_.sideScore[0], game_.sideScore[1]));
     beginTurn(now);
     announcePlay(site, "");
-    return PlayResult::Accepted;
+    return PlayResult::kAccepted;
   }
   // Relay the cards in the order they were sent, in the canonical text.
   announcePlay(site, cards::formatCardList(sent));
@@ -245,16 +245,17 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
     finishGame();
     endGame(now);
     announceSeats();
-    return PlayResult::Accepted;
+    return PlayResult::kAccepted;
   }
   beginTurn(now);
-  return PlayResult::Accepted;
+  return PlayResult::kAccepted;
 }
 
 void CTable::finishGame() {
   broadcast(protocol::formatScore(game_.sideScore[0], game_.sideScore[1]));
   protocol::SeatViews results;
-  for (int site = 0; site < kSeats; ++site) results[site] = {seats_[site].name, game_.result(site)};
+  for (int site = 0; site < cards::kSeats; ++site)
+    results[site] = {seats_[site].name, game_.result(site)};
   broadcast(protocol::formatOver(results));
   sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) + " over after " +
             std::to_string(game_.turns) + " turns, p0 " + std::to_string(game_.sideScore[0]) +
@@ -310,10 +311,10 @@ void CTable::botMove(TimePoint now) {
   const int site = game_.turn;
   const cards::CardList choice = std::move(*botChoice_);
   botChoice_.reset();
-  if (play(site, cards::formatCardList(choice), now) == PlayResult::Accepted) return;
+  if (play(site, cards::formatCardList(choice), now) == PlayResult::kAccepted) return;
   ++botRefusals_;
   const cards::CardList fallback = game::automaticPlay(game_.hand(site), game_.leading());
-  if (play(site, cards::formatCardList(fallback), now) == PlayResult::Refused) {
+  if (play(site, cards::formatCardList(fallback), now) == PlayResult::kRefused) {
     botDeadline_ = now + std::max<Duration>(options_.botDelay, std::chrono::seconds(1));
     botChoice_ = fallback;
   }
@@ -331,17 +332,17 @@ void CTable::advance(TimePoint now) {
       const int site = game_.turn;
       if (options_.missedTurnsToBot > 0 &&
           ++seats_[site].missedTurns >= options_.missedTurnsToBot) {
-        handToBot(site, HandOver::MissedTurns, now);
+        handToBot(site, HandOver::kMissedTurns, now);
         continue;
       }
       if (play(site, cards::formatCardList(game::automaticPlay(game_.hand(site), game_.leading())),
-               now) == PlayResult::Refused)
+               now) == PlayResult::kRefused)
         turnDeadline_ = now + options_.turnTimeout;
       continue;
     }
     expireKeptSeats(now);
     bool released = false;
-    for (int site = 0; site < kSeats && !playing_; ++site) {
+    for (int site = 0; site < cards::kSeats && !playing_; ++site) {
       stSeat& s = seats_[site];
       if (s.occupied && !s.bot && !s.ready && s.readyDeadline && *s.readyDeadline <= now) {
         const int connection = s.connection;

@@ -14,11 +14,11 @@ namespace {
 
 const char* describe(HandOver why) {
   switch (why) {
-    case HandOver::Dropped:
+    case HandOver::kDropped:
       return "lost its connection";
-    case HandOver::Left:
+    case HandOver::kLeft:
       return "left";
-    case HandOver::MissedTurns:
+    case HandOver::kMissedTurns:
       return "missed its turns";
   }
   return "";
@@ -33,9 +33,9 @@ void CTable::handToBot(int site, HandOver why, TimePoint now) {
   s.standIn = s.bot = true;
   s.level = options_.botLevel;
   s.name = s.humanName + std::string(protocol::kStandInSuffix);
-  if (why != HandOver::MissedTurns) s.connection = -1;
+  if (why != HandOver::kMissedTurns) s.connection = -1;
   s.keptUntil.reset();
-  if (why == HandOver::Dropped && options_.handOverSeats) s.keptUntil = now + options_.rejoinGrace;
+  if (why == HandOver::kDropped && options_.handOverSeats) s.keptUntil = now + options_.rejoinGrace;
   sink_.log("table " + std::to_string(desk_) + ": " + s.humanName + " " + describe(why) +
             ", a computer player " + (already ? "keeps" : "takes") + " seat " +
             std::to_string(site));
@@ -59,7 +59,7 @@ void CTable::giveBack(int site, TimePoint now) {
 }
 
 PlayResult CTable::humanPlay(int site, std::string_view cards, TimePoint now) {
-  if (site >= 0 && site < kSeats) {
+  if (site >= 0 && site < cards::kSeats) {
     giveBack(site, now);
     seats_[site].missedTurns = 0;
   }
@@ -68,7 +68,7 @@ PlayResult CTable::humanPlay(int site, std::string_view cards, TimePoint now) {
 
 void CTable::drop(int site, TimePoint now) {
   if (playing_ && seats_[site].occupied && options_.handOverSeats) {
-    handToBot(site, HandOver::Dropped, now);
+    handToBot(site, HandOver::kDropped, now);
     return;
   }
   leave(site, now);
@@ -76,7 +76,7 @@ void CTable::drop(int site, TimePoint now) {
 
 int CTable::seatOfToken(std::string_view token) const {
   int found = -1;
-  for (int site = 0; site < kSeats; ++site)
+  for (int site = 0; site < cards::kSeats; ++site)
     if (seats_[site].occupied && !seats_[site].token.empty() &&
         sameSeatToken(seats_[site].token, token))
       found = site;
@@ -84,18 +84,18 @@ int CTable::seatOfToken(std::string_view token) const {
 }
 
 RejoinResult CTable::rejoin(int site, int connection, TimePoint now) {
-  if (site < 0 || site >= kSeats || !playing_) return RejoinResult::No;
+  if (site < 0 || site >= cards::kSeats || !playing_) return RejoinResult::kNo;
   stSeat& s = seats_[site];
-  if (!s.occupied || s.token.empty()) return RejoinResult::No;
-  if (s.connection >= 0) return RejoinResult::SeatInUse;
-  if (!s.keptUntil || *s.keptUntil <= now) return RejoinResult::No;
+  if (!s.occupied || s.token.empty()) return RejoinResult::kNo;
+  if (s.connection >= 0) return RejoinResult::kSeatInUse;
+  if (!s.keptUntil || *s.keptUntil <= now) return RejoinResult::kNo;
   s.connection = connection;
   sink_.log("table " + std::to_string(desk_) + ": " + s.humanName + " took seat " +
             std::to_string(site) + " back");
   sink_.send(connection, protocol::formatRejoinReply(desk_, site, s.humanName, s.token));
   giveBack(site, now);
   sendTo(site, resumeFor(site, now));
-  return RejoinResult::Rejoined;
+  return RejoinResult::kRejoined;
 }
 
 std::string CTable::resumeFor(int site, TimePoint now) const {
@@ -117,7 +117,7 @@ std::string CTable::resumeFor(int site, TimePoint now) const {
 }
 
 void CTable::expireKeptSeats(TimePoint now) {
-  for (int site = 0; site < kSeats; ++site) {
+  for (int site = 0; site < cards::kSeats; ++site) {
     stSeat& s = seats_[site];
     if (s.keptUntil && *s.keptUntil <= now) {
       s.keptUntil.reset();
@@ -130,7 +130,7 @@ void CTable::expireKeptSeats(TimePoint now) {
 // At the end of a game a stand-in gives the seat back to its human, or
 // leaves it free when the human has gone; the caller announces the seats.
 void CTable::endStandIns(TimePoint) {
-  for (int site = 0; site < kSeats; ++site) {
+  for (int site = 0; site < cards::kSeats; ++site) {
     stSeat& s = seats_[site];
     s.missedTurns = 0;
     if (!s.standIn) continue;

@@ -29,7 +29,7 @@ engine::HeadlessApp::Options windowBoxes() {
 }
 
 // When the main loop ends, relative to the link failure.
-enum class EndAt { BeforeTheBox, WhileTheFirstBoxIsShown, AfterSomeDelay };
+enum class EndAt { kBeforeTheBox, kWhileTheFirstBoxIsShown, kAfterSomeDelay };
 
 // Runs one client until the server goes away, then ends it as the program
 // does: the loop stops, the director resets, the link is ended. Returns how
@@ -46,16 +46,16 @@ Clock::duration endAroundAFailure(EndAt when, std::chrono::microseconds delay) {
 
   peer.closeConnection();
   switch (when) {
-    case EndAt::BeforeTheBox:
+    case EndAt::kBeforeTheBox:
       break;
-    case EndAt::WhileTheFirstBoxIsShown:
+    case EndAt::kWhileTheFirstBoxIsShown:
       for (int i = 0; i < 2000 && engine::visibleMessageBoxCount() == 0; ++i) {
         app->step();
         std::this_thread::sleep_for(1ms);
       }
       EXPECT_EQ(engine::visibleMessageBoxCount(), 1u);
       break;
-    case EndAt::AfterSomeDelay: {
+    case EndAt::kAfterSomeDelay: {
       const auto until = Clock::now() + delay;
       while (Clock::now() < until) app->step();
       break;
@@ -81,8 +81,8 @@ Clock::duration endAroundAFailure(EndAt when, std::chrono::microseconds delay) {
 TEST(ProgramEnd, EndsAtOnceWhateverTheReceiveThreadIsShowing) {
   std::mt19937 random(11);
   std::uniform_int_distribution<int> micros(0, 3000);
-  const EndAt moments[] = {EndAt::BeforeTheBox, EndAt::WhileTheFirstBoxIsShown,
-                           EndAt::AfterSomeDelay};
+  const EndAt moments[] = {EndAt::kBeforeTheBox, EndAt::kWhileTheFirstBoxIsShown,
+                           EndAt::kAfterSomeDelay};
   for (int round = 0; round < 60; ++round) {
     const EndAt when = moments[round % 3];
     const auto delay = std::chrono::microseconds(micros(random));

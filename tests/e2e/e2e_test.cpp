@@ -140,7 +140,7 @@ TEST_F(EndToEndTest, TheTrackerMatchesThePlaysOnTheWireAtEveryTurn) {
   int checkedTurns = 0;
   player.beforeOwnTurn = [&] {
     SCOPED_TRACE("turn " + std::to_string(checkedTurns));
-    if (checkedTurns % 3 == 1) app.pressKey(engine::Key::S);
+    if (checkedTurns % 3 == 1) app.pressKey(engine::Key::kS);
     const stWireView wire = viewOnTheWire(relay.fromServer(), table->model().site());
     const std::array<int, 54>& unseen = wire.unseen;
     std::array<int, 54> hand{};

@@ -117,7 +117,7 @@ TEST_F(SeatKeptTest, OnePressOfAPlaysTheWholeGameWithNoTurnLeftToTheCountdown) {
   getReady();
   for (int i = 0; i < 3000 && !table->model().playing(); ++i) tick();
   ASSERT_TRUE(table->model().playing()) << "no deal";
-  app.pressKey(engine::Key::A);
+  app.pressKey(engine::Key::kA);
   ASSERT_TRUE(table->model().takeover());
 
   const scenes::CDeskModel& model = table->model();
@@ -147,7 +147,7 @@ TEST_F(SeatKeptTest, OnePressOfAPlaysTheWholeGameWithNoTurnLeftToTheCountdown) {
 // the hand, every count, the play to beat, whose turn and the points.
 struct stSeen {
   cards::CardList hand;
-  std::array<std::string, scenes::kSeatCount> counts;
+  std::array<std::string, cards::kSeats> counts;
   cards::CardList toBeat;
   int turn = -1;
   bool mustLead = false;
@@ -168,7 +168,7 @@ void PrintTo(const stSeen& seen, std::ostream* out) {
 stSeen seenAt(const scenes::CDeskModel& model) {
   stSeen seen;
   seen.hand = model.handCodes();
-  for (int s = 0; s < scenes::kSeatCount; ++s) seen.counts[s] = model.seat(s).count;
+  for (int s = 0; s < cards::kSeats; ++s) seen.counts[s] = model.seat(s).count;
   seen.toBeat = model.lastCards();
   cards::sortCards(seen.toBeat);
   seen.turn = model.turnSeat();
@@ -234,8 +234,8 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
       taken = true;
     }
     // The player's keys: the hint's play, or a pass when nothing follows.
-    app.pressKey(engine::Key::H);
-    app.pressKey(assist->noPlayLabel()->isVisible() ? engine::Key::Space : engine::Key::Enter);
+    app.pressKey(engine::Key::kH);
+    app.pressKey(assist->noPlayLabel()->isVisible() ? engine::Key::kSpace : engine::Key::kEnter);
     ASSERT_FALSE(ownTurn()) << "the keys made no move";
   }
   EXPECT_TRUE(taken);

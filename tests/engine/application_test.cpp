@@ -95,12 +95,12 @@ TEST(ApplicationTest, MinimisingStopsDrawingAndRestoringStartsIt) {
                                  [&] { app.applicationWillEnterForeground(); });
   headless.runLayer(engine::Layer::create());
   engine::InputEvent minimised;
-  minimised.type = engine::InputEvent::Type::Minimized;
+  minimised.type = engine::InputEvent::Type::kMinimized;
   headless.platform().queueEvent(minimised);
   headless.step();
   EXPECT_FALSE(director->isAnimating());
   engine::InputEvent restored;
-  restored.type = engine::InputEvent::Type::Restored;
+  restored.type = engine::InputEvent::Type::kRestored;
   headless.platform().queueEvent(restored);
   headless.step();
   EXPECT_TRUE(director->isAnimating());

@@ -65,8 +65,8 @@ TEST(MessageBoxTest, OnTheMainThreadTheBoxBlocksAndRunsNoTimers) {
         std::thread player([&] {
           std::this_thread::sleep_for(50ms);
           engine::InputEvent enter;
-          enter.type = engine::InputEvent::Type::KeyDown;
-          enter.key = engine::Key::Enter;
+          enter.type = engine::InputEvent::Type::kKeyDown;
+          enter.key = engine::Key::kEnter;
           app.platform().queueEvent(enter);
         });
         ticksWhileShown = table.ticks;
@@ -108,7 +108,7 @@ TEST(MessageBoxTest, FromAnotherThreadTheCallerWaitsAndTheMainLoopGoesOn) {
   app.tap(512, 384);
   EXPECT_EQ(table.touches, 0);
 
-  app.pressKey(engine::Key::Escape);
+  app.pressKey(engine::Key::kEscape);
   receiver.join();
   EXPECT_TRUE(returned);
   EXPECT_EQ(engine::visibleMessageBoxCount(), 0u);

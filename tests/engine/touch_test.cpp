@@ -204,9 +204,9 @@ TEST_F(TouchTest, KeyboardListenerHearsKeys) {
   auto* listener = engine::EventListenerKeyboard::create();
   listener->onKeyPressed = [&](engine::Key key, engine::Event*) { keys.push_back(key); };
   app.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
-  app.pressKey(engine::Key::Enter);
-  app.pressKey(engine::Key::Escape);
-  EXPECT_EQ(keys, (std::vector<engine::Key>{engine::Key::Enter, engine::Key::Escape}));
+  app.pressKey(engine::Key::kEnter);
+  app.pressKey(engine::Key::kEscape);
+  EXPECT_EQ(keys, (std::vector<engine::Key>{engine::Key::kEnter, engine::Key::kEscape}));
 }
 
 }  // namespace

@@ -68,37 +68,37 @@ std::string stringOf(const rapidjson::Value& object, const char* key) {
 // client writes them in.
 void checkRequest(const std::string& text) {
   protocol::stRequest got;
-  const bool ok = protocol::parseRequest(text, got) == protocol::ParseResult::Ok;
+  const bool ok = protocol::parseRequest(text, got) == protocol::ParseResult::kOk;
 
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
   bool want = text.find('\0') == std::string::npos && !doc.HasParseError() && doc.IsObject() &&
               isString(doc, "opt");
-  protocol::RequestKind kind = protocol::RequestKind::Other;
+  protocol::RequestKind kind = protocol::RequestKind::kOther;
   if (want) {
     const std::string opt = stringOf(doc, "opt");
     if (opt == "query") {
-      kind = protocol::RequestKind::Query;
+      kind = protocol::RequestKind::kQuery;
     } else if (opt == "add") {
-      kind = protocol::RequestKind::Add;
+      kind = protocol::RequestKind::kAdd;
     } else if (opt == "change") {
       want = isString(doc, "type") && isInt(doc, "desk") && isInt(doc, "site");
-      if (want && stringOf(doc, "type") == "ready") kind = protocol::RequestKind::Ready;
-      if (want && stringOf(doc, "type") == "leave") kind = protocol::RequestKind::Leave;
+      if (want && stringOf(doc, "type") == "ready") kind = protocol::RequestKind::kReady;
+      if (want && stringOf(doc, "type") == "leave") kind = protocol::RequestKind::kLeave;
     } else if (opt == "game") {
       want = isInt(doc, "desk") && isInt(doc, "site") && isString(doc, "cards");
-      kind = protocol::RequestKind::Game;
+      kind = protocol::RequestKind::kGame;
     }
   }
   FUZZ_CHECK(ok == want);
   if (!ok) return;
   FUZZ_CHECK(got.kind == kind);
-  if (kind == protocol::RequestKind::Ready || kind == protocol::RequestKind::Leave ||
-      kind == protocol::RequestKind::Game) {
+  if (kind == protocol::RequestKind::kReady || kind == protocol::RequestKind::kLeave ||
+      kind == protocol::RequestKind::kGame) {
     FUZZ_CHECK(got.desk == member(doc, "desk")->GetInt());
     FUZZ_CHECK(got.site == member(doc, "site")->GetInt());
   }
-  if (kind == protocol::RequestKind::Game) {
+  if (kind == protocol::RequestKind::kGame) {
     FUZZ_CHECK(got.cards == stringOf(doc, "cards"));
     // Strict card-list text: codes of one or two digits, each followed by a
     // comma but the last, which may have one too.

@@ -56,10 +56,10 @@ TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
 TEST(BotLevels, EveryLevelPlaysOnlyLegalPlays) {
   std::mt19937_64 rng(11);
   cards::CardList play;
-  for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard}) {
+  for (BotLevel level : {BotLevel::kEasy, BotLevel::kNormal, BotLevel::kHard}) {
     SCOPED_TRACE(botLevelName(level));
     // The search costs most, and its choice is always one of the enumerated plays.
-    const int deals = level == BotLevel::Hard ? 1000 : 2000;
+    const int deals = level == BotLevel::kHard ? 1000 : 2000;
     int follows = 0, leads = 0;
     for (int d = 0; d < deals; ++d) {
       stGame game = stGame::deal(rng);
@@ -119,7 +119,7 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
 
 TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
   stArenaOptions options;
-  options.levels = {BotLevel::Hard, BotLevel::Easy};
+  options.levels = {BotLevel::kHard, BotLevel::kEasy};
   options.deals = 3;
   options.playouts = 6;
   options.seed = 5;
@@ -145,7 +145,7 @@ TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
 // confidence intervals shrink with the number of deals.
 TEST(Arena, SummarisesBothSidesOfEveryDeal) {
   stArenaOptions options;
-  options.levels = {BotLevel::Normal, BotLevel::Easy};
+  options.levels = {BotLevel::kNormal, BotLevel::kEasy};
   options.deals = 100;
   const stArenaResult r = runArena(options);
   EXPECT_EQ(r.games(), 200);

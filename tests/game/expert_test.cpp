@@ -132,7 +132,7 @@ TEST(ExpertBeliefs, NeverRuleOutTheTrueDealAndFavourIt) {
       for (int k = 0; k < 4; ++k) {
         beliefs.sample(rng, 1, drawn);
         CardCounts held{};
-        for (int s = 0; s < kSeats; ++s) {
+        for (int s = 0; s < cards::kSeats; ++s) {
           if (s == g.game.turn) continue;
           int n = 0;
           for (cards::CardCode c = cards::kMinCard; c <= cards::kMaxCard; ++c) {
@@ -220,11 +220,11 @@ TEST(Endgame, AgreesWithEveryLineOfPlayAndGivesUpWhenTooBig) {
     std::shuffle(deck.begin(), deck.end(), rng);
     stGame game;
     auto next = deck.begin();
-    for (int s = 0; s < kSeats; ++s) {
+    for (int s = 0; s < cards::kSeats; ++s) {
       game.left[s] = 1 + int(rng() % 3);
       for (int k = 0; k < game.left[s]; ++k) ++game.hands[s][*next++];
     }
-    game.turn = int(rng() % kSeats);
+    game.turn = int(rng() % cards::kSeats);
     game.sideScore = {int(rng() % 60), int(rng() % 60)};
     const int side = int(rng() % 2);
     long nodes = 1000000;
@@ -242,16 +242,16 @@ TEST(Endgame, AgreesWithEveryLineOfPlayAndGivesUpWhenTooBig) {
 // every duplicate deal is even; a mix is named by its levels.
 TEST(Arena, PlaysOneLevelAgainstAMix) {
   stArenaOptions options;
-  options.levels = {BotLevel::Normal, BotLevel::Easy};
+  options.levels = {BotLevel::kNormal, BotLevel::kEasy};
   options.deals = 20;
   const stArenaResult plain = runArena(options);
-  options.against = {BotLevel::Easy};
+  options.against = {BotLevel::kEasy};
   const stArenaResult mixOfOne = runArena(options);
   for (std::size_t d = 0; d < plain.deals.size(); ++d)
     EXPECT_EQ(plain.deals[d].firstPoints, mixOfOne.deals[d].firstPoints) << d;
-  options.against = {BotLevel::Normal};
+  options.against = {BotLevel::kNormal};
   EXPECT_EQ(runArena(options).margin().mean, 0);
-  options.against = {BotLevel::Normal, BotLevel::Easy};
+  options.against = {BotLevel::kNormal, BotLevel::kEasy};
   const stArenaResult mixed = runArena(options);
   EXPECT_GT(mixed.margin().mean, 0);
   EXPECT_LT(mixed.margin().mean, plain.margin().mean);
@@ -263,7 +263,7 @@ TEST(Arena, PlaysOneLevelAgainstAMix) {
 // same as a match of that many deals.
 TEST(Arena, StopsBeginningDealsWhenTimeIsUp) {
   stArenaOptions options;
-  options.levels = {BotLevel::Normal, BotLevel::Easy};
+  options.levels = {BotLevel::kNormal, BotLevel::kEasy};
   options.deals = 1000000;
   options.jobs = 2;
   options.stopAfterSeconds = 0.3;

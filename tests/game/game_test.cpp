@@ -14,9 +14,9 @@ using namespace game;
 namespace {
 
 // A game at its first turn with the given hands.
-stGame withHands(const std::array<cards::CardList, kSeats>& hands, int turn) {
+stGame withHands(const std::array<cards::CardList, cards::kSeats>& hands, int turn) {
   stGame game;
-  for (int s = 0; s < kSeats; ++s) {
+  for (int s = 0; s < cards::kSeats; ++s) {
     game.hands[s] = countCards(hands[s]);
     game.left[s] = int(hands[s].size());
   }
@@ -38,7 +38,7 @@ TEST(Game, DealsTheShoeInFourHandsAndASeedRepeatsIt) {
   std::mt19937_64 rng(5);
   const stGame game = stGame::deal(rng);
   std::map<cards::CardCode, int> all;
-  for (int s = 0; s < kSeats; ++s) {
+  for (int s = 0; s < cards::kSeats; ++s) {
     EXPECT_EQ(game.left[s], kHandSize);
     EXPECT_EQ(countOf(game.hands[s]), kHandSize);
     for (cards::CardCode c : game.hand(s)) ++all[c];
@@ -47,7 +47,7 @@ TEST(Game, DealsTheShoeInFourHandsAndASeedRepeatsIt) {
   for (auto [code, n] : all) EXPECT_EQ(n, kDecks) << code;
   EXPECT_TRUE(game.leading());
   EXPECT_GE(game.turn, 0);
-  EXPECT_LT(game.turn, kSeats);
+  EXPECT_LT(game.turn, cards::kSeats);
 
   std::mt19937_64 same(5), other(6);
   const stGame again = stGame::deal(same);

@@ -16,27 +16,28 @@ TEST(ParseRequest, ReadsTheClientsRequests) {
     int desk, site;
     std::string cards;
   } cases[] = {
-      {R"({"opt":"query"})", protocol::RequestKind::Query, -1, -1, ""},
-      {R"({"opt":"add"})", protocol::RequestKind::Add, -1, -1, ""},
-      {R"({"opt":"change","type":"ready","desk":5,"site":2})", protocol::RequestKind::Ready, 5, 2,
+      {R"({"opt":"query"})", protocol::RequestKind::kQuery, -1, -1, ""},
+      {R"({"opt":"add"})", protocol::RequestKind::kAdd, -1, -1, ""},
+      {R"({"opt":"change","type":"ready","desk":5,"site":2})", protocol::RequestKind::kReady, 5, 2,
        ""},
-      {R"({"opt":"change","type":"leave","desk":12,"site":0})", protocol::RequestKind::Leave, 12, 0,
-       ""},
-      {R"({"opt":"game","desk":5,"site":2,"cards":""})", protocol::RequestKind::Game, 5, 2, ""},
-      {R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})", protocol::RequestKind::Game, 5, 2,
+      {R"({"opt":"change","type":"leave","desk":12,"site":0})", protocol::RequestKind::kLeave, 12,
+       0, ""},
+      {R"({"opt":"game","desk":5,"site":2,"cards":""})", protocol::RequestKind::kGame, 5, 2, ""},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"12,13,"})", protocol::RequestKind::kGame, 5, 2,
        "12,13,"},
-      {R"({"opt":"game","desk":5,"site":2,"cards":"41"})", protocol::RequestKind::Game, 5, 2, "41"},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"41"})", protocol::RequestKind::kGame, 5, 2,
+       "41"},
       {R"( { "site":1, "opt":"game", "cards":"7,", "desk":3, "extra":[1,{}] } )",
-       protocol::RequestKind::Game, 3, 1, "7,"},
-      {R"({"opt":"change","type":"dance","desk":1,"site":0})", protocol::RequestKind::Other, 1, 0,
+       protocol::RequestKind::kGame, 3, 1, "7,"},
+      {R"({"opt":"change","type":"dance","desk":1,"site":0})", protocol::RequestKind::kOther, 1, 0,
        ""},
-      {R"({"opt":"hello"})", protocol::RequestKind::Other, -1, -1, ""},
-      {R"({"opt":"Query"})", protocol::RequestKind::Other, -1, -1, ""},
+      {R"({"opt":"hello"})", protocol::RequestKind::kOther, -1, -1, ""},
+      {R"({"opt":"Query"})", protocol::RequestKind::kOther, -1, -1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     protocol::stRequest r;
-    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::Ok);
+    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::kOk);
     EXPECT_EQ(r.kind, c.kind);
     EXPECT_EQ(r.desk, c.desk);
     EXPECT_EQ(r.site, c.site);
@@ -70,7 +71,7 @@ TEST(ParseRequest, RefusesMalformedTexts) {
   for (const auto& text : cases) {
     SCOPED_TRACE(text.substr(0, 60));
     protocol::stRequest r;
-    EXPECT_EQ(protocol::parseRequest(text, r), protocol::ParseResult::Malformed);
+    EXPECT_EQ(protocol::parseRequest(text, r), protocol::ParseResult::kMalformed);
   }
 }
 
@@ -78,8 +79,8 @@ TEST(ParseRequest, SurvivesDeepNestingInsideAValidObject) {
   const std::string deep =
       R"({"opt":"query","x":)" + std::string(60000, '[') + std::string(60000, ']') + "}";
   protocol::stRequest r;
-  EXPECT_EQ(protocol::parseRequest(deep, r), protocol::ParseResult::Ok);
-  EXPECT_EQ(r.kind, protocol::RequestKind::Query);
+  EXPECT_EQ(protocol::parseRequest(deep, r), protocol::ParseResult::kOk);
+  EXPECT_EQ(r.kind, protocol::RequestKind::kQuery);
 }
 
 TEST(CardListText, OnlyPlainCodeListsAreAccepted) {
@@ -169,7 +170,7 @@ TEST(ParseRequest, ReadsAJoinsTokenOnlyAsAShortString) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     protocol::stRequest r;
-    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::Ok);
+    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::kOk);
     EXPECT_EQ(r.token, c.token);
   }
 }

@@ -86,9 +86,9 @@ TEST_F(DeskAssistTest, TheHintStepsThroughTheLegalPlaysAndEnterPlaysIt) {
   readyAndDeal(hand);
   settle();
   EXPECT_FALSE(assist->hintButton()->isVisible()) << "offered only with the play button";
-  app.pressKey(Key::H);
+  app.pressKey(Key::kH);
   EXPECT_TRUE(raised().empty());
-  app.pressKey(Key::Enter);
+  app.pressKey(Key::kEnter);
   EXPECT_TRUE(nothingSent());
 
   serve(gameMessage(1, "26", 2, "10,"));
@@ -104,28 +104,28 @@ TEST_F(DeskAssistTest, TheHintStepsThroughTheLegalPlaysAndEnterPlaysIt) {
   for (std::size_t n = 0; n <= plays.size(); ++n) {
     SCOPED_TRACE(n);
     if (n % 2 == 0) {
-      app.pressKey(Key::H);
+      app.pressKey(Key::kH);
     } else {
       press(assist->hintButton());
     }
     EXPECT_EQ(raised(), plays[n % plays.size()]);
   }
   // Escape lowers them all, and the selection by touch is as before.
-  app.pressKey(Key::Escape);
+  app.pressKey(Key::kEscape);
   EXPECT_TRUE(raised().empty());
   for (const cards::CardSprite* card : table->handCards) EXPECT_EQ(card->getPositionY(), 45);
 
-  app.pressKey(Key::H);
-  app.pressKey(Key::H);
+  app.pressKey(Key::kH);
+  app.pressKey(Key::kH);
   const cards::CardList chosen = plays[1];
-  app.pressKey(Key::Enter);
+  app.pressKey(Key::kEnter);
   EXPECT_EQ(sent(), protocol::playRequest(5, 2, chosen));
   EXPECT_FALSE(table->putButton->isVisible());
   EXPECT_EQ(table->handCards.size(), handCodes.size() - chosen.size());
   settle();
   EXPECT_FALSE(assist->hintButton()->isVisible());
-  app.pressKey(Key::Enter);
-  app.pressKey(Key::Space);
+  app.pressKey(Key::kEnter);
+  app.pressKey(Key::kSpace);
   EXPECT_TRUE(nothingSent());
 }
 
@@ -134,14 +134,14 @@ TEST_F(DeskAssistTest, WithNoLegalPlayTheHintSaysSoAndSpacePasses) {
   // The special card alone: nothing follows it.
   serve(gameMessage(1, "26", 2, "19,"));
   settle();
-  app.pressKey(Key::H);
+  app.pressKey(Key::kH);
   EXPECT_TRUE(assist->noPlayLabel()->isVisible());
   EXPECT_EQ(assist->noPlayLabel()->getString(), scenes::kNoLegalPlay);
   EXPECT_TRUE(raised().empty());
   EXPECT_TRUE(nothingSent()) << "the pass is left to the player";
   EXPECT_TRUE(app.boxes().empty());
 
-  app.pressKey(Key::Space);
+  app.pressKey(Key::kSpace);
   EXPECT_EQ(sent(), protocol::passRequest(5, 2));
   settle();
   EXPECT_FALSE(assist->noPlayLabel()->isVisible());
@@ -151,21 +151,21 @@ TEST_F(DeskAssistTest, SpaceIsIgnoredWhenTheLeadMayNotBePassed) {
   readyAndDeal("8,9,12,");
   serve(gameMessage(1, "26", 2, "", 0, 1));
   settle();
-  app.pressKey(Key::Space);
+  app.pressKey(Key::kSpace);
   EXPECT_TRUE(nothingSent());
-  app.pressKey(Key::H);
+  app.pressKey(Key::kH);
   EXPECT_EQ(raised(), cards::legalPlays(cards::CardList{8, 9, 12}, cards::CardList{}).at(0));
-  app.pressKey(Key::Enter);
+  app.pressKey(Key::kEnter);
   EXPECT_EQ(sent(),
             protocol::playRequest(
                 5, 2, cards::legalPlays(cards::CardList{8, 9, 12}, cards::CardList{}).at(0)));
 }
 
 TEST_F(DeskAssistTest, RGetsReadyOnlyWhenReadyIsOffered) {
-  app.pressKey(Key::R);
+  app.pressKey(Key::kR);
   EXPECT_EQ(sent(), protocol::readyRequest(5, 2));
   EXPECT_FALSE(table->readyButton->isVisible());
-  app.pressKey(Key::R);
+  app.pressKey(Key::kR);
   EXPECT_TRUE(nothingSent());
 }
 
@@ -176,10 +176,10 @@ TEST_F(DeskAssistTest, TheRulesOpenOnF1AndTheButtonAndCloseOnAnyKeyOrClick) {
   ASSERT_NE(assist->rulesOverlay(), nullptr);
   EXPECT_FALSE(assist->rulesShown());
 
-  app.pressKey(Key::F1);
+  app.pressKey(Key::kF1);
   ASSERT_TRUE(assist->rulesShown());
   // The key that closes the rules does nothing else.
-  app.pressKey(Key::Space);
+  app.pressKey(Key::kSpace);
   EXPECT_FALSE(assist->rulesShown());
   EXPECT_TRUE(nothingSent());
 
@@ -191,8 +191,8 @@ TEST_F(DeskAssistTest, TheRulesOpenOnF1AndTheButtonAndCloseOnAnyKeyOrClick) {
   EXPECT_TRUE(nothingSent());
   EXPECT_TRUE(table->noputButton->isVisible());
 
-  app.pressKey(Key::F1);
-  app.pressKey(Key::Other);
+  app.pressKey(Key::kF1);
+  app.pressKey(Key::kOther);
   EXPECT_FALSE(assist->rulesShown());
 }
 

@@ -71,7 +71,7 @@ TEST_F(DeskComfortTest, TheCountsFollowTheDealAndEveryPlay) {
 
 TEST_F(DeskComfortTest, TheKeyAndTheButtonShowAndHideItAndTheChoiceIsKept) {
   auto* config = engine::Configuration::getInstance();
-  app.pressKey(Key::T);
+  app.pressKey(Key::kT);
   EXPECT_FALSE(assist->trackerShown());
   EXPECT_EQ(config->getValue(scenes::kTrackerKey).asString(), "0");
   press(assist->trackerButton());
@@ -79,7 +79,7 @@ TEST_F(DeskComfortTest, TheKeyAndTheButtonShowAndHideItAndTheChoiceIsKept) {
   EXPECT_EQ(config->getValue(scenes::kTrackerKey).asString(), "1");
 
   // A table opened with the setting off starts without it.
-  app.pressKey(Key::T);
+  app.pressKey(Key::kT);
   openTable(6, 0);
   auto* next = engine::findNodes<scenes::CDeskAssist>(table).at(0);
   EXPECT_FALSE(next->trackerShown());
@@ -89,10 +89,10 @@ TEST_F(DeskComfortTest, TheLastRoundShowsTheRoundBeforeAndAClickClosesIt) {
   serve(changeMessage({"east", "north", "me", "west"}, {1, 1, 0, 1}));
   readyAndDeal("8,9,12,13,40,");
   scenes::CLastRoundPanel* panel = assist->lastRoundPanel();
-  app.pressKey(Key::L);
+  app.pressKey(Key::kL);
   ASSERT_TRUE(panel->isOpen());
   EXPECT_NE(panel->text().find(scenes::kNoLastRound), std::string::npos);
-  app.pressKey(Key::L);
+  app.pressKey(Key::kL);
   EXPECT_FALSE(panel->isOpen());
 
   serve({gameMessage(-1, "", 3, "", 0, 1), gameMessage(3, "26", 0, "16,17,", 10),
@@ -120,7 +120,7 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   const std::string dealt = "53,19,0,4,48,8,9,10,11,16,12,52,5,";
   readyAndDeal(dealt);
   const std::vector<int> byCode = handCodes();
-  app.pressKey(Key::S);
+  app.pressKey(Key::kS);
   EXPECT_EQ(engine::Configuration::getInstance()->getValue(scenes::kHandOrderKey).asString(),
             scenes::kByStrengthText);
   const cards::CardList expected =
@@ -157,13 +157,13 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   EXPECT_EQ(table->handCards.size(), 12u);
 
   // Back to the order by code: the same cards, ascending.
-  app.pressKey(Key::S);
+  app.pressKey(Key::kS);
   std::vector<int> now = handCodes();
   EXPECT_TRUE(std::is_sorted(now.begin(), now.end()));
   EXPECT_EQ(now.size(), 12u);
 
   // The next deal comes in the remembered order.
-  app.pressKey(Key::S);
+  app.pressKey(Key::kS);
   serve(startMessage("8,9,10,11,0,"));
   const std::vector<int> dealtNext = handCodes();
   EXPECT_EQ(dealtNext.size(), 17u);

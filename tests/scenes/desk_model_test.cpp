@@ -197,7 +197,7 @@ TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
   EXPECT_EQ(model.seat(1).played, (cards::CardList{16}));
   EXPECT_TRUE(model.seat(1).out);
   serve(game(3, "5", 0, "", 1));
-  for (int s = 0; s < scenes::kSeatCount; ++s) EXPECT_TRUE(model.seat(s).played.empty()) << s;
+  for (int s = 0; s < cards::kSeats; ++s) EXPECT_TRUE(model.seat(s).played.empty()) << s;
   EXPECT_NE(model.seat(1).playSerial, seat1Serial);
   EXPECT_FALSE(model.seat(3).passed);
   EXPECT_TRUE(model.mustLead());

@@ -75,7 +75,7 @@ TEST_F(DeskTakeoverTest, TheComputerPlaysEachTurnAfterItsDelayWithinTheRules) {
   ASSERT_NE(assist, nullptr);
   EXPECT_TRUE(assist->takeoverButton()->isVisible());
   EXPECT_FALSE(assist->takeoverMarker()->isVisible());
-  app.pressKey(Key::A);
+  app.pressKey(Key::kA);
   EXPECT_TRUE(table->model().takeover());
   EXPECT_TRUE(assist->takeoverMarker()->isVisible());
 
@@ -118,9 +118,9 @@ TEST_F(DeskTakeoverTest, AnyActionOfThePlayersTakesTheTurnsBack) {
          const cards::CardSprite* card = table->handCards.front();
          app.tap(card->getPositionX() - 40, card->getPositionY());
        }},
-      {"hint", [this] { app.pressKey(Key::H); }},
-      {"lowering", [this] { app.pressKey(Key::Escape); }},
-      {"A again", [this] { app.pressKey(Key::A); }},
+      {"hint", [this] { app.pressKey(Key::kH); }},
+      {"lowering", [this] { app.pressKey(Key::kEscape); }},
+      {"A again", [this] { app.pressKey(Key::kA); }},
       {"the button", [this] { press(assist->takeoverButton()); }},
   };
   for (const stCase& c : cases) {
@@ -139,9 +139,9 @@ TEST_F(DeskTakeoverTest, AnyActionOfThePlayersTakesTheTurnsBack) {
 
 TEST_F(DeskTakeoverTest, PlayAndPassTakeTheTurnsBackAndAreThePlayersOwn) {
   openInGame();
-  app.pressKey(Key::A);
+  app.pressKey(Key::kA);
   serve({gameMessage(-1, "", 3, "", 0, 1), gameMessage(3, "26", 0, "49,")});
-  app.pressKey(Key::Space);
+  app.pressKey(Key::kSpace);
   EXPECT_EQ(sent(), protocol::passRequest(5, 0));
   EXPECT_FALSE(table->model().takeover());
   serve(gameMessage(0, "10", 1, ""));
@@ -153,7 +153,7 @@ TEST_F(DeskTakeoverTest, WithoutTheHelpersThereIsNoTakeover) {
   engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("0"));
   openInGame();
   EXPECT_EQ(assist, nullptr);
-  app.pressKey(Key::A);
+  app.pressKey(Key::kA);
   EXPECT_FALSE(table->model().takeover());
   serve(gameMessage(-1, "", 0, "", 0, 1));
   app.advance(3.0);

@@ -47,7 +47,7 @@ class DeskWindowTest : public DeskTest, public testing::WithParamInterface<stFra
   }
   // A click at window pixels, as the window reports one.
   void clickWindow(const engine::Vec2& at) {
-    for (auto type : {engine::InputEvent::Type::MouseDown, engine::InputEvent::Type::MouseUp}) {
+    for (auto type : {engine::InputEvent::Type::kMouseDown, engine::InputEvent::Type::kMouseUp}) {
       engine::InputEvent event;
       event.type = type;
       event.x = at.x;

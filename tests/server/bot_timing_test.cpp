@@ -125,7 +125,7 @@ TEST(BotTiming, APassTakesTheSameTimeWhateverTheSeatHolds) {
   });
   stTableOptions options;
   options.botDelay = 60ms;
-  options.botLevel = BotLevel::Hard;
+  options.botLevel = BotLevel::kHard;
   options.decider = &worker;
   for (int desk = 0; desk < kTables; ++desk) {
     auto t = std::make_unique<stTimedTable>();
@@ -136,7 +136,7 @@ TEST(BotTiming, APassTakesTheSameTimeWhateverTheSeatHolds) {
   for (auto& t : tables)
     for (int i = 0; i < 4; ++i)
       t->table->seatBot("bot" + std::to_string(i), Clock::now(),
-                        i % 2 ? BotLevel::Easy : BotLevel::Hard);
+                        i % 2 ? BotLevel::kEasy : BotLevel::kHard);
   std::vector<std::thread> loops;
   for (auto& t : tables) loops.emplace_back([&t] { t->run(kPasses); });
   for (auto& l : loops) l.join();

@@ -24,7 +24,7 @@ class LobbyRejoinTest : public ::testing::Test {
     options.bots = bots;
     options.seed = 11;
     options.table.handOverSeats = true;
-    options.table.botLevel = BotLevel::Normal;
+    options.table.botLevel = BotLevel::kNormal;
     lobby = std::make_unique<CLobby>(options, out);
   }
   void say(int c, const std::string& text, TimePoint now = t0) {

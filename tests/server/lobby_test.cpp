@@ -31,7 +31,7 @@ class LobbyTest : public ::testing::Test {
     options.bots = bots;
     options.seed = 11;
     options.table.botDelay = 0s;
-    options.table.botLevel = BotLevel::Normal;
+    options.table.botLevel = BotLevel::kNormal;
     lobby = std::make_unique<CLobby>(options, out);
   }
   void say(int c, const std::string& text) { ASSERT_TRUE(lobby->receive(c, text, t0)) << text; }
@@ -345,7 +345,7 @@ TEST(LobbyChaos, SurvivesRandomRequestsFromManyClients) {
   options.table.turnTimeout = 2s;
   options.table.readyTimeout = 20s;
   options.table.botDelay = 100ms;
-  options.table.botLevel = BotLevel::Normal;
+  options.table.botLevel = BotLevel::kNormal;
   std::mt19937 rng(99);
   // Without and with computer players; then with seats handed over and
   // kept, and joins that carry any token seen.

@@ -22,20 +22,20 @@ OptionsResult parse(std::vector<const char*> args, stServerOptions& o, std::stri
 TEST(ServerOptions, DefaultsAndValues) {
   stServerOptions o;
   std::string msg;
-  ASSERT_EQ(parse({}, o, msg), OptionsResult::Run);
+  ASSERT_EQ(parse({}, o, msg), OptionsResult::kRun);
   EXPECT_EQ(o.host, "127.0.0.1");
   EXPECT_EQ(o.port, 9999);
   EXPECT_FALSE(o.bots);
   EXPECT_FALSE(o.seed);
   EXPECT_EQ(o.turnTimeout, 35);
-  EXPECT_EQ(o.botLevel, BotLevel::Hard);
+  EXPECT_EQ(o.botLevel, BotLevel::kHard);
   EXPECT_EQ(o.botPlayouts, kDefaultPlayouts);
 
   ASSERT_EQ(parse({"--bots", "--port", "0", "--seed=42", "--turn-timeout", "1.5", "--host", "::1",
                    "--ready-timeout=9", "--bot-delay", "0", "--quiet", "--bot-level", "easy",
                    "--bot-playouts=50"},
                   o, msg),
-            OptionsResult::Run)
+            OptionsResult::kRun)
       << msg;
   EXPECT_TRUE(o.bots);
   EXPECT_EQ(o.port, 0);
@@ -45,10 +45,10 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_EQ(o.botDelay, 0);
   EXPECT_EQ(o.host, "::1");
   EXPECT_TRUE(o.quiet);
-  EXPECT_EQ(o.botLevel, BotLevel::Easy);
+  EXPECT_EQ(o.botLevel, BotLevel::kEasy);
   EXPECT_EQ(o.botPlayouts, 50);
-  ASSERT_EQ(parse({"--bot-level", "expert"}, o, msg), OptionsResult::Run) << msg;
-  EXPECT_EQ(o.botLevel, BotLevel::Expert);
+  ASSERT_EQ(parse({"--bot-level", "expert"}, o, msg), OptionsResult::kRun) << msg;
+  EXPECT_EQ(o.botLevel, BotLevel::kExpert);
 }
 
 TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
@@ -69,7 +69,7 @@ TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     stServerOptions o;
     std::string msg;
-    ASSERT_EQ(parse(c.args, o, msg), OptionsResult::Run) << msg;
+    ASSERT_EQ(parse(c.args, o, msg), OptionsResult::kRun) << msg;
     EXPECT_EQ(effectiveReadyTimeout(o), c.expected);
   }
   EXPECT_NE(serverUsage("quartet-server").find("off with --bots"), std::string::npos);
@@ -78,7 +78,7 @@ TEST(ServerOptions, TheReadyTimeoutIsOffWithBotsUnlessAsked) {
 TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   stServerOptions o;
   std::string msg;
-  ASSERT_EQ(parse({}, o, msg), OptionsResult::Run);
+  ASSERT_EQ(parse({}, o, msg), OptionsResult::kRun);
   EXPECT_EQ(o.firstFrameTimeout, 10);
   EXPECT_EQ(o.frameTimeout, 10);
   EXPECT_EQ(o.idleTimeout, 60);
@@ -89,7 +89,7 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.maxBotTables, 1024u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 4u);
   EXPECT_EQ(o.missedTurns, 2);
-  EXPECT_EQ(o.onDrop, OnDrop::Bot);
+  EXPECT_EQ(o.onDrop, OnDrop::kBot);
   EXPECT_EQ(o.rejoinGrace, 120);
   EXPECT_EQ(o.rejoinWait, 60);
   ASSERT_EQ(parse({"--first-frame-timeout",
@@ -115,7 +115,7 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
                    "--rejoin-wait",
                    "5"},
                   o, msg),
-            OptionsResult::Run)
+            OptionsResult::kRun)
       << msg;
   EXPECT_EQ(o.firstFrameTimeout, 0.5);
   EXPECT_EQ(o.frameTimeout, 2);
@@ -127,7 +127,7 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   EXPECT_EQ(o.maxBotTables, 7u);
   EXPECT_EQ(o.maxBotTablesPerAddress, 3u);
   EXPECT_EQ(o.missedTurns, 0);
-  EXPECT_EQ(o.onDrop, OnDrop::Run);
+  EXPECT_EQ(o.onDrop, OnDrop::kRun);
   EXPECT_EQ(o.rejoinGrace, 30);
   EXPECT_EQ(o.rejoinWait, 5);
 
@@ -148,7 +148,7 @@ TEST(ServerOptions, LimitsOnWhatOneClientMayCost) {
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c[0]);
-    EXPECT_EQ(parse(c, o, msg), OptionsResult::Error);
+    EXPECT_EQ(parse(c, o, msg), OptionsResult::kError);
     EXPECT_NE(msg.find(c[0]), std::string::npos) << msg;
   }
   const std::string usage = serverUsage("quartet-server");
@@ -182,12 +182,12 @@ TEST(ServerOptions, RefusesBadInput) {
     SCOPED_TRACE(c[0]);
     stServerOptions o;
     std::string msg;
-    EXPECT_EQ(parse(c, o, msg), OptionsResult::Error);
+    EXPECT_EQ(parse(c, o, msg), OptionsResult::kError);
     EXPECT_FALSE(msg.empty());
   }
   stServerOptions o;
   std::string msg;
-  EXPECT_EQ(parse({"--port", "1", "--help"}, o, msg), OptionsResult::Help);
+  EXPECT_EQ(parse({"--port", "1", "--help"}, o, msg), OptionsResult::kHelp);
   EXPECT_NE(serverUsage("quartet-server").find("--turn-timeout"), std::string::npos);
 }
 
@@ -195,7 +195,7 @@ TEST(ServerOptions, MetricsAddressAndDrainTimeOut) {
   {
     stServerOptions o;
     std::string msg;
-    ASSERT_EQ(parse({}, o, msg), OptionsResult::Run);
+    ASSERT_EQ(parse({}, o, msg), OptionsResult::kRun);
     EXPECT_FALSE(o.metricsPort);
     EXPECT_EQ(o.drainTimeout, 600);
   }
@@ -210,7 +210,7 @@ TEST(ServerOptions, MetricsAddressAndDrainTimeOut) {
     SCOPED_TRACE(c.text);
     stServerOptions o;
     std::string msg;
-    ASSERT_EQ(parse({"--metrics", c.text, "--drain-timeout", "30"}, o, msg), OptionsResult::Run)
+    ASSERT_EQ(parse({"--metrics", c.text, "--drain-timeout", "30"}, o, msg), OptionsResult::kRun)
         << msg;
     EXPECT_EQ(o.metricsHost, c.host);
     EXPECT_EQ(o.metricsPort, c.port);
@@ -220,11 +220,11 @@ TEST(ServerOptions, MetricsAddressAndDrainTimeOut) {
     SCOPED_TRACE(bad);
     stServerOptions o;
     std::string msg;
-    EXPECT_EQ(parse({"--metrics", bad}, o, msg), OptionsResult::Error);
+    EXPECT_EQ(parse({"--metrics", bad}, o, msg), OptionsResult::kError);
   }
   stServerOptions o;
   std::string msg;
-  EXPECT_EQ(parse({"--drain-timeout", "0"}, o, msg), OptionsResult::Error);
+  EXPECT_EQ(parse({"--drain-timeout", "0"}, o, msg), OptionsResult::kError);
 }
 
 // The help text, and the manual page made from it, take each default from

@@ -89,7 +89,7 @@ class ServerNetTest : public ::testing::Test {
 // The texts of the base protocol, from a server that keeps no seats (and so
 // hands out no tokens).
 TEST_F(ServerNetTest, AnswersWithTheExactTexts) {
-  options.onDrop = server::OnDrop::Run;
+  options.onDrop = server::OnDrop::kRun;
   start();
   auto a = client();
   a->send(R"({"opt":"query"})");
@@ -147,7 +147,7 @@ TEST_F(ServerNetTest, PlaysAWholeGameAgainstBotsRepeatably) {
 }
 
 TEST_F(ServerNetTest, APlayerWhoDisconnectsEndsTheGameWithRun) {
-  options.onDrop = server::OnDrop::Run;
+  options.onDrop = server::OnDrop::kRun;
   start();
   std::vector<std::unique_ptr<CTestClient>> players;
   for (int i = 0; i < 4; ++i) {
@@ -177,7 +177,7 @@ TEST_F(ServerNetTest, BadClientsAreDroppedAloneWhileOthersPlayOn) {
   options.bots = true;
   // A dropped player's game ends with it, rather than go on for its return
   // and hold one of the address's tables with computer players.
-  options.onDrop = server::OnDrop::Run;
+  options.onDrop = server::OnDrop::kRun;
   options.turnTimeout = 0.01;
   start();
   auto good = client();

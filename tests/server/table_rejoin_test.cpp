@@ -59,7 +59,7 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     const int leader = table->turn();
     const cards::CardCode led = table->hand(leader).front();
     ASSERT_EQ(table->play(leader, cards::formatCardList(cards::CardList{led}), t0),
-              PlayResult::Accepted);
+              PlayResult::kAccepted);
     const int d = table->turn();
     const cards::CardList held = table->hand(d);
     const std::string token = table->seat(d).token;
@@ -76,11 +76,11 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     }
     ASSERT_EQ(decider.jobs.size(), 1u);
     const stBotJob job = decider.jobs[0];
-    const cards::CardList choice = game::choosePlay(BotLevel::Normal, job.view);
+    const cards::CardList choice = game::choosePlay(BotLevel::kNormal, job.view);
     if (answeredFirst) table->botDecisionReady(job.ticket, choice);
     sink.clear();
 
-    ASSERT_EQ(table->rejoin(d, 20, t0 + 2s), RejoinResult::Rejoined);
+    ASSERT_EQ(table->rejoin(d, 20, t0 + 2s), RejoinResult::kRejoined);
     if (!answeredFirst) table->botDecisionReady(job.ticket, choice);
     protocol::stResumeView view;
     view.hand = held;
@@ -110,7 +110,7 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     EXPECT_EQ(table->nextDeadline(), t0 + 2s + 35s);
     EXPECT_FALSE(table->seat(d).bot);
     EXPECT_FALSE(table->keepsSeats());
-    EXPECT_EQ(table->humanPlay(d, "", t0 + 36s), PlayResult::Accepted);
+    EXPECT_EQ(table->humanPlay(d, "", t0 + 36s), PlayResult::kAccepted);
     EXPECT_EQ(table->hand(d), held);
     EXPECT_NE(table->turn(), d);
   }
@@ -123,7 +123,7 @@ TEST_F(KeptSeatTest, AResumeTellsTheCountdownLeftOfAnotherSeatsTurn) {
   const int d = (leader + 1) % 4;
   table->drop(d, t0);
   sink.clear();
-  ASSERT_EQ(table->rejoin(d, 20, t0 + 12s + 400ms), RejoinResult::Rejoined);
+  ASSERT_EQ(table->rejoin(d, 20, t0 + 12s + 400ms), RejoinResult::kRejoined);
   const stSeen resume = readMessage(sink.to(20).back());
   ASSERT_EQ(resume.opt, "resume");
   EXPECT_EQ(resume.str("clock"), "18");
@@ -139,17 +139,17 @@ TEST_F(KeptSeatTest, AResumeTellsTheCountdownLeftOfAnotherSeatsTurn) {
 TEST_F(KeptSeatTest, ASeatIsKeptForItsGraceAndItsGameOnly) {
   options.rejoinGrace = 60s;
   start();
-  EXPECT_EQ(table->rejoin(0, 20, t0), RejoinResult::SeatInUse);
+  EXPECT_EQ(table->rejoin(0, 20, t0), RejoinResult::kSeatInUse);
   EXPECT_TRUE(sink.sent.empty());
   EXPECT_EQ(table->seat(0).connection, 10);
 
   table->drop(1, t0);
   EXPECT_LE(*table->nextDeadline(), t0 + 60s);
-  EXPECT_EQ(table->rejoin(1, 20, t0 + 60s), RejoinResult::No);
+  EXPECT_EQ(table->rejoin(1, 20, t0 + 60s), RejoinResult::kNo);
   table->advance(t0 + 60s);
   EXPECT_FALSE(table->keepsSeats());
   EXPECT_TRUE(table->seat(1).bot);
-  EXPECT_EQ(table->rejoin(1, 20, t0 + 60s), RejoinResult::No);
+  EXPECT_EQ(table->rejoin(1, 20, t0 + 60s), RejoinResult::kNo);
 
   table->drop(2, t0 + 60s);
   ASSERT_TRUE(table->keepsSeats());
@@ -157,11 +157,11 @@ TEST_F(KeptSeatTest, ASeatIsKeptForItsGraceAndItsGameOnly) {
   TimePoint now = t0 + 60s;
   while (table->playing() && now < t0 + 24h) {
     for (const stBotJob& job : decider.jobs)
-      table->botDecisionReady(job.ticket, game::choosePlay(BotLevel::Normal, job.view));
+      table->botDecisionReady(job.ticket, game::choosePlay(BotLevel::kNormal, job.view));
     decider.jobs.clear();
     table->advance(now += 1s);
   }
   EXPECT_FALSE(table->seat(2).occupied);
-  EXPECT_EQ(table->rejoin(2, 20, now), RejoinResult::No);
+  EXPECT_EQ(table->rejoin(2, 20, now), RejoinResult::kNo);
   EXPECT_EQ(table->seatOfToken(table->seat(0).token), 0);
 }

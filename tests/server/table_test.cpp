@@ -125,7 +125,7 @@ TEST_F(TableTest, RefusesWhatTheRulesDoNotAllowWithoutEffect) {
     SCOPED_TRACE(c.name);
     sink.clear();
     const auto before = hand(c.site % 4);
-    EXPECT_EQ(table->play(c.site, c.cards, t0), PlayResult::Refused);
+    EXPECT_EQ(table->play(c.site, c.cards, t0), PlayResult::kRefused);
     EXPECT_EQ(turn(), t);
     EXPECT_EQ(hand(c.site % 4), before);
     if (c.site < 4) {
@@ -144,10 +144,11 @@ TEST_F(TableTest, RefusesAPlayThatDoesNotFollow) {
   const cards::CardCode high = strongestSingle(hand(t));
   const cards::CardCode low = weakestSingle(hand(next));
   ASSERT_LT(cards::cardStrength(low), cards::cardStrength(high));
-  ASSERT_EQ(table->play(t, cards::formatCardList(cards::CardList{high}), t0), PlayResult::Accepted);
+  ASSERT_EQ(table->play(t, cards::formatCardList(cards::CardList{high}), t0),
+            PlayResult::kAccepted);
   sink.clear();
   EXPECT_EQ(table->play(next, cards::formatCardList(cards::CardList{low}), t0),
-            PlayResult::Refused);
+            PlayResult::kRefused);
   EXPECT_EQ(turn(), next);
   ASSERT_EQ(sink.sent.size(), 1u);
   EXPECT_EQ(sink.sent[0].text,
@@ -159,7 +160,7 @@ TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
   const int t = turn();
   const cards::CardCode card = hand(t).front();
   // The automatic lead comes without a trailing comma; the relay is canonical.
-  ASSERT_EQ(table->play(t, std::to_string(card), t0), PlayResult::Accepted);
+  ASSERT_EQ(table->play(t, std::to_string(card), t0), PlayResult::kAccepted);
   const int points = game::cardPoints({card});
   const std::string relay =
       protocol::formatGame(t, 26, (t + 1) % 4, std::to_string(card) + ",", points, false);
@@ -169,7 +170,7 @@ TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
   for (int k = 1; k <= 3; ++k) {
     sink.clear();
     const int s = (t + k) % 4;
-    ASSERT_EQ(table->play(s, "", t0), PlayResult::Accepted);
+    ASSERT_EQ(table->play(s, "", t0), PlayResult::kAccepted);
     std::vector<std::string> want;
     if (k == 3) {
       const int p0 = t % 2 == 0 ? points : 0, p1 = t % 2 == 1 ? points : 0;
@@ -306,7 +307,7 @@ TEST(TableGames, BotGamesRunFromDealToOver) {
     CRecordingSink sink;
     stTableOptions options;
     options.botDelay = 0s;
-    options.botLevel = BotLevel::Normal;
+    options.botLevel = BotLevel::kNormal;
     CTable table(1, options, seed, sink);
     for (int i = 0; i < 4; ++i) table.seatBot("bot" + std::to_string(i), t0);
     table.advance(t0);
@@ -317,7 +318,8 @@ TEST(TableGames, BotGamesRunFromDealToOver) {
 
 // Each seat at its own level, the searching ones seeing the table as it stands.
 TEST(TableGames, SeatsOfEveryLevelPlayTogether) {
-  const BotLevel levels[] = {BotLevel::Expert, BotLevel::Hard, BotLevel::Normal, BotLevel::Easy};
+  const BotLevel levels[] = {BotLevel::kExpert, BotLevel::kHard, BotLevel::kNormal,
+                             BotLevel::kEasy};
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     CRecordingSink sink;
@@ -340,7 +342,7 @@ TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
   CRecordingSink sink;
   stTableOptions options;
   options.botDelay = 1s;
-  options.botLevel = BotLevel::Expert;
+  options.botLevel = BotLevel::kExpert;
   options.decider = &decider;
   CTable table(1, options, 3, sink);
   for (int i = 0; i < 4; ++i) table.seatBot("bot" + std::to_string(i), t0);
@@ -348,13 +350,13 @@ TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
   ASSERT_EQ(decider.jobs.size(), 1u);
   const stBotJob first = decider.jobs[0];
   const int seat = table.turn();
-  EXPECT_EQ(first.level, BotLevel::Expert);
+  EXPECT_EQ(first.level, BotLevel::kExpert);
   EXPECT_EQ(first.view.site, seat);
   EXPECT_EQ(first.view.hand, table.hand(seat));
   EXPECT_TRUE(first.view.history.empty());
 
   // An answer at once is played at the delay, not before.
-  const cards::CardList play = game::choosePlay(BotLevel::Normal, first.view);
+  const cards::CardList play = game::choosePlay(BotLevel::kNormal, first.view);
   table.botDecisionReady(first.ticket, play);
   table.advance(t0 + 999ms);
   EXPECT_EQ(table.turn(), seat);
@@ -370,7 +372,7 @@ TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
   EXPECT_EQ(second.view.history[0].cards, play);
 
   // Unanswered, or answered for an earlier turn, it waits past its delay.
-  const cards::CardList next = game::choosePlay(BotLevel::Normal, second.view);
+  const cards::CardList next = game::choosePlay(BotLevel::kNormal, second.view);
   table.advance(t0 + 5s);
   table.botDecisionReady(first.ticket, next);
   table.advance(t0 + 5s);
@@ -414,12 +416,12 @@ TEST_F(TableTest, ASeatThatMissedATurnHasLessTimeUntilItActs) {
   table->advance(t0 + 30s);  // t's lead is played for it
   TimePoint now = t0 + 30s;
   EXPECT_EQ(table->nextDeadline(), now + 30s) << "the next seat has missed nothing";
-  for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::Accepted);
+  for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::kAccepted);
   ASSERT_EQ(turn(), t);
   EXPECT_EQ(table->nextDeadline(), now + 5s);
   const std::string lowest = cards::formatCardList(cards::CardList{hand(t).front()});
-  ASSERT_EQ(table->humanPlay(t, lowest, now), PlayResult::Accepted);
-  for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::Accepted);
+  ASSERT_EQ(table->humanPlay(t, lowest, now), PlayResult::kAccepted);
+  for (int i = 1; i < 4; ++i) ASSERT_EQ(table->humanPlay(turn(), "", now), PlayResult::kAccepted);
   ASSERT_EQ(turn(), t);
   EXPECT_EQ(table->nextDeadline(), now + 30s) << "acting again gives the whole time back";
 }
@@ -436,7 +438,7 @@ TEST_F(TableTest, ASeatLeftDuringAGameIsHandedToABotForTheRestOfIt) {
   EXPECT_TRUE(sink.to(12).empty());
   // Left, not dropped: nobody may take the seat back.
   EXPECT_FALSE(table->keepsSeats());
-  EXPECT_EQ(table->rejoin(2, 20, t0), RejoinResult::No);
+  EXPECT_EQ(table->rejoin(2, 20, t0), RejoinResult::kNo);
   for (int c : {10, 11, 13}) {
     for (const std::string& text : sink.to(c)) EXPECT_NE(readMessage(text).opt, "run");
     EXPECT_EQ(lastNames(sink, c)[2], "p2(电脑)");

@@ -18,7 +18,7 @@ namespace app {
 
 // The strongest level whose decisions stay far below a frame of waiting for
 // the player: a hard decision takes a few milliseconds (docs/performance.md).
-inline constexpr game::BotLevel kLocalBotLevel = game::BotLevel::Hard;
+inline constexpr game::BotLevel kLocalBotLevel = game::BotLevel::kHard;
 
 struct stLocalServerOptions {
   game::BotLevel botLevel = kLocalBotLevel;

@@ -238,13 +238,13 @@ void HeadlessApp::inject(InputEvent::Type type, float x, float y) {
 }
 
 void HeadlessApp::touchBegan(float x, float y) {
-  inject(InputEvent::Type::MouseDown, x, y);
+  inject(InputEvent::Type::kMouseDown, x, y);
 }
 void HeadlessApp::touchMoved(float x, float y) {
-  inject(InputEvent::Type::MouseMove, x, y);
+  inject(InputEvent::Type::kMouseMove, x, y);
 }
 void HeadlessApp::touchEnded(float x, float y) {
-  inject(InputEvent::Type::MouseUp, x, y);
+  inject(InputEvent::Type::kMouseUp, x, y);
 }
 
 void HeadlessApp::tap(float x, float y) {
@@ -254,7 +254,7 @@ void HeadlessApp::tap(float x, float y) {
 
 void HeadlessApp::pressKey(Key key) {
   InputEvent event;
-  event.type = InputEvent::Type::KeyDown;
+  event.type = InputEvent::Type::kKeyDown;
   event.key = key;
   platform_->queueEvent(event);
   step();

@@ -37,25 +37,25 @@ struct TextStyle {
 };
 
 // The keys the scenes act on; every other key arrives as Other.
-enum class Key { Enter, Escape, Space, H, R, F1, T, L, S, M, A, F11, Other };
+enum class Key { kEnter, kEscape, kSpace, kH, kR, kF1, kT, kL, kS, kM, kA, kF11, kOther };
 
 struct InputEvent {
   enum class Type {
-    MouseDown,
-    MouseMove,
-    MouseUp,
-    KeyDown,
-    Quit,
-    Minimized,
-    Restored,
-    Exposed,
-    WakeUp,
+    kMouseDown,
+    kMouseMove,
+    kMouseUp,
+    kKeyDown,
+    kQuit,
+    kMinimized,
+    kRestored,
+    kExposed,
+    kWakeUp,
   };
-  Type type = Type::WakeUp;
+  Type type = Type::kWakeUp;
   // Window pixels, origin at the top-left corner, y down.
   float x = 0;
   float y = 0;
-  Key key = Key::Other;
+  Key key = Key::kOther;
 };
 
 // Where the window stands: its size in window units while neither full

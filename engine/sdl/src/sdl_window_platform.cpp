@@ -275,88 +275,88 @@ class SdlWindowPlatform : public Platform {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button != SDL_BUTTON_LEFT) return false;
-        out.type = InputEvent::Type::MouseDown;
+        out.type = InputEvent::Type::kMouseDown;
         toPixels(e.button.x, e.button.y, out);
         return true;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) return false;
-        out.type = InputEvent::Type::MouseUp;
+        out.type = InputEvent::Type::kMouseUp;
         toPixels(e.button.x, e.button.y, out);
         return true;
       case SDL_MOUSEMOTION:
         if (!(e.motion.state & SDL_BUTTON_LMASK)) return false;
-        out.type = InputEvent::Type::MouseMove;
+        out.type = InputEvent::Type::kMouseMove;
         toPixels(e.motion.x, e.motion.y, out);
         return true;
       case SDL_KEYDOWN:
-        out.type = InputEvent::Type::KeyDown;
+        out.type = InputEvent::Type::kKeyDown;
         switch (e.key.keysym.sym) {
           case SDLK_RETURN:
           case SDLK_KP_ENTER:
-            out.key = Key::Enter;
+            out.key = Key::kEnter;
             break;
           case SDLK_ESCAPE:
-            out.key = Key::Escape;
+            out.key = Key::kEscape;
             break;
           case SDLK_SPACE:
-            out.key = Key::Space;
+            out.key = Key::kSpace;
             break;
           case SDLK_h:
-            out.key = Key::H;
+            out.key = Key::kH;
             break;
           case SDLK_r:
-            out.key = Key::R;
+            out.key = Key::kR;
             break;
           case SDLK_F1:
-            out.key = Key::F1;
+            out.key = Key::kF1;
             break;
           case SDLK_t:
-            out.key = Key::T;
+            out.key = Key::kT;
             break;
           case SDLK_l:
-            out.key = Key::L;
+            out.key = Key::kL;
             break;
           case SDLK_s:
-            out.key = Key::S;
+            out.key = Key::kS;
             break;
           case SDLK_m:
-            out.key = Key::M;
+            out.key = Key::kM;
             break;
           case SDLK_a:
-            out.key = Key::A;
+            out.key = Key::kA;
             break;
           case SDLK_F11:
-            out.key = Key::F11;
+            out.key = Key::kF11;
             break;
           default:
-            out.key = Key::Other;
+            out.key = Key::kOther;
         }
         return true;
       case SDL_QUIT:
-        out.type = InputEvent::Type::Quit;
+        out.type = InputEvent::Type::kQuit;
         return true;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
-            out.type = InputEvent::Type::Minimized;
+            out.type = InputEvent::Type::kMinimized;
             return true;
           case SDL_WINDOWEVENT_RESTORED:
-            out.type = InputEvent::Type::Restored;
+            out.type = InputEvent::Type::kRestored;
             return true;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             noteSize();
-            out.type = InputEvent::Type::Exposed;
+            out.type = InputEvent::Type::kExposed;
             return true;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_MAXIMIZED:
-            out.type = InputEvent::Type::Exposed;
+            out.type = InputEvent::Type::kExposed;
             return true;
           default:
             return false;
         }
       default:
         if (e.type == wakeEventType()) {
-          out.type = InputEvent::Type::WakeUp;
+          out.type = InputEvent::Type::kWakeUp;
           return true;
         }
         return false;

@@ -15,7 +15,7 @@
 namespace game {
 
 struct stArenaOptions {
-  std::array<BotLevel, 2> levels{BotLevel::Hard, BotLevel::Normal};
+  std::array<BotLevel, 2> levels{BotLevel::kHard, BotLevel::kNormal};
   // When not empty, the first level plays against this mix instead of the
   // second: the other side's two seats take its levels in turn, deal by deal.
   std::vector<BotLevel> against;

@@ -15,7 +15,7 @@
 
 namespace game {
 
-using DealHands = std::array<CardCounts, kSeats>;
+using DealHands = std::array<CardCounts, cards::kSeats>;
 
 class CBeliefs {
  public:
@@ -48,7 +48,7 @@ class CBeliefs {
   double likelihood(const stClue& clue, const CardCounts& hand) const;
 
   int site_;
-  std::array<int, kSeats> left_{};
+  std::array<int, cards::kSeats> left_{};
   cards::CardList pool_;
   std::vector<stClue> clues_;
 };

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "cards/seats.h"
 #include "game/deck.h"
-#include "game/seats.h"
 
 namespace game {
 
-enum class BotLevel { Easy, Normal, Hard, Expert };
+enum class BotLevel { kEasy, kNormal, kHard, kExpert };
 
 // The level a computer player takes when nobody names one.
-inline constexpr BotLevel kDefaultBotLevel = BotLevel::Hard;
+inline constexpr BotLevel kDefaultBotLevel = BotLevel::kHard;
 
 std::optional<BotLevel> parseBotLevel(std::string_view name);
 const char* botLevelName(BotLevel level);
@@ -43,12 +43,12 @@ struct stBotView {
   int playerLeft = kHandSize;  // cards left to the seat that made the play to beat
   // The whole table, for the searching player; site -1 when unknown.
   int site = -1;
-  int lastPlayer = -1;                  // the seat that made the play to beat
-  int passes = 0;                       // passes since the play to beat
-  std::array<int, kSeats> cardsLeft{};  // every seat's count
-  cards::CardList played;               // every card played so far in this game
-  std::array<int, kSides> sideScore{};  // points each side has taken
-  std::vector<stBotTurn> history;       // every turn so far, for the expert; may be empty
+  int lastPlayer = -1;                         // the seat that made the play to beat
+  int passes = 0;                              // passes since the play to beat
+  std::array<int, cards::kSeats> cardsLeft{};  // every seat's count
+  cards::CardList played;                      // every card played so far in this game
+  std::array<int, cards::kSides> sideScore{};  // points each side has taken
+  std::vector<stBotTurn> history;              // every turn so far, for the expert; may be empty
 };
 
 // Playouts the searching player runs per decision by default: about 3 ms of

@@ -6,13 +6,13 @@
 #include <random>
 
 #include "cards/card.h"
-#include "game/seats.h"
+#include "cards/seats.h"
 
 namespace game {
 
 inline constexpr int kDecks = 2;
 inline constexpr int kShoeSize = kDecks * (cards::kMaxCard + 1);
-inline constexpr int kHandSize = kShoeSize / kSeats;
+inline constexpr int kHandSize = kShoeSize / cards::kSeats;
 
 // Every card of the shoe, deck after deck, in code order.
 cards::CardList newShoe();

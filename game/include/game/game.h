@@ -12,16 +12,16 @@
 
 #include "cards/card.h"
 #include "cards/play.h"
+#include "cards/seats.h"
 #include "game/card_counts.h"
-#include "game/seats.h"
 
 namespace game {
 
 struct stGame {
-  std::array<CardCounts, kSeats> hands{};
-  std::array<int, kSeats> left{};  // cards each seat holds
-  CardCounts played{};             // every card played so far
-  cards::CardList toBeat;          // ascending; empty when the seat in turn leads
+  std::array<CardCounts, cards::kSeats> hands{};
+  std::array<int, cards::kSeats> left{};  // cards each seat holds
+  CardCounts played{};                    // every card played so far
+  cards::CardList toBeat;                 // ascending; empty when the seat in turn leads
   cards::stPlayType toBeatType;
   int turn = -1;  // the seat to play; -1 once over
   int lastPlayer = -1;
@@ -30,7 +30,7 @@ struct stGame {
   // Points of the cards played in this round; once over, those of the last
   // round, already counted in its side's score.
   int roundScore = 0;
-  std::array<int, kSides> sideScore{};
+  std::array<int, cards::kSides> sideScore{};
   int turns = 0;  // plays and passes made
   bool over = false;
 
@@ -40,7 +40,7 @@ struct stGame {
 
   bool leading() const { return toBeat.empty(); }
   bool isOut(int site) const { return left[site] == 0; }
-  bool sideOut(int side) const { return isOut(side) && isOut(partnerOf(side)); }
+  bool sideOut(int side) const { return isOut(side) && isOut(cards::partnerOf(side)); }
   // The next seat after `site` that still holds cards; -1 when none does.
   int nextActive(int site) const;
   cards::CardList hand(int site) const { return listCards(hands[site]); }

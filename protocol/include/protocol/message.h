@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cards/seats.h"
+
 namespace protocol {
 
 struct stSeatInfo {
@@ -30,7 +32,7 @@ struct stMsg {
   std::string p0;
   std::string p1;
   std::string version;
-  std::array<stSeatInfo, 4> info;
+  std::array<stSeatInfo, cards::kSeats> info;
   // "add": the seat's token, and whether a rejoin took the seat back ("1"),
   // was refused for now ("0") or was taken as a quick join (no key: -1).
   std::string token;

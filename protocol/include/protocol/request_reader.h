@@ -6,10 +6,10 @@
 
 namespace protocol {
 
-enum class RequestKind { Query, Add, Ready, Leave, Game, Other };
+enum class RequestKind { kQuery, kAdd, kReady, kLeave, kGame, kOther };
 
 struct stRequest {
-  RequestKind kind = RequestKind::Other;
+  RequestKind kind = RequestKind::kOther;
   int desk = -1;
   int site = -1;
   std::string cards;  // "game" only, as sent
@@ -19,8 +19,8 @@ struct stRequest {
 };
 
 enum class ParseResult {
-  Ok,
-  Malformed,  // not a JSON object with a string "opt", or a known kind with mistyped keys
+  kOk,
+  kMalformed,  // not a JSON object with a string "opt", or a known kind with mistyped keys
 };
 
 // Never throws and never reads past `text`; deeply nested input is parsed

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cards/card.h"
+#include "cards/seats.h"
 
 namespace protocol {
 
@@ -14,19 +15,19 @@ struct stSeatView {
   std::string name;  // empty: free seat
   int value = 0;     // ready flag in "change", result in "over"
 };
-using SeatViews = std::array<stSeatView, 4>;
+using SeatViews = std::array<stSeatView, cards::kSeats>;
 
 // What a "resume" tells the player who took its seat back.
 struct stResumeView {
-  cards::CardList hand;         // ascending
-  std::array<int, 4> counts{};  // cards each seat holds
-  int per = -1;                 // the seat that made the play to beat; -1: none
-  cards::CardList last;         // the play to beat
-  int now = -1;                 // whose turn it is
-  bool must = false;            // that seat leads a new round
-  int score = 0;                // points on the table in this round
-  int p0 = 0, p1 = 0;           // the sides' scores
-  int clock = 0;                // whole seconds left of the turn's countdown
+  cards::CardList hand;                     // ascending
+  std::array<int, cards::kSeats> counts{};  // cards each seat holds
+  int per = -1;                             // the seat that made the play to beat; -1: none
+  cards::CardList last;                     // the play to beat
+  int now = -1;                             // whose turn it is
+  bool must = false;                        // that seat leads a new round
+  int score = 0;                            // points on the table in this round
+  int p0 = 0, p1 = 0;                       // the sides' scores
+  int clock = 0;                            // whole seconds left of the turn's countdown
 };
 
 std::string formatQueryReply(int online);

@@ -14,14 +14,13 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "cards/seats.h"
 #include "game/bot.h"
-#include "game/seats.h"
 #include "protocol/limits.h"
 #include "protocol/message.h"
 
 namespace scenes {
 
-inline constexpr int kSeatCount = game::kSeats;
 // Seconds a turn runs before the table passes or leads for the player.
 inline constexpr int kTurnSeconds = protocol::kTurnCountdownSeconds;
 // Seconds the computer waits before it plays a turn handed to it, as the
@@ -35,7 +34,7 @@ inline constexpr std::size_t kMaxDrawnCards = 216;
 // A server seat the table has; anything else (the decoder's -1, a stray
 // value) must not be looked up as a seat.
 inline bool isTableSeat(int seat) {
-  return seat >= 0 && seat < kSeatCount;
+  return seat >= 0 && seat < cards::kSeats;
 }
 
 // One seat as the table shows it.
@@ -200,7 +199,7 @@ class CDeskModel {
   std::int32_t desk_ = 0;
   std::int32_t site_ = 0;
   std::string ownName_;
-  std::array<stSeat, kSeatCount> seats_;
+  std::array<stSeat, cards::kSeats> seats_;
   std::vector<stHandCard> hand_;
   unsigned nextCardId_ = 1;
   cards::CardList lastCards_;

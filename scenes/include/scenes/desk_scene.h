@@ -123,7 +123,7 @@ class CDeskScene : public engine::Layer {
   // The model's id of each card of handCards.
   std::vector<unsigned> handIds_;
   // The play serial of each server seat as last drawn.
-  std::array<unsigned, kSeatCount> drawnPlays_{};
+  std::array<unsigned, cards::kSeats> drawnPlays_{};
 };
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "cards/seats.h"
 #include "engine/event_listener_touch.h"
 #include "engine/label.h"
 #include "engine/scene.h"
@@ -20,7 +21,7 @@ class CLastRoundPanel : public engine::LayerColor {
   static CLastRoundPanel* create();
 
   // `names` are the seats' names by server seat.
-  void open(const stRound* round, const std::array<std::string, 4>& names);
+  void open(const stRound* round, const std::array<std::string, cards::kSeats>& names);
   void close();
   bool isOpen() const { return isVisible(); }
   // The text shown, line by line.
@@ -36,6 +37,7 @@ class CLastRoundPanel : public engine::LayerColor {
 };
 
 // The panel's text for `round` (null: none has ended yet).
-std::string lastRoundText(const stRound* round, const std::array<std::string, 4>& names);
+std::string lastRoundText(const stRound* round,
+                          const std::array<std::string, cards::kSeats>& names);
 
 }  // namespace scenes

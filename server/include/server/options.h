@@ -14,8 +14,8 @@ namespace server {
 // What becomes of the seat of a player who leaves a running game or whose
 // connection ends during it.
 enum class OnDrop {
-  Run,  // the game ends with "run"
-  Bot,  // a computer player plays on; a dropped player may take the seat back
+  kRun,  // the game ends with "run"
+  kBot,  // a computer player plays on; a dropped player may take the seat back
 };
 
 struct stServerOptions {
@@ -51,13 +51,13 @@ struct stServerOptions {
   std::size_t maxBotTables = 1024;         // and all addresses together
   int missedTurns = 2;            // in a game before a computer player takes the seat; 0: never
   double missedTurnTimeout = 10;  // seconds a seat that missed a turn has for the next ones
-  OnDrop onDrop = OnDrop::Bot;
+  OnDrop onDrop = OnDrop::kBot;
   double rejoinGrace = 120;      // seconds a dropped player's seat is kept for its token
   double rejoinWait = 60;        // seconds a player let go for staying unready keeps off that table
   double lastReadyTimeout = 30;  // seconds the last unready seat has once the others are ready
 };
 
-enum class OptionsResult { Run, Help, Error };
+enum class OptionsResult { kRun, kHelp, kError };
 
 // Reads argv[1..]; on Error `message` says what is wrong.
 OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOptions& options,

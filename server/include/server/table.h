@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "cards/card.h"
+#include "cards/seats.h"
 #include "game/bot.h"
 #include "game/game.h"
-#include "game/seats.h"
 #include "server/bot_decider.h"
 
 namespace server {
@@ -24,11 +24,11 @@ using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 using Duration = Clock::duration;
 
+using cards::kSeats;
 using game::BotLevel;
-using game::kSeats;
 
 // Why a computer player took a human's seat.
-enum class HandOver { Dropped, Left, MissedTurns };
+enum class HandOver { kDropped, kLeft, kMissedTurns };
 
 struct stTableOptions {
   Duration turnTimeout = std::chrono::seconds(35);
@@ -97,12 +97,12 @@ struct stSeat {
 };
 
 enum class RejoinResult {
-  Rejoined,
-  SeatInUse,  // the right token, but a live connection still holds the seat
-  No,         // no running game holds a seat kept for this token
+  kRejoined,
+  kSeatInUse,  // the right token, but a live connection still holds the seat
+  kNo,         // no running game holds a seat kept for this token
 };
 
-enum class PlayResult { Accepted, Refused };
+enum class PlayResult { kAccepted, kRefused };
 
 class CTable {
  public:
@@ -181,7 +181,7 @@ class CTable {
   ITableSink& sink_;
   std::mt19937_64 rng_;
   std::uint64_t botSeed_;
-  std::array<stSeat, kSeats> seats_;
+  std::array<stSeat, cards::kSeats> seats_;
 
   bool playing_ = false;
   int games_ = 0;

@@ -2,7 +2,7 @@
 // against seats 1 and 3, turns going round in seat order.
 #pragma once
 
-namespace game {
+namespace cards {
 
 inline constexpr int kSeats = 4;
 inline constexpr int kSides = 2;
@@ -19,4 +19,4 @@ constexpr int otherSide(int side) {
   return 1 - side;
 }
 
-}  // namespace game
+}  // namespace cards
