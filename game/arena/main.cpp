@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,7 +89,23 @@ int main(int argc, char** argv) {
                  "begin no deal after S seconds; report the deals played")
       ->type_name("S")
       ->check(CLI::PositiveNumber);
+  app.add_option("--first-deal", options.firstDeal,
+                 "the number of the first deal, to play a long match in parts")
+      ->type_name("N")
+      ->check(atLeast(0));
   app.add_option("--json", json, "also write the figures as JSON")->type_name("FILE");
+  std::string dealLog;
+  app.add_option("--deal-log", dealLog,
+                 "add a line for each deal played to this file, which names the match in its "
+                 "first line; a match cut short keeps every deal it finished")
+      ->type_name("FILE");
+  std::vector<std::string> readLogs;
+  app.add_option("--read-logs", readLogs,
+                 "play nothing: sum up the deals in these logs of the match the other options "
+                 "name (no decision times)")
+      ->type_name("FILE..")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->default_str("");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -99,13 +116,58 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  auto progress = [&](const game::stArenaResult& sofar) {
-    const game::stEstimate m = sofar.margin();
-    std::fprintf(stderr, "%d deals: %s wins %.1f%% against %s, %+.1f +- %.1f points per game\n",
-                 int(sofar.deals.size()), game::botLevelName(options.levels[0]),
-                 100 * sofar.winShare(0).mean, game::opponentName(options).c_str(), m.mean, m.half);
-  };
-  const game::stArenaResult result = game::runArena(options, progress, 20);
+  game::stArenaResult result;
+  if (!readLogs.empty()) {
+    std::vector<std::string> texts;
+    for (const std::string& file : readLogs) {
+      std::ifstream in(file);
+      if (!in) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], file.c_str());
+        return 1;
+      }
+      texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string error;
+    result.deals = game::readDealLogs(options, texts, error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+      return 1;
+    }
+  } else {
+    std::ofstream log;
+    if (!dealLog.empty()) {
+      // A log of another match would mix two matches' deals.
+      std::ifstream existing(dealLog);
+      std::string first;
+      std::getline(existing, first);
+      const std::string header = game::dealLogHeader(options);
+      if (!first.empty() && first + "\n" != header) {
+        std::fprintf(stderr, "%s: %s is the log of another match: %s\n", argv[0], dealLog.c_str(),
+                     first.c_str());
+        return 1;
+      }
+      log.open(dealLog, std::ios::app);
+      if (first.empty()) log << header << std::flush;
+      if (!log) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], dealLog.c_str());
+        return 1;
+      }
+    }
+    game::stArenaWatch watch;
+    if (log.is_open())
+      watch.dealPlayed = [&log](const game::stArenaDeal& deal) {
+        log << game::dealLogLine(deal) << std::flush;
+      };
+    watch.progress = [&](const game::stArenaResult& sofar) {
+      const game::stEstimate m = sofar.margin();
+      std::fprintf(stderr, "%d deals: %s wins %.1f%% against %s, %+.1f +- %.1f points per game\n",
+                   int(sofar.deals.size()), game::botLevelName(options.levels[0]),
+                   100 * sofar.winShare(0).mean, game::opponentName(options).c_str(), m.mean,
+                   m.half);
+    };
+    watch.progressEvery = 20;
+    result = game::runArena(options, watch);
+  }
   std::cout << game::formatArenaReport(options, result);
   if (!json.empty()) {
     std::ofstream out(json);

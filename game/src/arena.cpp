@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -85,6 +88,7 @@ stArenaDeal playDuplicate(const stArenaOptions& options, int number,
   std::mt19937_64 rng(seed);
   const stGame start = stGame::deal(rng);
   stArenaDeal result;
+  result.number = number;
   for (int side = 0; side < 2; ++side)
     result.firstPoints[side] =
         playGame(options, number, start, side, mixSeed(seed, std::uint64_t(side) + 1),
@@ -92,9 +96,7 @@ stArenaDeal playDuplicate(const stArenaOptions& options, int number,
   return result;
 }
 
-stArenaResult runArena(const stArenaOptions& options,
-                       const std::function<void(const stArenaResult&)>& progress,
-                       int progressEvery) {
+stArenaResult runArena(const stArenaOptions& options, const stArenaWatch& watch) {
   stArenaResult result;
   result.deals.resize(std::size_t(std::max(0, options.deals)));
   int jobs =
@@ -113,12 +115,14 @@ stArenaResult runArena(const stArenaOptions& options,
     std::array<std::vector<double>, 2> times;
     for (int d = timeUp() ? options.deals : next++; d < options.deals;
          d = timeUp() ? options.deals : next++) {
-      const stArenaDeal played = playDuplicate(options, d, &times);
+      const stArenaDeal played = playDuplicate(options, options.firstDeal + d, &times);
       result.deals[std::size_t(d)] = played;
-      if (!progress) continue;
+      if (!watch.dealPlayed && !watch.progress) continue;
       std::lock_guard lock(merge);
+      if (watch.dealPlayed) watch.dealPlayed(played);
+      if (!watch.progress) continue;
       sofar.deals.push_back(played);
-      if (int(sofar.deals.size()) % std::max(1, progressEvery) == 0) progress(sofar);
+      if (int(sofar.deals.size()) % std::max(1, watch.progressEvery) == 0) watch.progress(sofar);
     }
     std::lock_guard lock(merge);
     for (int k = 0; k < 2; ++k)
@@ -249,6 +253,75 @@ std::string formatArenaJson(const stArenaOptions& options, const stArenaResult& 
                 r.ties(), w0.mean, w1.mean, w0.half, w1.half, p0.mean, p1.mean, p0.half, p1.half,
                 m.mean, m.half, r.illegalPlays());
   return text;
+}
+
+std::string dealLogHeader(const stArenaOptions& options) {
+  return "quartet-arena deal log: " + std::string(botLevelName(options.levels[0])) + " against " +
+         opponentName(options) + ", seed " + std::to_string(options.seed) + ", " +
+         std::to_string(options.playouts) + " playouts a decision\n";
+}
+
+std::string dealLogLine(const stArenaDeal& deal) {
+  return std::to_string(deal.number) + " " + std::to_string(deal.firstPoints[0]) + " " +
+         std::to_string(deal.firstPoints[1]) + " " + std::to_string(deal.illegalPlays) + "\n";
+}
+
+namespace {
+
+std::optional<stArenaDeal> parseDealLine(std::string_view line) {
+  std::array<int, 4> fields{};
+  const char* at = line.data();
+  const char* end = line.data() + line.size();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0 && (at == end || *at++ != ' ')) return std::nullopt;
+    const auto [stop, fault] = std::from_chars(at, end, fields[i]);
+    if (fault != std::errc() || fields[i] < 0) return std::nullopt;
+    at = stop;
+  }
+  if (at != end || fields[1] > kDealPoints || fields[2] > kDealPoints) return std::nullopt;
+  return stArenaDeal{fields[0], {fields[1], fields[2]}, fields[3]};
+}
+
+}  // namespace
+
+std::vector<stArenaDeal> readDealLogs(const stArenaOptions& options,
+                                      const std::vector<std::string>& texts, std::string& error) {
+  std::string header = dealLogHeader(options);
+  header.pop_back();
+  std::map<int, stArenaDeal> deals;
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    const std::string where = "log " + std::to_string(t + 1);
+    std::string_view rest = texts[t];
+    bool named = false;
+    for (int lineNumber = 1; !rest.empty(); ++lineNumber) {
+      const std::size_t cut = rest.find('\n');
+      const std::string_view line = rest.substr(0, cut);
+      rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+      if (!named) {
+        if (line != header) {
+          error = where + " is not of this match: " + std::string(line);
+          return {};
+        }
+        named = true;
+        continue;
+      }
+      const std::optional<stArenaDeal> deal = parseDealLine(line);
+      if (!deal) {
+        error =
+            where + ", line " + std::to_string(lineNumber) + ": not a deal: " + std::string(line);
+        return {};
+      }
+      const auto [kept, fresh] = deals.emplace(deal->number, *deal);
+      if (!fresh && (kept->second.firstPoints != deal->firstPoints ||
+                     kept->second.illegalPlays != deal->illegalPlays)) {
+        error = "deal " + std::to_string(deal->number) + " has two results";
+        return {};
+      }
+    }
+  }
+  std::vector<stArenaDeal> out;
+  for (const auto& [number, deal] : deals) out.push_back(deal);
+  return out;
 }
 
 }  // namespace game

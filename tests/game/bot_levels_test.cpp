@@ -141,6 +141,61 @@ TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
   EXPECT_TRUE(differs) << "another seed, the same games";
 }
 
+// A match played in parts and read back from the parts' deal logs sums up as
+// the match played at once; a log that does not fit is refused.
+TEST(Arena, PartsReadFromTheirLogsSumUpAsTheWholeMatch) {
+  stArenaOptions options;
+  options.levels = {BotLevel::kHard, BotLevel::kEasy};
+  options.deals = 4;
+  options.playouts = 6;
+  options.seed = 5;
+  const stArenaResult whole = runArena(options);
+
+  std::vector<std::string> logs;
+  for (int first : {0, 1, 3}) {  // deal 1 is in two parts
+    stArenaOptions part = options;
+    part.firstDeal = first;
+    part.deals = first == 3 ? 1 : 2;
+    std::string log = dealLogHeader(options);
+    stArenaWatch watch;
+    watch.dealPlayed = [&log](const stArenaDeal& deal) { log += dealLogLine(deal); };
+    runArena(part, watch);
+    logs.push_back(log);
+  }
+  std::string error;
+  stArenaResult read;
+  read.deals = readDealLogs(options, logs, error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(read.deals.size(), whole.deals.size());
+  for (std::size_t d = 0; d < whole.deals.size(); ++d) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(read.deals[d].number, int(d));
+    EXPECT_EQ(read.deals[d].firstPoints, whole.deals[d].firstPoints);
+  }
+  EXPECT_EQ(formatArenaJson(options, read), formatArenaJson(options, whole));
+
+  stArenaOptions other = options;
+  other.seed = 6;
+  const std::string header = dealLogHeader(options);
+  const struct {
+    const char* name;
+    std::vector<std::string> logs;
+  } refused[] = {
+      {"another match", {dealLogHeader(other) + "0 100 100 0\n"}},
+      {"no header", {"0 100 100 0\n"}},
+      {"a line cut short", {header + "0 100\n"}},
+      {"points above the deal's", {header + "0 300 100 0\n"}},
+      {"a negative deal", {header + "-1 100 100 0\n"}},
+      {"two results for a deal", {header + "0 100 100 0\n", header + "0 105 100 0\n"}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    error.clear();
+    EXPECT_TRUE(readDealLogs(options, c.logs, error).empty());
+    EXPECT_NE(error, "");
+  }
+}
+
 // Duplicate deals: points per game of both sides add up to 200, and the
 // confidence intervals shrink with the number of deals.
 TEST(Arena, SummarisesBothSidesOfEveryDeal) {
