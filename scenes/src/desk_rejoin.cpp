@@ -53,13 +53,19 @@ bool CDeskRejoin::take(const protocol::stMsg& message) {
   return true;
 }
 
-void CDeskRejoin::update(double seconds) {
+void CDeskRejoin::followGame() {
   if (stopped_) return;
   const bool quiet = !token_.empty() && (model_.playing() || active());
   if (quiet != quiet_) {
     quiet_ = quiet;
     link_.setQuietLoss(quiet);
   }
+}
+
+void CDeskRejoin::update(double seconds) {
+  if (stopped_) return;
+  followGame();
+  const bool quiet = quiet_;
   if (state_ == State::kIdle) {
     if (!quiet || !model_.playing() || link_.isConnected()) return;
     state_ = State::kWaiting;

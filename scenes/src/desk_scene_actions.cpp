@@ -44,6 +44,7 @@ void CDeskScene::tick(float dt) {
   if (std::shared_ptr<protocol::stMsg> message = link_.next()) {
     if (!rejoin_.take(*message)) {
       model_.receive(*message);
+      rejoin_.followGame();
       if (messageObserver) messageObserver(*message);
     }
   } else {

@@ -156,6 +156,23 @@ TEST_F(DeskRejoinTest, ARefusalIsAskedAgainAndALostSeatOrTheGraceTimeEndsAtTheLo
   }
 }
 
+// A connection lost while records still wait, before the table has had a tick
+// with none, is lost quietly as soon as the game has begun.
+TEST_F(DeskRejoinTest, TheGameIsQuietFromItsFirstRecord) {
+  script = {};
+  openTable(5, 2);
+  table->keepSeatToken(kToken);
+  serve(changeMessage({"east", "north", "me", "west"}, {1, 1, 0, 1}));
+  press(table->readyButton);
+  EXPECT_FALSE(script.quietLoss) << "quiet before the game";
+  ASSERT_TRUE(script.serve(startMessage("4,5,20,21,44,")));
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(script.serve(gameMessage(1, "26", 2, "", 0, 0)));
+  app.advance(0.15);
+  ASSERT_TRUE(table->model().playing());
+  ASSERT_FALSE(script.records.empty());
+  EXPECT_TRUE(script.quietLoss);
+}
+
 // A token that is missing or not well formed, or a loss outside a game: the
 // table does as it always did (the link tells the loss), and nothing is sent
 // that carries such a token.

@@ -36,6 +36,10 @@ class CDeskRejoin {
   // Every record before the model: true when it was the answer to the
   // rejoin and is used up here.
   bool take(const protocol::stMsg& message);
+  // After every record the model has taken: whether a loss is told quietly
+  // follows the game at once, as the link may lose its connection before the
+  // records waiting behind this one are taken.
+  void followGame();
   // A tick of `seconds` with no record waiting: notices the loss, connects,
   // asks, gives up when the grace time is over.
   void update(double seconds);
