@@ -13,6 +13,7 @@
 #include "bot_plays.h"
 #include "game/bot.h"
 #include "game/deck.h"
+#include "game/endgame.h"
 #include "game/playout.h"
 #include "seed_mix.h"
 
@@ -21,9 +22,6 @@ namespace {
 
 constexpr std::size_t kMaxCandidates = 10;
 constexpr std::size_t kPerKind = 2;
-// Added to a playout's margin when its side wins the game, taken when it
-// loses: a game won narrowly is worth more than the margin alone says.
-constexpr int kWinBonus = 60;
 
 }  // namespace
 
@@ -91,8 +89,7 @@ cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& option
       game.apply(candidates[i]);
       playOut(game, scratch);
       if (stats) ++stats->playouts;
-      const int margin = game.result(site);
-      total[i] += margin + (margin > 0 ? kWinBonus : margin < 0 ? -kWinBonus : 0);
+      total[i] += sideValue(game, cards::sideOf(site));
     }
   }
   const auto best = std::max_element(total.begin(), total.end());
