@@ -417,7 +417,9 @@ int main(int argc, char** argv) {
     if (!readMatch(path, match)) return 1;
     matches.push_back(match);
   }
-  const int width = arena.empty() ? 1400 : 300 + 260 * int(matches.size()), height = 560;
+  // Wide enough for the panel's title however few the matches.
+  const int width = arena.empty() ? 1400 : std::max(820, 300 + 260 * int(matches.size()));
+  const int height = 560;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
