@@ -117,12 +117,18 @@ TEST(HardLevel, KeepsItsPlayoutBudgetAndRepeatsForASeed) {
   EXPECT_GT(searched, 30);
 }
 
-TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
+// A short, cheap match of the searching level against the weakest.
+stArenaOptions quickMatch(int deals) {
   stArenaOptions options;
   options.levels = {BotLevel::kHard, BotLevel::kEasy};
-  options.deals = 3;
+  options.deals = deals;
   options.playouts = 6;
   options.seed = 5;
+  return options;
+}
+
+TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
+  stArenaOptions options = quickMatch(3);
   const stArenaResult one = runArena(options);
   options.jobs = 3;
   const stArenaResult three = runArena(options);
@@ -144,11 +150,7 @@ TEST(Arena, RepeatsForASeedWithAnyNumberOfThreads) {
 // A match played in parts and read back from the parts' deal logs sums up as
 // the match played at once; a log that does not fit is refused.
 TEST(Arena, PartsReadFromTheirLogsSumUpAsTheWholeMatch) {
-  stArenaOptions options;
-  options.levels = {BotLevel::kHard, BotLevel::kEasy};
-  options.deals = 4;
-  options.playouts = 6;
-  options.seed = 5;
+  const stArenaOptions options = quickMatch(4);
   const stArenaResult whole = runArena(options);
 
   std::vector<std::string> logs;
