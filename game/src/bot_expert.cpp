@@ -35,6 +35,10 @@ constexpr long kEndgameNodes = 60000;
 // Keeps the expert's deals apart from the hard level's at the same seed.
 constexpr std::uint64_t kSeedSalt = 0x6578706572740000ULL;
 constexpr int kEndgameDeals = 24;
+// The expert plays for the game more than for its points: a win weighs as
+// much as a 150-point margin, so it gives up points to turn a likely tie or a
+// narrow loss into a win (docs/computer-players.md).
+constexpr int kExpertWinBonus = 150;
 
 class CClock {
  public:
@@ -79,7 +83,7 @@ struct stSearch {
       for (std::size_t i = 0; i < candidates.size(); ++i) {
         stGame next = game;
         next.apply(candidates[i]);
-        const std::optional<int> v = solveEndgame(next, side, nodes);
+        const std::optional<int> v = solveEndgame(next, side, nodes, kExpertWinBonus);
         if (!v) return std::nullopt;
         total[i] += *v;
       }
@@ -106,8 +110,8 @@ struct stSearch {
         for (std::size_t i : alive) {
           stGame out = game;
           out.apply(candidates[i]);
-          playOut(out, scratch);
-          total[i] += sideValue(out, side);
+          playOut(out, scratch, QuickStyle::kCombinations);
+          total[i] += sideValue(out, side, kExpertWinBonus);
           if (stats) ++stats->playouts;
         }
         run += int(alive.size());

@@ -8,16 +8,14 @@
 namespace game {
 namespace {
 
-// A game won narrowly is worth more than its margin alone says.
-constexpr int kWinBonus = 60;
-
 struct stSearch {
   int side;
+  int winBonus;
   long& nodes;
   bool aborted = false;
 
   int value(const stGame& game, int alpha, int beta) {
-    if (game.over) return sideValue(game, side);
+    if (game.over) return sideValue(game, side, winBonus);
     if (--nodes < 0) {
       aborted = true;
       return 0;
@@ -48,13 +46,13 @@ struct stSearch {
 
 }  // namespace
 
-int sideValue(const stGame& game, int side) {
+int sideValue(const stGame& game, int side, int winBonus) {
   const int margin = game.sideScore[std::size_t(side)] - game.sideScore[std::size_t(1 - side)];
-  return margin + (margin > 0 ? kWinBonus : margin < 0 ? -kWinBonus : 0);
+  return margin + (margin > 0 ? winBonus : margin < 0 ? -winBonus : 0);
 }
 
-std::optional<int> solveEndgame(const stGame& game, int side, long& nodes) {
-  stSearch search{side, nodes};
+std::optional<int> solveEndgame(const stGame& game, int side, long& nodes, int winBonus) {
+  stSearch search{side, winBonus, nodes};
   const int v = search.value(game, -(1 << 20), 1 << 20);
   if (search.aborted) return std::nullopt;
   return v;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bot_plays.h"
+#include "cards/legal_plays.h"
 #include "game/deck.h"
 #include "game/playout.h"
 
@@ -15,6 +16,11 @@ constexpr int kBreakGroup = CHandShape::kBreakGroup;
 constexpr int kBreakBomb = CHandShape::kBreakBomb;
 constexpr int kSpecialInPlainPlay = CHandShape::kSpecialInPlainPlay;
 constexpr const std::array<int, kRanks>& kStrengthOrder = kRankStrengthOrder;
+// Five-card leads are made of the ranks below the two strongest and the
+// jokers: those win rounds on their own.
+constexpr int kComboRanks = kRanks - 3;
+constexpr int kTopRunRank = 12;
+constexpr int kShortestPairRun = 4;
 
 struct stRankInfo {
   std::array<int, kRanks> size{};
@@ -54,7 +60,55 @@ struct stChoice {
   }
 };
 
-void lead(const stGame& g, const stRankInfo& info, cards::CardList& out) {
+// The weakest whole group of exactly `size` cards, other than rank `skip`,
+// below the strong ranks; its rank, or -1.
+int weakestGroup(const CardCounts& hand, const stRankInfo& info, int size, int skip,
+                 bool keepSpecial) {
+  for (int i = 0; i < kComboRanks; ++i) {
+    const int r = kStrengthOrder[std::size_t(i)];
+    if (r == skip || info.bomb[r] || info.size[r] != size) continue;
+    if (keepSpecial && r == cards::cardRank(cards::kSpecialCard) && hand[cards::kSpecialCard] > 0)
+      continue;
+    return r;
+  }
+  return -1;
+}
+
+void appendRank(const CardCounts& hand, int r, cards::CardList& out) {
+  std::array<cards::CardCode, 16> cards;
+  out.insert(out.end(), cards.begin(), cards.begin() + rankCards(hand, r, cards));
+}
+
+// Sheds many cards in one lead: a run of four or more whole pairs from the
+// weakest group `r` when it is a pair, else the weakest whole triple with the
+// weakest whole pair. False when the hand holds neither.
+bool leadCombination(const CardCounts& hand, const stRankInfo& info, int r, int n, bool keepSpecial,
+                     cards::CardList& out) {
+  auto pairRank = [&](int k) {
+    return k <= kTopRunRank && info.size[k] == 2 && !info.bomb[k] &&
+           !(keepSpecial && k == cards::cardRank(cards::kSpecialCard) &&
+             hand[cards::kSpecialCard] > 0);
+  };
+  if (n == 2) {
+    int end = r;
+    while (pairRank(end + 1)) ++end;
+    if (end - r + 1 >= kShortestPairRun) {
+      out.clear();
+      for (int k = r; k <= end; ++k) appendRank(hand, k, out);
+      if (cards::classifyPlay(out).kind == cards::PLAY_PAIR_RUN) return true;
+    }
+  }
+  const int triple = weakestGroup(hand, info, 3, -1, keepSpecial);
+  const int pair = triple < 0 ? -1 : weakestGroup(hand, info, 2, triple, keepSpecial);
+  if (pair < 0) return false;
+  out.clear();
+  appendRank(hand, triple, out);
+  appendRank(hand, pair, out);
+  cards::sortCards(out);
+  return cards::classifyPlay(out).kind == cards::PLAY_TRIPLE_WITH_PAIR;
+}
+
+void lead(const stGame& g, const stRankInfo& info, bool combos, cards::CardList& out) {
   const CardCounts& hand = g.hands[g.turn];
   const bool keepSpecial = g.left[g.turn] > 3;
   std::array<cards::CardCode, 16> cards;
@@ -68,6 +122,7 @@ void lead(const stGame& g, const stRankInfo& info, cards::CardList& out) {
     const cards::stPlayType type =
         cards::classifyPlay(std::span<const cards::CardCode>(cards.data(), n));
     if (type.kind == cards::PLAY_NONE || cards::isBomb(type.kind)) continue;
+    if (combos && leadCombination(hand, info, r, n, keepSpecial, out)) return;
     out.assign(cards.begin(), cards.begin() + n);
     return;
   }
@@ -91,15 +146,16 @@ void lead(const stGame& g, const stRankInfo& info, cards::CardList& out) {
 
 }  // namespace
 
-void playOut(stGame& game, cards::CardList& scratch) {
+void playOut(stGame& game, cards::CardList& scratch, QuickStyle style) {
   while (!game.over) {
-    quickPlay(game, scratch);
+    quickPlay(game, scratch, style);
     game.apply(scratch);
   }
 }
 
-void quickPlay(const stGame& g, cards::CardList& out) {
+void quickPlay(const stGame& g, cards::CardList& out, QuickStyle style) {
   out.clear();
+  const bool combos = style == QuickStyle::kCombinations;
   const int me = g.turn;
   const CardCounts& hand = g.hands[me];
   const int n = g.left[me];
@@ -109,7 +165,7 @@ void quickPlay(const stGame& g, cards::CardList& out) {
     out.clear();
   }
   const stRankInfo info = rankInfo(hand);
-  if (g.leading()) return lead(g, info, out);
+  if (g.leading()) return lead(g, info, combos, out);
   if (g.toBeatType.strength == cards::kTopStrength || g.lastPlayer == cards::partnerOf(me)) return;
 
   const bool worthIt = g.roundScore >= 15 || g.left[g.lastPlayer] <= 5 || n <= 10;
@@ -160,12 +216,51 @@ void quickPlay(const stGame& g, cards::CardList& out) {
         }
       }
       break;
+    case cards::PLAY_TRIPLE_WITH_PAIR: {
+      if (!combos) break;
+      std::array<cards::CardCode, 16> pair;
+      for (int r = 0; r < kRanks; ++r) {
+        const int size = rankCards(hand, r, cards);
+        if (size < 3) continue;
+        const cards::CardCode top = cards[size - 1];
+        if (cards::cardPlainStrength(top) <= beat) continue;
+        // The cheapest pair of another rank: the weakest, breaking the least.
+        int pairRank = -1, pairCost = 1 << 30;
+        for (int i = 0; i < kRanks; ++i) {
+          const int q = kStrengthOrder[std::size_t(i)];
+          if (q != r && info.size[q] >= 2 && i + breakCost(q, 2) < pairCost)
+            pairRank = q, pairCost = i + breakCost(q, 2);
+        }
+        if (pairRank < 0) continue;
+        int cost = cards::cardPlainStrength(top) + breakCost(r, 3) + pairCost;
+        if (top == cards::kSpecialCard) cost += kSpecialInPlainPlay;
+        rankCards(hand, pairRank, pair);
+        if (cost < limit) best.offer(cost, {cards[0], cards[1], top, pair[0], pair[1]});
+      }
+      break;
+    }
+    case cards::PLAY_PAIR_RUN:
+    case cards::PLAY_TRIPLE_RUN: {
+      if (!combos) break;
+      cards::CardList list;
+      appendCards(hand, list);
+      for (const cards::CardList& play : cards::legalPlays(list, g.toBeat)) {
+        if (cards::isBomb(cards::classifyPlay(play).kind)) continue;
+        out = play;
+        return;
+      }
+      break;
+    }
     default:
       break;
   }
   if (best.n > 0) {
     out.assign(best.cards.begin(), best.cards.begin() + best.n);
-    return;
+    if (g.toBeatType.kind != cards::PLAY_TRIPLE_WITH_PAIR) return;
+    // The pair's codes may sort before the triple's.
+    cards::sortCards(out);
+    if (follows(g.toBeat, out)) return;
+    out.clear();
   }
   if (!worthIt) return;
   // The weakest bomb that follows: fewest cards, then the weakest rank.

@@ -2,6 +2,7 @@
 // budget, and the arena repeats.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "cards/play.h"
@@ -31,23 +32,84 @@ std::string fault(const stGame& game, const cards::CardList& play) {
 
 }  // namespace
 
-// The quick policy runs inside every search: thousands of whole games of it,
-// every play checked, every game ending with the deal's 200 points shared.
+// The quick policy runs inside every search: thousands of whole games of it
+// in each style, every play checked, every game ending with the deal's 200
+// points shared. The expert's style leads and follows the five-card plays and
+// runs too.
 TEST(Playout, QuickPolicyPlaysOnlyLegalPlaysToTheEnd) {
-  std::mt19937_64 rng(7);
-  cards::CardList play;
-  for (int g = 0; g < test_support::sanitizerScaled(2000); ++g) {
-    stGame game = stGame::deal(rng);
-    int turns = 0;
-    while (!game.over) {
-      quickPlay(game, play);
-      const std::string why = fault(game, play);
-      ASSERT_TRUE(why.empty()) << "game " << g << " turn " << turns << ": "
-                               << cards::formatCardList(play) << ": " << why;
-      game.apply(play);
-      ASSERT_LT(++turns, 2000) << "game " << g << " does not end";
+  for (QuickStyle style : {QuickStyle::kRanks, QuickStyle::kCombinations}) {
+    SCOPED_TRACE(style == QuickStyle::kRanks ? "ranks" : "combinations");
+    std::mt19937_64 rng(7);
+    cards::CardList play;
+    std::map<cards::PlayKind, int> made;
+    for (int g = 0; g < test_support::sanitizerScaled(2000); ++g) {
+      stGame game = stGame::deal(rng);
+      int turns = 0;
+      while (!game.over) {
+        quickPlay(game, play, style);
+        const std::string why = fault(game, play);
+        ASSERT_TRUE(why.empty()) << "game " << g << " turn " << turns << ": "
+                                 << cards::formatCardList(play) << ": " << why;
+        if (!play.empty() && !game.leading()) ++made[cards::classifyPlay(play).kind];
+        game.apply(play);
+        ASSERT_LT(++turns, 2000) << "game " << g << " does not end";
+      }
+      EXPECT_EQ(game.sideScore[0] + game.sideScore[1], kDealPoints);
     }
-    EXPECT_EQ(game.sideScore[0] + game.sideScore[1], kDealPoints);
+    // Followed in kind, not only by bombs or going out.
+    const bool combinations = style == QuickStyle::kCombinations;
+    EXPECT_EQ(made[cards::PLAY_TRIPLE_WITH_PAIR] > 50, combinations);
+    EXPECT_EQ(made[cards::PLAY_PAIR_RUN] > 0, combinations);
+  }
+}
+
+// The two styles on one position each: what the expert's playouts shed where
+// the hard level's play by ranks.
+TEST(Playout, TheCombinationStyleShedsFiveCardPlaysAndRuns) {
+  struct stCase {
+    const char* what;
+    cards::CardList hand, toBeat, ranks, combinations;
+  };
+  const stCase cases[] = {
+      {"leads the weakest triple with the weakest pair",
+       {8, 9, 14, 14, 15, 24, 40, 44, 48},
+       {},
+       {8, 9},
+       {8, 9, 14, 14, 15}},
+      {"leads a run of pairs from its weakest pair",
+       {8, 9, 12, 13, 16, 17, 20, 21, 24, 44, 48},
+       {},
+       {8, 9},
+       {8, 9, 12, 13, 16, 17, 20, 21}},
+      {"keeps the strong ranks for the rounds they win", {8, 0, 1, 2, 52, 52, 44}, {}, {8}, {8}},
+      {"follows a triple with a pair in kind",
+       {24, 25, 26, 28, 29, 44, 48, 49, 50, 51, 0},
+       {8, 9, 10, 12, 13},
+       {},
+       {24, 25, 26, 28, 29}},
+      {"follows a run of pairs in kind",
+       {24, 25, 28, 29, 32, 33, 36, 37, 48, 0, 52},
+       {8, 9, 12, 13, 16, 17, 20, 21},
+       {},
+       {24, 25, 28, 29, 32, 33, 36, 37}},
+  };
+  for (const stCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    stGame game;
+    game.hands[0] = countCards(c.hand);
+    game.left = {int(c.hand.size()), 20, 20, 20};
+    game.turn = 0;
+    if (!c.toBeat.empty()) {
+      game.toBeat = c.toBeat;
+      game.toBeatType = cards::classifyPlay(c.toBeat);
+      game.lastPlayer = 3;
+      game.passesNeeded = 3;
+    }
+    cards::CardList play;
+    quickPlay(game, play, QuickStyle::kRanks);
+    EXPECT_EQ(play, c.ranks);
+    quickPlay(game, play, QuickStyle::kCombinations);
+    EXPECT_EQ(play, c.combinations);
   }
 }
 

@@ -8,11 +8,16 @@
 
 namespace game {
 
-// A game's value to `side`: its final margin, and a bonus when it wins.
-int sideValue(const stGame& game, int side);
+// A game won narrowly is worth more than its margin alone says.
+inline constexpr int kWinBonus = 60;
+
+// A game's value to `side`: its final margin, `winBonus` more when it wins and
+// less when it loses.
+int sideValue(const stGame& game, int side, int winBonus = kWinBonus);
 
 // The value to `side` of `game` when every seat plays its best, or nothing
 // when that takes more than `nodes` positions (counted down as it searches).
-std::optional<int> solveEndgame(const stGame& game, int side, long& nodes);
+std::optional<int> solveEndgame(const stGame& game, int side, long& nodes,
+                                int winBonus = kWinBonus);
 
 }  // namespace game
