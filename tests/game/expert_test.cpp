@@ -191,8 +191,8 @@ TEST(ExpertLevel, RepeatsForASeedAndKeepsItsBudget) {
 namespace {
 
 // Every line of play, no pruning: what the exact search must agree with.
-int minimax(const stGame& game, int side) {
-  if (game.over) return sideValue(game, side);
+int minimax(const stGame& game, int side, int winBonus) {
+  if (game.over) return sideValue(game, side, winBonus);
   cards::CardList hand;
   appendCards(game.hands[game.turn], hand);
   std::vector<cards::CardList> plays = cards::legalPlays(hand, game.toBeat);
@@ -202,7 +202,7 @@ int minimax(const stGame& game, int side) {
   for (const cards::CardList& play : plays) {
     stGame next = game;
     next.apply(play);
-    const int v = minimax(next, side);
+    const int v = minimax(next, side, winBonus);
     best = ours ? std::max(best, v) : std::min(best, v);
   }
   return best;
@@ -227,10 +227,15 @@ TEST(Endgame, AgreesWithEveryLineOfPlayAndGivesUpWhenTooBig) {
     game.turn = int(rng() % cards::kSeats);
     game.sideScore = {int(rng() % 60), int(rng() % 60)};
     const int side = int(rng() % 2);
+    // The hard level's bonus for a win and a larger one, as the expert weighs it.
+    for (int winBonus : {kWinBonus, 150}) {
+      long nodes = 1000000;
+      const std::optional<int> exact = solveEndgame(game, side, nodes, winBonus);
+      ASSERT_TRUE(exact.has_value());
+      EXPECT_EQ(*exact, minimax(game, side, winBonus)) << "position " << d << " bonus " << winBonus;
+    }
     long nodes = 1000000;
     const std::optional<int> exact = solveEndgame(game, side, nodes);
-    ASSERT_TRUE(exact.has_value());
-    EXPECT_EQ(*exact, minimax(game, side)) << "position " << d;
     distinct += *exact != sideValue(game, side);
     long few = 2;
     EXPECT_FALSE(solveEndgame(game, side, few).has_value());
