@@ -38,7 +38,7 @@ bool isRun(std::span<const CardCode> cards, std::size_t width, std::size_t first
 }
 
 // Runs of pairs and of triples: a rank-0 group stands first in code order but
-// crowns a run that ends with rank index 12.
+// crowns a run that ends with rank index kTopRunRank.
 stPlayMatch matchRun(std::span<const CardCode> cards, std::size_t width, std::size_t minGroups) {
   const std::size_t n = cards.size();
   if (n < width * minGroups || n % width != 0) return kNoMatch;
@@ -47,7 +47,7 @@ stPlayMatch matchRun(std::span<const CardCode> cards, std::size_t width, std::si
     if (!isRun(cards, width, 0)) return kNoMatch;
     return match(cardPlainStrength(cards[n - 1]));
   }
-  if (cardRank(cards[n - 1]) != 12 || !isRun(cards, width, 1)) return kNoMatch;
+  if (cardRank(cards[n - 1]) != kTopRunRank || !isRun(cards, width, 1)) return kNoMatch;
   return match(cardPlainStrength(cards[width - 1]));
 }
 
@@ -94,11 +94,11 @@ stPlayMatch matchRankBomb(std::span<const CardCode> cards) {
 }
 
 stPlayMatch matchPairRun(std::span<const CardCode> cards) {
-  return matchRun(cards, 2, 4);
+  return matchRun(cards, 2, kShortestPairRun);
 }
 
 stPlayMatch matchTripleRun(std::span<const CardCode> cards) {
-  return matchRun(cards, 3, 3);
+  return matchRun(cards, 3, kShortestTripleRun);
 }
 
 stPlayMatch matchTripleWithPair(std::span<const CardCode> cards) {

@@ -19,8 +19,6 @@ constexpr const std::array<int, kRanks>& kStrengthOrder = kRankStrengthOrder;
 // Five-card leads are made of the ranks below the two strongest and the
 // jokers: those win rounds on their own.
 constexpr int kComboRanks = kRanks - 3;
-constexpr int kTopRunRank = 12;
-constexpr int kShortestPairRun = 4;
 
 struct stRankInfo {
   std::array<int, kRanks> size{};
@@ -85,14 +83,14 @@ void appendRank(const CardCounts& hand, int r, cards::CardList& out) {
 bool leadCombination(const CardCounts& hand, const stRankInfo& info, int r, int n, bool keepSpecial,
                      cards::CardList& out) {
   auto pairRank = [&](int k) {
-    return k <= kTopRunRank && info.size[k] == 2 && !info.bomb[k] &&
+    return k <= cards::kTopRunRank && info.size[k] == 2 && !info.bomb[k] &&
            !(keepSpecial && k == cards::cardRank(cards::kSpecialCard) &&
              hand[cards::kSpecialCard] > 0);
   };
   if (n == 2) {
     int end = r;
     while (pairRank(end + 1)) ++end;
-    if (end - r + 1 >= kShortestPairRun) {
+    if (end - r + 1 >= cards::kShortestPairRun) {
       out.clear();
       for (int k = r; k <= end; ++k) appendRank(hand, k, out);
       if (cards::classifyPlay(out).kind == cards::PLAY_PAIR_RUN) return true;

@@ -23,6 +23,13 @@ enum PlayKind : std::int32_t {
   PLAY_TRIPLE_RUN = 8,
 };
 
+// The fewest groups of a run: four pairs, three triples.
+inline constexpr int kShortestPairRun = 4;
+inline constexpr int kShortestTripleRun = 3;
+// Runs climb by rank index up to this one; a rank-0 group may only crown a run
+// that ends with it.
+inline constexpr std::int32_t kTopRunRank = 12;
+
 constexpr bool isBomb(std::int32_t kind) {
   return kind == PLAY_SAME_CODE_BOMB || kind == PLAY_RANK_BOMB;
 }
