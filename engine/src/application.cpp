@@ -2,6 +2,7 @@
 #include "engine/application.h"
 
 #include "engine/director.h"
+#include "engine/message_box.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,12 @@ int Application::run() {
                                  [this] { applicationWillEnterForeground(); });
   initGLContextAttrs();
   if (!applicationDidFinishLaunching()) {
+    // A start-up that failed with a box waits for the player to read it.
+    while (visibleMessageBoxCount() > 0 && !director->isEnded()) {
+      GLView* view = director->getOpenGLView();
+      if (view && view->windowShouldClose()) break;
+      director->mainLoop();
+    }
     director->reset();
     return 1;
   }

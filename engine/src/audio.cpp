@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/director.h"
 #include "engine/file_utils.h"
 
 namespace engine {
 namespace {
+
+constexpr const char* kQuietTimer = "audio.quiet";
 
 struct Registry {
   std::mutex mutex;
@@ -60,6 +63,20 @@ void Audio::playEffect(const std::string& file) {
   }
   if (!backend_) return;
   backend_->play(FileUtils::getInstance()->fullPathForFilename(file), volume_);
+  watchQuiet();
+}
+
+void Audio::watchQuiet() {
+  Director* director = Director::getInstance();
+  lastSound_ = director->currentTime();
+  Scheduler* scheduler = director->getScheduler();
+  if (scheduler->isScheduled(kQuietTimer, this)) return;
+  scheduler->schedule(
+      [this, director, scheduler](float) {
+        if (director->currentTime() - lastSound_ < kQuietRelease) return;
+        if (!backend_ || backend_->releaseIfQuiet()) scheduler->unschedule(kQuietTimer, this);
+      },
+      this, 1.0f, false, kQuietTimer);
 }
 
 }  // namespace engine

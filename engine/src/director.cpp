@@ -233,21 +233,6 @@ void Director::processFrame() {
   AutoreleasePool::getInstance()->clear();
 }
 
-void Director::modalIteration(double maxWait) {
-  drainInput();
-  double now = currentTime();
-  if (view_ && animating_ && needsRedraw() &&
-      now - lastFrameStart_ >= animationInterval_ - kFrameSlack) {
-    drawScene();
-  }
-  Platform* platform = view_ ? view_->getPlatform() : nullptr;
-  if (!platform) return;
-  double wait = maxWait;
-  if (needsRedraw())
-    wait = std::min(wait, std::max(0.0, lastFrameStart_ + animationInterval_ - now));
-  platform->waitEvent(wait);
-}
-
 bool Director::frameWanted() const {
   return view_ && animating_ && (needsRedraw() || redrawEveryFrame_);
 }

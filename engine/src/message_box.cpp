@@ -1,5 +1,5 @@
-// Message boxes: an installed handler, a box drawn in the window, or standard
-// error where there is no window.
+// Message boxes: an installed handler, a box drawn in the window over the
+// running scene, or standard error where there is no window.
 #include "engine/message_box.h"
 
 #include <algorithm>
@@ -26,12 +26,15 @@ MessageBoxHandler& installedHandler() {
 
 // One box. `done` is guarded by the box mutex, since a waiting thread reads it.
 struct BoxRequest {
+  int id = 0;
   std::string text;
   std::string title;
+  std::vector<std::string> buttons;
+  MessageBoxAnswer answered;
   bool done = false;
   std::shared_ptr<Texture> titleTexture;
   std::shared_ptr<Texture> bodyTexture;
-  std::shared_ptr<Texture> okTexture;
+  std::vector<std::shared_ptr<Texture>> buttonTextures;
 };
 
 struct BoxState {
@@ -40,6 +43,7 @@ struct BoxState {
   // Main thread only: the boxes on screen, the top one last.
   std::vector<std::shared_ptr<BoxRequest>> shown;
   int overlay = 0;
+  int nextId = 1;
   // Guarded by the box mutex. Whether a main loop with a window takes boxes
   // from other threads: published by the main thread, so that those threads
   // never look at the view, and cleared when the director resets.
@@ -60,18 +64,19 @@ constexpr float kTitleSize = 22;
 constexpr float kBodySize = 18;
 constexpr float kButtonWidth = 110;
 constexpr float kButtonHeight = 36;
+constexpr float kButtonGap = 40;
 
 struct BoxLayout {
   Rect panel;
   Rect titleBar;
   Rect title;
   Rect body;
-  Rect button;
-  Rect buttonText;
+  std::vector<Rect> buttons;
+  std::vector<Rect> buttonTexts;
 };
 
 void renderTexts(BoxRequest& box, Platform& platform) {
-  if (box.okTexture) return;
+  if (!box.buttonTextures.empty()) return;
   TextStyle title;
   title.fontSize = kTitleSize;
   box.titleTexture = platform.renderText(box.title, title);
@@ -79,9 +84,10 @@ void renderTexts(BoxRequest& box, Platform& platform) {
   body.fontSize = kBodySize;
   body.wrapWidth = kBoxWidth - 2 * kPadding;
   box.bodyTexture = platform.renderText(box.text, body);
-  TextStyle ok;
-  ok.fontSize = kBodySize;
-  box.okTexture = platform.renderText("OK", ok);
+  TextStyle button;
+  button.fontSize = kBodySize;
+  for (const std::string& label : box.buttons)
+    box.buttonTextures.push_back(platform.renderText(label, button));
 }
 
 Size sizeOf(const std::shared_ptr<Texture>& t) {
@@ -91,7 +97,6 @@ Size sizeOf(const std::shared_ptr<Texture>& t) {
 BoxLayout layout(const BoxRequest& box, const Size& frame) {
   Size titleSize = sizeOf(box.titleTexture);
   Size bodySize = sizeOf(box.bodyTexture);
-  Size okSize = sizeOf(box.okTexture);
   float titleBarHeight = std::max(titleSize.height, kTitleSize) + kPadding;
   float height = titleBarHeight + kPadding + bodySize.height + kPadding + kButtonHeight + kPadding;
   BoxLayout l;
@@ -103,10 +108,18 @@ BoxLayout layout(const BoxRequest& box, const Size& frame) {
   l.title = Rect(x + kPadding, y + (titleBarHeight - titleSize.height) / 2, titleSize.width,
                  titleSize.height);
   l.body = Rect(x + kPadding, y + titleBarHeight + kPadding, bodySize.width, bodySize.height);
-  l.button = Rect(x + (kBoxWidth - kButtonWidth) / 2, y + height - kPadding - kButtonHeight,
-                  kButtonWidth, kButtonHeight);
-  l.buttonText = Rect(l.button.getMidX() - okSize.width / 2, l.button.getMidY() - okSize.height / 2,
-                      okSize.width, okSize.height);
+  // The buttons share the bottom row, centred, in the order given.
+  const float count = static_cast<float>(box.buttons.size());
+  const float row = count * kButtonWidth + (count - 1) * kButtonGap;
+  for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+    Rect button(x + (kBoxWidth - row) / 2 + static_cast<float>(i) * (kButtonWidth + kButtonGap),
+                y + height - kPadding - kButtonHeight, kButtonWidth, kButtonHeight);
+    Size textSize = i < box.buttonTextures.size() ? sizeOf(box.buttonTextures[i]) : Size::ZERO;
+    l.buttons.push_back(button);
+    l.buttonTexts.push_back(Rect(button.getMidX() - textSize.width / 2,
+                                 button.getMidY() - textSize.height / 2, textSize.width,
+                                 textSize.height));
+  }
   return l;
 }
 
@@ -132,8 +145,11 @@ void drawBoxes(const RenderContext& context) {
     platform->fillRect(l.titleBar, Color4B(52, 86, 140, 255));
     drawText(*platform, box->titleTexture, l.title, Color4B::WHITE);
     drawText(*platform, box->bodyTexture, l.body, Color4B(30, 30, 30, 255));
-    platform->fillRect(l.button, Color4B(52, 86, 140, 255));
-    drawText(*platform, box->okTexture, l.buttonText, Color4B::WHITE);
+    for (std::size_t i = 0; i < l.buttons.size(); ++i) {
+      platform->fillRect(l.buttons[i], Color4B(52, 86, 140, 255));
+      if (i < box->buttonTextures.size())
+        drawText(*platform, box->buttonTextures[i], l.buttonTexts[i], Color4B::WHITE);
+    }
   }
 }
 
@@ -156,7 +172,7 @@ void closeBox(const std::shared_ptr<BoxRequest>& box) {
   std::erase(s.shown, box);
   box->titleTexture.reset();
   box->bodyTexture.reset();
-  box->okTexture.reset();
+  box->buttonTextures.clear();
   if (s.shown.empty() && s.overlay) {
     director->removeOverlay(s.overlay);
     director->setInputInterceptor(nullptr);
@@ -171,15 +187,25 @@ void closeBox(const std::shared_ptr<BoxRequest>& box) {
   s.closed.notify_all();
 }
 
+// The player's choice closes the box first, so that an answer may open another.
+void answerBox(const std::shared_ptr<BoxRequest>& box, int button) {
+  closeBox(box);
+  MessageBoxAnswer answered = std::move(box->answered);
+  if (answered) answered(button);
+}
+
 // While a box is up it takes all input: the scene below gets none.
 bool handleBoxInput(const InputEvent& event) {
   BoxState& s = state();
   if (s.shown.empty()) return false;
   std::shared_ptr<BoxRequest> top = s.shown.back();
+  const int last = static_cast<int>(top->buttons.size()) - 1;
   switch (event.type) {
     case InputEvent::Type::kKeyDown:
-      if (event.key == Key::kEnter || event.key == Key::kEscape || event.key == Key::kSpace) {
-        closeBox(top);
+      if (event.key == Key::kEnter || event.key == Key::kSpace) {
+        answerBox(top, 0);
+      } else if (event.key == Key::kEscape) {
+        answerBox(top, last);
       }
       return true;
     case InputEvent::Type::kMouseUp: {
@@ -187,7 +213,12 @@ bool handleBoxInput(const InputEvent& event) {
       if (!view || !view->getPlatform()) return true;
       BoxLayout l = layout(*top, view->getPlatform()->frameSize());
       // Window coordinates run down, like the layout's.
-      if (l.button.containsPoint(Vec2(event.x, event.y))) closeBox(top);
+      for (std::size_t i = 0; i < l.buttons.size(); ++i) {
+        if (l.buttons[i].containsPoint(Vec2(event.x, event.y))) {
+          answerBox(top, static_cast<int>(i));
+          break;
+        }
+      }
       return true;
     }
     case InputEvent::Type::kMouseDown:
@@ -208,6 +239,28 @@ Platform* displayPlatform() {
   return platform && platform->hasDisplay() ? platform : nullptr;
 }
 
+std::shared_ptr<BoxRequest> makeBox(const std::string& text, const std::string& title,
+                                    std::vector<std::string> buttons) {
+  auto box = std::make_shared<BoxRequest>();
+  box->text = text;
+  box->title = title;
+  box->buttons = std::move(buttons);
+  if (box->buttons.empty()) box->buttons.emplace_back(kBoxOk);
+  return box;
+}
+
+// The box goes to the installed handler, if any: true when it took it.
+bool handled(const std::string& text, const std::string& title) {
+  MessageBoxHandler handler;
+  {
+    std::lock_guard lock(handlerMutex());
+    handler = installedHandler();
+  }
+  if (!handler) return false;
+  handler(text, title);
+  return true;
+}
+
 }  // namespace
 
 void setMessageBoxHandler(MessageBoxHandler handler) {
@@ -219,37 +272,37 @@ std::size_t visibleMessageBoxCount() {
   return state().shown.size();
 }
 
-void MessageBox(const std::string& text, const std::string& title) {
-  MessageBoxHandler handler;
-  {
-    std::lock_guard lock(handlerMutex());
-    handler = installedHandler();
-  }
-  if (handler) {
-    handler(text, title);
-    return;
-  }
-  Director* director = Director::getInstance();
-  if (director->isMainThread() && !displayPlatform()) {
+int showMessageBox(const std::string& text, const std::string& title,
+                   std::vector<std::string> buttons, MessageBoxAnswer answered) {
+  if (handled(text, title)) return 0;
+  if (!displayPlatform()) {
     printBox(text, title);
-    return;
+    return 0;
   }
-  auto box = std::make_shared<BoxRequest>();
-  box->text = text;
-  box->title = title;
+  std::shared_ptr<BoxRequest> box = makeBox(text, title, std::move(buttons));
+  box->answered = std::move(answered);
+  box->id = state().nextId++;
+  showBox(box);
+  return box->id;
+}
+
+void closeMessageBox(int id) {
+  if (id == 0) return;
   BoxState& s = state();
+  auto found = std::find_if(s.shown.begin(), s.shown.end(),
+                            [id](const std::shared_ptr<BoxRequest>& box) { return box->id == id; });
+  if (found != s.shown.end()) closeBox(*found);
+}
+
+void MessageBox(const std::string& text, const std::string& title) {
+  Director* director = Director::getInstance();
   if (director->isMainThread()) {
-    showBox(box);
-    while (!box->done) {
-      GLView* view = director->getOpenGLView();
-      if (!view || view->windowShouldClose() || director->isEnded()) {
-        closeBox(box);
-        break;
-      }
-      director->modalIteration(0.5);
-    }
+    showMessageBox(text, title);
     return;
   }
+  if (handled(text, title)) return;
+  std::shared_ptr<BoxRequest> box = makeBox(text, title, {});
+  BoxState& s = state();
   std::unique_lock lock(s.mutex);
   if (!s.window) {
     lock.unlock();

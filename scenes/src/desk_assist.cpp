@@ -36,6 +36,22 @@ constexpr float kMarkerPadY = 4;
 constexpr float kMarkerMinWidth = 90;
 const engine::Color4B kMarkerColour(255, 200, 40, 210);
 const engine::Color4B kTakeoverColour(214, 92, 40, 230);
+const engine::Color4B kMuteColour(40, 40, 40, 200);
+
+// A short white text on a coloured pill, hidden until wanted.
+engine::LayerColor* makePill(const char* text, const engine::Color4B& colour) {
+  auto* label =
+      engine::Label::createWithTTF(text, resources::kFontFile, 22, engine::Size::ZERO,
+                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  const engine::Size textSize = label->getContentSize();
+  const engine::Size size(textSize.width + 2 * kMarkerPadX, textSize.height + 2 * kMarkerPadY);
+  auto* pill = engine::LayerColor::create(colour, size.width, size.height);
+  label->setColor(engine::Color3B::WHITE);
+  label->setPosition(size.width / 2, size.height / 2);
+  pill->addChild(label);
+  pill->setVisible(false);
+  return pill;
+}
 
 }  // namespace
 
@@ -123,18 +139,17 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   takeoverButton_->addTouchEventListener(this, &CDeskAssist::onTakeoverTouch);
   takeoverButton_->setVisible(false);
   addChild(takeoverButton_);
-  auto* takeoverText =
-      engine::Label::createWithTTF(kTakeoverMarker, resources::kFontFile, 22, engine::Size::ZERO,
-                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-  const engine::Size textSize = takeoverText->getContentSize();
-  const engine::Size pill(textSize.width + 2 * kMarkerPadX, textSize.height + 2 * kMarkerPadY);
-  takeoverMarker_ = engine::LayerColor::create(kTakeoverColour, pill.width, pill.height);
+  takeoverMarker_ = makePill(kTakeoverMarker, kTakeoverColour);
   takeoverMarker_->setPosition(16, 100 + takeoverSize.height / 2 + 12);
-  takeoverText->setColor(engine::Color3B::WHITE);
-  takeoverText->setPosition(pill.width / 2, pill.height / 2);
-  takeoverMarker_->addChild(takeoverText);
-  takeoverMarker_->setVisible(false);
   addChild(takeoverMarker_);
+
+  // In the row of corner buttons, left of the last one.
+  muteMarker_ = makePill(kMuteMarker, kMuteColour);
+  const engine::Size muteSize = muteMarker_->getContentSize();
+  muteMarker_->setPosition(lastRoundButton_->getPositionX() -
+                               lastRoundButton_->getContentSize().width / 2 - 8 - muteSize.width,
+                           lastRoundButton_->getPositionY() - muteSize.height / 2);
+  addChild(muteMarker_);
 
   rules_ = CRulesOverlay::create();
   if (rules_ != nullptr) addChild(rules_);
@@ -147,6 +162,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   // Follows the model: the table draws each change first, then the marker
   // takes its place beside the name as drawn.
   table->model().addObserver([this] { sync(); });
+  sync();
   return true;
 }
 
@@ -271,8 +287,6 @@ void CDeskAssist::sync(float /*dt*/) {
     if (!(marker_->getPosition() == at)) marker_->setPosition(at);
   }
 
-  engine::Audio::getInstance()->releaseIfQuiet();
-
   const bool play = playOffered();
   if (hintButton_->isVisible() != play) {
     hintButton_->setVisible(play);
@@ -287,6 +301,8 @@ void CDeskAssist::sync(float /*dt*/) {
   }
   if (takeoverMarker_->isVisible() != model.takeover())
     takeoverMarker_->setVisible(model.takeover());
+  const bool muted = engine::Audio::getInstance()->muted();
+  if (muteMarker_->isVisible() != muted) muteMarker_->setVisible(muted);
 }
 
 void CDeskAssist::hint() {

@@ -31,6 +31,7 @@ void CDeskModel::addObserver(std::function<void()> observer) {
 }
 
 void CDeskModel::changed() {
+  closeStaleBox();
   for (const auto& observer : observers_) observer();
 }
 
@@ -38,8 +39,51 @@ void CDeskModel::send(const std::string& request) {
   if (outlet_.send) outlet_.send(request);
 }
 
-void CDeskModel::tell(const std::string& text, const std::string& title) {
-  if (outlet_.tell) outlet_.tell(text, title);
+void CDeskModel::showBox(DeskBox kind, std::string text, std::string title,
+                         std::vector<std::string> buttons) {
+  box_.kind = kind;
+  box_.text = std::move(text);
+  box_.title = std::move(title);
+  box_.buttons = std::move(buttons);
+  ++box_.serial;
+}
+
+void CDeskModel::closeBox() {
+  if (box_.kind == DeskBox::kNone) return;
+  box_ = {DeskBox::kNone, {}, {}, {}, box_.serial + 1};
+}
+
+void CDeskModel::closeStaleBox() {
+  const bool ownTurn = isTableSeat(site_) && turnSeat_ == site_ && play_.offered();
+  if ((box_.kind == DeskBox::kIllegalPlay && !ownTurn) ||
+      (box_.kind == DeskBox::kLeave && !playing_)) {
+    closeBox();
+  }
+}
+
+void CDeskModel::answerBox(unsigned serial, int button) {
+  if (serial != box_.serial || box_.kind == DeskBox::kNone) return;
+  const DeskBox kind = box_.kind;
+  closeBox();
+  switch (kind) {
+    case DeskBox::kLeave:
+      if (button == kLeaveConfirm) {
+        send(protocol::leaveRequest(desk_, site_));
+        leaveTable();
+        return;
+      }
+      // The player stays; the next press of return asks again.
+      leaveConfirmed_ = false;
+      break;
+    case DeskBox::kResult:
+    case DeskBox::kRunaway:
+      clearLastGame();
+      break;
+    case DeskBox::kIllegalPlay:
+    case DeskBox::kNone:
+      break;
+  }
+  changed();
 }
 
 void CDeskModel::leaveTable() {
@@ -136,6 +180,8 @@ void CDeskModel::onResume(const protocol::stMsg& message) {
   ready_ = {false, false};
   withdrawTurnActions();
   hand_.clear();
+  pendingSent_ = false;
+  pending_.clear();
   dealHand(message.cards);
 
   std::vector<std::string> counts;
@@ -174,7 +220,7 @@ void CDeskModel::onResume(const protocol::stMsg& message) {
 }
 
 void CDeskModel::onRunaway(const protocol::stMsg& message) {
-  tell(runBody(message.site, message.name), kRunTitle);
+  showBox(DeskBox::kRunaway, runBody(message.site, message.name), kRunTitle);
   endGame();
 }
 
@@ -182,7 +228,7 @@ void CDeskModel::onGameOver(const protocol::stMsg& message) {
   std::array<int, cards::kSeats> results{};
   for (int s = 0; s < cards::kSeats; ++s) results[s] = message.info[s].result;
   const int own = isTableSeat(site_) ? results[site_] : 0;
-  tell(overBody(results), overTitle(own));
+  showBox(DeskBox::kResult, overBody(results), overTitle(own));
   endGame();
 }
 
@@ -197,13 +243,48 @@ void CDeskModel::endGame() {
   // No play or pass for a game that has ended.
   pass_.shown = false;
   play_.shown = false;
+  pendingSent_ = false;
+  pending_.clear();
   ready_ = {true, true};
+}
+
+void CDeskModel::clearLastGame() {
+  // The names and who is ready already belong to the next game.
+  hand_.clear();
+  pendingSent_ = false;
+  pending_.clear();
+  lastCards_.clear();
+  turnSeat_ = -1;
+  mustLead_ = false;
+  takeover_ = false;
+  withdrawTurnActions();
+  for (stSeat& seat : seats_) {
+    seat.count.clear();
+    seat.out = false;
+    seat.passed = false;
+    seat.clockShown = false;
+    seat.clock = kTurnSeconds;
+    setPlayed(seat, {});
+  }
+  played_.clear();
+  lastPlayer_ = -1;
+  passes_ = 0;
+  ownScore_ = "0";
+  otherScore_ = "0";
+  tableScore_ = 0;
 }
 
 void CDeskModel::onGameStep(const protocol::stMsg& message) {
   tableScore_ = message.score;
   // A seat outside the table is never shown, whatever else the message says.
-  if (isTableSeat(message.per)) showPlay(message);
+  if (isTableSeat(message.per)) {
+    showPlay(message);
+  } else if (pendingSent_) {
+    // A turn told again with no play: the server refused what was sent,
+    // and the seat still holds those cards.
+    restorePending();
+    layOut({});
+  }
   if (isTableSeat(message.now)) showTurn(message);
 }
 
@@ -227,6 +308,11 @@ void CDeskModel::showPlay(const protocol::stMsg& message) {
   seat.count = message.surplus;
   if (message.surplus == "0") seat.out = true;
   seat.clockShown = false;
+  if (message.per == site_) {
+    // Whoever played for the seat, its turn is over.
+    withdrawTurnActions();
+    followOwnPlay(cards::parseCardList(message.cards));
+  }
   if (message.cards.empty()) {
     seat.passed = true;
     ++passes_;
@@ -267,7 +353,43 @@ void CDeskModel::showTurn(const protocol::stMsg& message) {
     passes_ = 0;
   }
 
-  if (turnSeat_ == site_) offerOwnTurn();
+  if (turnSeat_ == site_) {
+    offerOwnTurn();
+  } else {
+    // Play and pass belong to the player's own turn alone.
+    withdrawTurnActions();
+  }
+}
+
+void CDeskModel::followOwnPlay(const cards::CardList& played) {
+  if (pendingSent_) {
+    cards::CardList sent = pending_;
+    cards::CardList shown = played;
+    cards::sortCards(sent);
+    cards::sortCards(shown);
+    if (sent == shown) {
+      pendingSent_ = false;
+      pending_.clear();
+      return;
+    }
+    // Something else was played for the seat before what was sent arrived:
+    // those cards are still held, and the server will refuse them.
+    restorePending();
+  }
+  // Played for the seat (its time ran out, a missed turn, the server's
+  // computer): the cards leave the hand and nothing stays raised.
+  for (cards::CardCode code : played) removeFromHand(code);
+  layOut({});
+}
+
+void CDeskModel::restorePending() {
+  for (cards::CardCode code : pending_) {
+    auto at = std::find_if(hand_.begin(), hand_.end(),
+                           [code](const stHandCard& card) { return card.code > code; });
+    hand_.insert(at, {code, false, 0, 0, nextCardId_++});
+  }
+  pendingSent_ = false;
+  pending_.clear();
 }
 
 void CDeskModel::resetTable(std::int32_t which) {
@@ -288,6 +410,8 @@ void CDeskModel::clearTable(std::int32_t which) {
   };
   if (which == -1) {
     hand_.clear();
+    pendingSent_ = false;
+    pending_.clear();
     pass_.shown = false;
     play_.shown = false;
     for (stSeat& seat : seats_) {
@@ -313,7 +437,7 @@ void CDeskModel::getReady() {
 
 void CDeskModel::leave() {
   if (playing_ && !leaveConfirmed_) {
-    tell(kLeaveWarning, kLeaveWarningTitle);
+    showBox(DeskBox::kLeave, kLeaveWarning, kLeaveWarningTitle, {kLeaveYes, kLeaveNo});
     leaveConfirmed_ = true;
     changed();
     return;
@@ -336,7 +460,7 @@ void CDeskModel::passTurn() {
   // With the lead there is nothing to pass on.
   if (lastCards_.empty() || offline_) return;
   withdrawTurnActions();
-  send(protocol::passRequest(desk_, site_));
+  sendPlay({}, protocol::passRequest(desk_, site_));
   changed();
 }
 
@@ -352,7 +476,7 @@ void CDeskModel::playSelected() {
   // canFollow leaves `chosen` in ascending order, the order the request
   // carries, and sorts the play to beat as well.
   if (chosen.empty() || !cards::canFollow(lastCards_, chosen)) {
-    tell(kIllegalPlay, kIllegalPlayTitle);
+    showBox(DeskBox::kIllegalPlay, kIllegalPlay, kIllegalPlayTitle);
     changed();
     return;
   }
@@ -361,8 +485,14 @@ void CDeskModel::playSelected() {
   // Of two equal codes the leftmost leaves.
   for (cards::CardCode code : chosen) removeFromHand(code);
   layOut({});
-  send(protocol::playRequest(desk_, site_, chosen));
+  sendPlay(chosen, protocol::playRequest(desk_, site_, chosen));
   changed();
+}
+
+void CDeskModel::sendPlay(const cards::CardList& play, const std::string& request) {
+  pendingSent_ = true;
+  pending_ = play;
+  send(request);
 }
 
 void CDeskModel::removeFromHand(cards::CardCode code) {
@@ -394,10 +524,10 @@ void CDeskModel::countdownSecond() {
   if (!choice.empty()) {
     for (cards::CardCode code : choice) removeFromHand(code);
     layOut({});
-    send(choice.size() == 1 ? protocol::autoLeadRequest(desk_, site_, choice.front())
-                            : protocol::playRequest(desk_, site_, choice));
+    sendPlay(choice, choice.size() == 1 ? protocol::autoLeadRequest(desk_, site_, choice.front())
+                                        : protocol::playRequest(desk_, site_, choice));
   } else if (!leading) {
-    send(protocol::passRequest(desk_, site_));
+    sendPlay({}, protocol::passRequest(desk_, site_));
   }
   turnSeat_ = -1;
   changed();

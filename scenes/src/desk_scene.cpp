@@ -80,9 +80,6 @@ CDeskScene::CDeskScene(stSceneLink link)
     : link_(std::move(link)),
       model_({
           [this](const std::string& request) { link_.sendRequest(request); },
-          [](const std::string& text, const std::string& title) {
-            engine::MessageBox(text, title);
-          },
           [this] { returnToLobby(); },
       }),
       rejoin_(
@@ -94,9 +91,13 @@ CDeskScene::CDeskScene(stSceneLink link)
   model_.addObserver([this] { redraw(); });
 }
 
-// However the table goes, the link tells its losses as usual again.
+// However the table goes, the link tells its losses as usual again. A
+// question or a refusal goes with the table; a result stays up to be read,
+// its answer no longer wanted.
 CDeskScene::~CDeskScene() {
   rejoin_.stop();
+  const DeskBox kind = model_.box().kind;
+  if (kind == DeskBox::kIllegalPlay || kind == DeskBox::kLeave) engine::closeMessageBox(shownBox_);
 }
 
 bool CDeskScene::init() {

@@ -31,6 +31,8 @@ inline constexpr const char* kRunTitle = "玩家逃跑，游戏结束";
 inline constexpr const char* kLeaveWarning =
     "游戏还未结束，真的要退出吗？再次点击返回按钮将强制退出回到大厅！";
 inline constexpr const char* kLeaveWarningTitle = "提醒";
+inline constexpr const char* kLeaveYes = "确定";
+inline constexpr const char* kLeaveNo = "取消";
 inline constexpr const char* kIllegalPlay = "出牌不符合规则.";
 inline constexpr const char* kIllegalPlayTitle = "提示";
 

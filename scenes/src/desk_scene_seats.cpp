@@ -1,9 +1,10 @@
-// The table drawn from its model: the buttons, the scores and each seat's
-// name, markers, count, clock and last play.
+// The table drawn from its model: the buttons, the scores, each seat's name,
+// markers, count, clock and last play, and the box over the table.
 #include <string>
 
 #include "cards/card_sprite.h"
 #include "desk_scene_internal.h"
+#include "engine/message_box.h"
 #include "scenes/desk_scene.h"
 
 namespace scenes {
@@ -34,6 +35,23 @@ void CDeskScene::redraw() {
   setText(tableScoreLabel, std::to_string(model_.tableScore()));
   drawHand();
   for (int s = 0; s < cards::kSeats; ++s) drawSeat(s);
+  drawBox();
+}
+
+void CDeskScene::drawBox() {
+  const stDeskBox& box = model_.box();
+  if (box.serial == shownBoxSerial_) return;
+  shownBoxSerial_ = box.serial;
+  engine::closeMessageBox(shownBox_);
+  shownBox_ = 0;
+  if (box.kind == DeskBox::kNone) return;
+  std::weak_ptr<CDeskModel*> answers = boxAnswers_;
+  const unsigned serial = box.serial;
+  shownBox_ =
+      engine::showMessageBox(box.text, box.title, box.buttons, [answers, serial](int button) {
+        if (std::shared_ptr<CDeskModel*> model = answers.lock())
+          (*model)->answerBox(serial, button);
+      });
 }
 
 void CDeskScene::drawSeat(int serverSeat) {

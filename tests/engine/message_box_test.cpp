@@ -1,10 +1,11 @@
 // Message boxes: the installed handler, a box in the window from the main
-// thread (its loop runs no timers) and from another thread (the main loop
-// goes on while the caller waits).
+// thread (the scene runs on beneath it, only its input is held) and from
+// another thread (the main loop goes on while the caller waits).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine/engine.h"
@@ -50,38 +51,72 @@ struct Table {
   }
 };
 
-TEST(MessageBoxTest, OnTheMainThreadTheBoxBlocksAndRunsNoTimers) {
+TEST(MessageBoxTest, OnTheMainThreadTheSceneRunsOnBeneathTheBox) {
   engine::HeadlessApp app(windowBoxes());
   Table table;
   app.runLayer(table.layer);
-  int ticksWhileShown = -1;
-  std::size_t shown = 0;
-  // Time passes while the box is up; its loop must not run the tick.
-  table.layer->scheduleOnce(
-      [&](float) {
-        app.platform().setTime(app.now() + 5);
-        // The player presses Enter after a while (from another thread, as
-        // input arrives).
-        std::thread player([&] {
-          std::this_thread::sleep_for(50ms);
-          engine::InputEvent enter;
-          enter.type = engine::InputEvent::Type::kKeyDown;
-          enter.key = engine::Key::kEnter;
-          app.platform().queueEvent(enter);
-        });
-        ticksWhileShown = table.ticks;
-        shown = app.director()->getTotalFrames();
-        engine::MessageBox("游戏还未结束，真的要退出吗？", "提醒");
-        player.join();
-        EXPECT_EQ(table.ticks, ticksWhileShown);
-        EXPECT_GT(app.director()->getTotalFrames(), shown);  // the box was drawn
-      },
-      0.05f, "box");
-  app.advance(0.06);
-  EXPECT_EQ(ticksWhileShown, 0);
+  int answer = -2;
+  int box = engine::showMessageBox("游戏还未结束，真的要退出吗？", "提醒", {"确定", "取消"},
+                                   [&](int button) { answer = button; });
+  EXPECT_NE(box, 0);
+  ASSERT_EQ(engine::visibleMessageBoxCount(), 1u);
+  const unsigned long frames = app.director()->getTotalFrames();
+  app.advance(1.0);
+  EXPECT_EQ(table.ticks, 10);  // the timers run on
+  EXPECT_GT(app.director()->getTotalFrames(), frames);
+  app.tap(100, 100);
+  EXPECT_EQ(table.touches, 0);  // input is held from the scene
+  app.pressKey(engine::Key::kEscape);
+  EXPECT_EQ(answer, 1);
   EXPECT_EQ(engine::visibleMessageBoxCount(), 0u);
-  app.step();  // the tick is due again after the box
-  EXPECT_GE(table.ticks, 1);
+  app.tap(100, 100);
+  EXPECT_EQ(table.touches, 1);
+}
+
+// Where each way of closing a box answers it.
+TEST(MessageBoxTest, EachButtonAndKeyGivesItsAnswer) {
+  engine::HeadlessApp app(windowBoxes());
+  app.runLayer(engine::Layer::create());
+  // Finds the buttons: the row of the panel in the box colour, lowest first.
+  auto buttonRow = [&]() {
+    app.director()->drawScene();
+    for (float y = 200; y < 384; y += 1) {
+      if (app.pixelAt(512 - 75, y) == engine::Color4B(52, 86, 140, 255)) return y + 3;
+    }
+    return -1.0f;
+  };
+  struct Case {
+    const char* how;
+    std::function<void(float row)> close;
+    int answer;
+  };
+  const Case cases[] = {
+      {"Enter", [&](float) { app.pressKey(engine::Key::kEnter); }, 0},
+      {"Space", [&](float) { app.pressKey(engine::Key::kSpace); }, 0},
+      {"Escape", [&](float) { app.pressKey(engine::Key::kEscape); }, 1},
+      {"the left button", [&](float row) { app.tap(512 - 75, row); }, 0},
+      {"the right button", [&](float row) { app.tap(512 + 75, row); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    int answer = -2;
+    engine::showMessageBox("text", "title", {"确定", "取消"}, [&](int button) { answer = button; });
+    const float row = buttonRow();
+    ASSERT_GT(row, 0);
+    app.tap(512, 600);  // outside the buttons: nothing
+    EXPECT_EQ(answer, -2);
+    c.close(row);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(engine::visibleMessageBoxCount(), 0u);
+  }
+
+  // Taken down by the program: no answer.
+  int answer = -2;
+  int box = engine::showMessageBox("text", "title", {}, [&](int button) { answer = button; });
+  engine::closeMessageBox(box);
+  EXPECT_EQ(engine::visibleMessageBoxCount(), 0u);
+  app.pressKey(engine::Key::kEnter);
+  EXPECT_EQ(answer, -2);
 }
 
 TEST(MessageBoxTest, FromAnotherThreadTheCallerWaitsAndTheMainLoopGoesOn) {

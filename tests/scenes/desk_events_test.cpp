@@ -212,13 +212,20 @@ TEST_F(DeskEventsTest, AMustLeadTurnClearsTheTableAndOffersOnlyPlay) {
   EXPECT_FALSE(table->noputButton->isVisible());
 }
 
-TEST_F(DeskEventsTest, AnotherSeatsTurnLeavesThePlayersButtonsAlone) {
+TEST_F(DeskEventsTest, AnotherSeatsTurnWithdrawsThePlayersButtons) {
   openTable(1, 0);
   serve(gameMessage(3, "20", 0, "30,"));
   ASSERT_TRUE(table->putButton->isVisible());
+  // The turn moves on without the player's action (its time ran out at the
+  // server): play and pass go with it.
+  serve(gameMessage(-1, "", 1, ""));
+  EXPECT_FALSE(table->putButton->isVisible());
+  EXPECT_FALSE(table->noputButton->isVisible());
+  serve(gameMessage(3, "20", 0, "30,"));
+  ASSERT_TRUE(table->putButton->isVisible());
   serve(gameMessage(0, "20", 1, "31,"));
-  EXPECT_TRUE(table->putButton->isVisible());
-  EXPECT_TRUE(table->noputButton->isVisible());
+  EXPECT_FALSE(table->putButton->isVisible());
+  EXPECT_FALSE(table->noputButton->isVisible());
   EXPECT_EQ(seat(1).clockLabel->getString(), "30");
   EXPECT_TRUE(seat(1).clockLabel->isVisible());
   EXPECT_FALSE(seat(0).clockLabel->isVisible());
@@ -262,7 +269,7 @@ TEST_F(DeskEventsTest, OverShowsTheResultsAndEndsTheGame) {
     EXPECT_TRUE(table->readyButton->isVisible());
     EXPECT_TRUE(table->readyButton->isEnabled());
     EXPECT_FALSE(seat(2).clockLabel->isVisible());
-    // The last game stays on show until the player gets ready.
+    // The last game stays on show while its result is up.
     EXPECT_EQ(handCodes(), (std::vector<int>{8, 9, 10}));
     EXPECT_EQ(playedCodes(1), (std::vector<int>{20}));
     EXPECT_TRUE(seat(3).overLabel->isVisible());

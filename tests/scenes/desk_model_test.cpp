@@ -1,6 +1,6 @@
 // The table's model on its own: no engine, no window, no socket. Records go
-// in as the decoder makes them; requests, boxes and the way back to the
-// lobby come out through its outlet.
+// in as the decoder makes them; requests and the way back to the lobby come
+// out through its outlet, and its box is read from it.
 #include "scenes/desk_model.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,13 @@ class DeskModelTest : public testing::Test {
  protected:
   DeskModelTest()
       : model({[this](const std::string& request) { requests.push_back(request); },
-               [this](const std::string& text, const std::string&) { boxes.push_back(text); },
                [this] { ++leaves; }}) {
-    model.addObserver([this] { ++changes; });
+    model.addObserver([this] {
+      ++changes;
+      const scenes::stDeskBox& box = model.box();
+      if (box.serial != boxSerial && box.kind != scenes::DeskBox::kNone) boxes.push_back(box.text);
+      boxSerial = box.serial;
+    });
     model.seatPlayer(5, 2, "me");
   }
 
@@ -51,6 +55,7 @@ class DeskModelTest : public testing::Test {
 
   std::vector<std::string> requests;
   std::vector<std::string> boxes;
+  unsigned boxSerial = 0;
   int leaves = 0;
   int changes = 0;
   scenes::CDeskModel model;
@@ -207,12 +212,64 @@ TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
   EXPECT_FALSE(model.playing());
   EXPECT_TRUE(model.readyAction().offered());
   EXPECT_EQ(model.markedSeat(), -1);
-  // The hand stays until the player gets ready again.
+  // The last game stays under its result; closing it clears the table.
   EXPECT_EQ(model.handCodes(), (cards::CardList{8, 9, 10}));
+  EXPECT_TRUE(model.seat(1).out);
+  model.answerBox(model.box().serial - 1, 0);  // an answer to a box gone
+  EXPECT_EQ(model.box().kind, scenes::DeskBox::kResult);
+  model.answerBox(model.box().serial, 0);
+  EXPECT_EQ(model.box().kind, scenes::DeskBox::kNone);
+  EXPECT_TRUE(model.hand().empty());
+  EXPECT_EQ(model.tableScore(), 0);
+  for (int s = 0; s < cards::kSeats; ++s) {
+    EXPECT_FALSE(model.seat(s).out) << s;
+    EXPECT_EQ(model.seat(s).count, "") << s;
+  }
   model.getReady();
   EXPECT_TRUE(model.hand().empty());
   EXPECT_TRUE(model.seat(2).ready);
   EXPECT_EQ(model.seat(1).count, "");
+}
+
+// Whoever plays for the seat, the hand ends as the server holds it: the
+// player's own play shown, a play made for the seat (time-out, missed turn,
+// the server's computer), one made before the player's arrived, and a refusal.
+TEST_F(DeskModelTest, TheHandFollowsEveryPlayTheServerShowsForTheSeat) {
+  struct Case {
+    const char* name;
+    // Hand card raised and played by the player first, or -1 for none.
+    int played;
+    std::vector<std::string> server;
+    cards::CardList hand;
+  };
+  const Case cases[] = {
+      {"the player's own play", 0, {game(2, "2", 3, "8,")}, {13, 40}},
+      {"played for the seat", -1, {game(2, "2", 3, "13,")}, {8, 40}},
+      {"played for the seat before the player's play",
+       0,
+       {game(2, "2", 3, "40,"), game(-1, "", 3, "")},
+       {8, 13}},
+      {"the player's play refused", 0, {game(-1, "", 2, "", 1)}, {8, 13, 40}},
+      {"a pass made for the seat", 0, {game(2, "3", 3, "")}, {8, 13, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    myTurn("8,13,40,", "");
+    model.toggle(1);  // raised, and not played by the player
+    if (c.played >= 0) {
+      model.toggle(1);
+      model.toggle(static_cast<std::size_t>(c.played));
+      model.play();
+      ASSERT_EQ(requests.size(), 1u);
+    }
+    for (const std::string& text : c.server) serve(text);
+    EXPECT_EQ(model.handCodes(), c.hand);
+    EXPECT_TRUE(model.selectedCodes().empty());
+    if (model.turnSeat() != model.site()) {
+      EXPECT_FALSE(model.playAction().shown);
+      EXPECT_FALSE(model.passAction().shown);
+    }
+  }
 }
 
 // The computer's view of the table reads the server's texts as numbers: a

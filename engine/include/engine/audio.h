@@ -16,7 +16,8 @@ class SoundBackend {
   virtual bool play(const std::string& path, int volume) = 0;
   // Lets the device go while nothing sounds: an open device wakes its
   // thread many times a second even in silence. The next sound reopens it.
-  virtual void releaseIfQuiet() {}
+  // True when no device is held afterwards.
+  virtual bool releaseIfQuiet() { return true; }
 };
 
 // Backends register how they open the sound device; linking engine_sdl
@@ -28,21 +29,30 @@ class Audio {
  public:
   static Audio* getInstance();
 
-  // `file` is found like every resource; the device opens at the first sound.
+  // Seconds with no new sound after which the device is let go.
+  static constexpr double kQuietRelease = 5;
+
+  // `file` is found like every resource; the device opens at the first sound
+  // and closes again once kQuietRelease seconds pass without one.
   void playEffect(const std::string& file);
   void setVolume(int percent);
   int volume() const { return volume_; }
   void setMuted(bool muted) { muted_ = muted; }
   bool muted() const { return muted_; }
-  // Called now and then: closes the device when no sound plays.
+  // Closes the device now if no sound plays.
   void releaseIfQuiet();
 
   // Replaces the backend (null: the registered one, opened at the next sound).
   void setBackend(std::unique_ptr<SoundBackend> backend);
 
  private:
+  // While a device may be held, a timer on the main loop lets it go after
+  // the quiet time.
+  void watchQuiet();
+
   std::unique_ptr<SoundBackend> backend_;
   bool opened_ = false;
+  double lastSound_ = 0;
   int volume_ = 80;
   bool muted_ = false;
 };

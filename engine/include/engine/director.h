@@ -53,10 +53,6 @@ class Director {
   void processFrame();
   // processFrame, then sleep until the next input, timer or frame is due.
   void mainLoop();
-  // One iteration of a modal loop (a message box on the main thread): input
-  // and drawing only, no timers, no autorelease pool; then sleep at most
-  // `maxWait` seconds until input comes.
-  void modalIteration(double maxWait);
   // When the loop must run again at the latest (infinity: only on input).
   double nextWakeTime() const;
   // The time on the view's clock (0 without a view).

@@ -30,10 +30,12 @@ SdlSound::~SdlSound() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlSound::releaseIfQuiet() {
-  if (!deviceOpen_ || Mix_Playing(-1) > 0) return;
+bool SdlSound::releaseIfQuiet() {
+  if (!deviceOpen_) return true;
+  if (Mix_Playing(-1) > 0) return false;
   Mix_CloseAudio();
   deviceOpen_ = false;
+  return true;
 }
 
 bool SdlSound::play(const std::string& path, int volume) {

@@ -1,7 +1,8 @@
 // Help at the table, drawn over it and kept apart from it: a marker behind the
 // name of the seat whose countdown runs, a hint that raises a legal play, the
 // keyboard, the rules one key away, and the computer playing the player's
-// turns ("托管", the A key) with its marker on the table. The configuration key "assist" set to
+// turns ("托管", the A key) with its marker on the table, and a marker while
+// the sounds are muted. The configuration key "assist" set to
 // "0" leaves it out, and the table is then exactly as without it.
 #pragma once
 
@@ -37,6 +38,8 @@ inline constexpr const char* kTrackerKey = "tracker";
 inline constexpr const char* kNoLegalPlay = "No legal play";
 // On the table while the computer plays the player's turns.
 inline constexpr const char* kTakeoverMarker = "托管中";
+// On the table while its sounds are silenced.
+inline constexpr const char* kMuteMarker = "静音";
 
 class CDeskAssist : public engine::Node {
  public:
@@ -93,6 +96,7 @@ class CDeskAssist : public engine::Node {
   engine::ui::Button* lastRoundButton() const { return lastRoundButton_; }
   engine::ui::Button* takeoverButton() const { return takeoverButton_; }
   engine::Node* takeoverMarker() const { return takeoverMarker_; }
+  engine::Node* muteMarker() const { return muteMarker_; }
 
  protected:
   CDeskAssist() = default;
@@ -126,6 +130,7 @@ class CDeskAssist : public engine::Node {
   engine::ui::Button* lastRoundButton_ = nullptr;
   engine::ui::Button* takeoverButton_ = nullptr;
   engine::LayerColor* takeoverMarker_ = nullptr;
+  engine::LayerColor* muteMarker_ = nullptr;
 
   // The plays the hint steps through, for the hand and play to beat they were
   // found for; a change of either starts again at the cheapest.

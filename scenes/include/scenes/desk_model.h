@@ -73,11 +73,27 @@ struct stAction {
   bool offered() const { return shown && enabled; }
 };
 
+// The box the table shows over itself, if any. The table runs on beneath
+// it; the player's answer comes back through CDeskModel::answerBox.
+enum class DeskBox { kNone, kIllegalPlay, kLeave, kResult, kRunaway };
+
+struct stDeskBox {
+  DeskBox kind = DeskBox::kNone;
+  std::string text;
+  std::string title;
+  // The first answers Enter, the last Escape; empty means a single "OK".
+  std::vector<std::string> buttons;
+  // Changes with every box put up or taken down.
+  unsigned serial = 0;
+};
+
+// The answers of the leave question, in the order of its buttons.
+inline constexpr int kLeaveConfirm = 0;
+inline constexpr int kLeaveCancel = 1;
+
 // What the model asks of the world around it. Any of them may be empty.
 struct stDeskOutlet {
   std::function<void(const std::string& request)> send;
-  // A modal box: returns once the player has closed it.
-  std::function<void(const std::string& text, const std::string& title)> tell;
   // Back to the lobby, after any request has gone.
   std::function<void()> leaveTable;
 };
@@ -99,8 +115,12 @@ class CDeskModel {
   // Those of a turn (touching a card, play, pass, a hint raising cards,
   // lowering them) take the turns back from the computer.
   void getReady();
-  // The return button: warns once during a game, else leaves.
+  // The return button: during a game asks first (a second press while the
+  // question stands leaves), else leaves.
   void leave();
+  // The player closed the box `serial` with button `button`; an answer to a
+  // box already gone is ignored.
+  void answerBox(unsigned serial, int button);
   void pass();
   // Plays the selected cards when they may follow the play to beat.
   void play();
@@ -162,11 +182,17 @@ class CDeskModel {
   std::int32_t tableScore() const { return tableScore_; }
   bool takeover() const { return takeover_; }
   bool offline() const { return offline_; }
+  const stDeskBox& box() const { return box_; }
 
  private:
   void changed();
   void send(const std::string& request);
-  void tell(const std::string& text, const std::string& title);
+  void showBox(DeskBox kind, std::string text, std::string title,
+               std::vector<std::string> buttons = {});
+  void closeBox();
+  // A box whose reason has gone closes: a refusal once the turn has left
+  // the player, the leave question once the game is over.
+  void closeStaleBox();
   void leaveTable();
 
   void onSeatsChanged(const protocol::stMsg& message);
@@ -183,6 +209,12 @@ class CDeskModel {
   void takeBack();
   void takeoverTurn();
   void endGame();
+  // After the result: nothing of the last game stays on the table.
+  void clearLastGame();
+  // A play the seat made that the server shows: the player's own, or one
+  // made for the seat (time-out, missed turn, the server's computer).
+  void followOwnPlay(const cards::CardList& played);
+  void restorePending();
   void showPlay(const protocol::stMsg& message);
   void showTurn(const protocol::stMsg& message);
   // The player's own turn begins: the play button, and pass unless it leads.
@@ -192,6 +224,9 @@ class CDeskModel {
   void setPlayed(stSeat& seat, cards::CardList cards);
   void withdrawTurnActions();
   void removeFromHand(cards::CardCode code);
+  // Sends a play (empty: a pass) the hand has already given up, and keeps it
+  // until the server shows it or refuses it.
+  void sendPlay(const cards::CardList& play, const std::string& request);
 
   stDeskOutlet outlet_;
   std::vector<std::function<void()>> observers_;
@@ -222,6 +257,12 @@ class CDeskModel {
   bool takeover_ = false;
   double takeoverWaited_ = 0;
   bool offline_ = false;
+
+  stDeskBox box_;
+  // What the player's seat sent and the server has not yet shown or
+  // refused; its cards have left the hand already.
+  bool pendingSent_ = false;
+  cards::CardList pending_;
 };
 
 }  // namespace scenes

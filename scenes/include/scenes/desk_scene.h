@@ -109,6 +109,7 @@ class CDeskScene : public engine::Layer {
   void drawSeat(int serverSeat);
   void drawHand();
   void drawRejoin();
+  void drawBox();
 
   // Toggles the first card under `location`, scanning from the right; with
   // `skipLastTouched`, the card touched last is left alone.
@@ -124,6 +125,11 @@ class CDeskScene : public engine::Layer {
   std::vector<unsigned> handIds_;
   // The play serial of each server seat as last drawn.
   std::array<unsigned, cards::kSeats> drawnPlays_{};
+  // The engine's box showing the model's, and the model's serial it shows.
+  int shownBox_ = 0;
+  unsigned shownBoxSerial_ = 0;
+  // Answers reach the table only while it lives.
+  std::shared_ptr<CDeskModel*> boxAnswers_ = std::make_shared<CDeskModel*>(&model_);
 };
 
 }  // namespace scenes

@@ -20,7 +20,7 @@ class SdlSound : public SoundBackend {
   SdlSound& operator=(const SdlSound&) = delete;
 
   bool play(const std::string& path, int volume) override;
-  void releaseIfQuiet() override;
+  bool releaseIfQuiet() override;
   // Sounds the mixer has started, and those still sounding.
   unsigned long started() const { return started_; }
   int sounding() const { return deviceOpen_ ? Mix_Playing(-1) : 0; }
