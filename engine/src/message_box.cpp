@@ -291,7 +291,8 @@ void closeMessageBox(int id) {
   BoxState& s = state();
   auto found = std::find_if(s.shown.begin(), s.shown.end(),
                             [id](const std::shared_ptr<BoxRequest>& box) { return box->id == id; });
-  if (found != s.shown.end()) closeBox(*found);
+  // A copy: closing takes the box out of the list the iterator points into.
+  if (found != s.shown.end()) closeBox(std::shared_ptr<BoxRequest>(*found));
 }
 
 void MessageBox(const std::string& text, const std::string& title) {
@@ -329,7 +330,7 @@ void setMessageBoxWindow(bool window) {
 // later callers print their box instead of waiting for a loop that is gone.
 void closeAllMessageBoxes() {
   BoxState& s = state();
-  while (!s.shown.empty()) closeBox(s.shown.back());
+  while (!s.shown.empty()) closeBox(std::shared_ptr<BoxRequest>(s.shown.back()));
   std::lock_guard lock(s.mutex);
   s.window = false;
   for (auto& box : s.handedOver) box->done = true;

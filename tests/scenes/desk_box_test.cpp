@@ -53,8 +53,8 @@ class DeskBoxTest : public DeskTest {
     EXPECT_EQ(std::to_string(table->handCards.size()), model.seat(model.site()).count);
     EXPECT_EQ(model.handCodes().size(), table->handCards.size());
     const bool ownTurn = model.turnSeat() == model.site();
-    if (table->putButton->isVisible()) EXPECT_TRUE(ownTurn);
-    if (table->noputButton->isVisible()) EXPECT_TRUE(ownTurn);
+    EXPECT_TRUE(ownTurn || !table->putButton->isVisible());
+    EXPECT_TRUE(ownTurn || !table->noputButton->isVisible());
   }
   // Serves the texts one by one, checking the table after each.
   void serveInStep(const std::vector<std::string>& texts) {
