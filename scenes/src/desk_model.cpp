@@ -523,12 +523,13 @@ void CDeskModel::countdownSecond() {
   const cards::CardList choice = game::automaticPlay(handCodes(), leading);
   if (!choice.empty()) {
     for (cards::CardCode code : choice) removeFromHand(code);
-    layOut({});
     sendPlay(choice, choice.size() == 1 ? protocol::autoLeadRequest(desk_, site_, choice.front())
                                         : protocol::playRequest(desk_, site_, choice));
   } else if (!leading) {
     sendPlay({}, protocol::passRequest(desk_, site_));
   }
+  // Once time has played the turn nothing the player raised stays up.
+  layOut({});
   turnSeat_ = -1;
   changed();
 }

@@ -1,6 +1,6 @@
 // The sounds through SDL_mixer on SDL's dummy audio driver: every sound the
 // project synthesises loads and reaches the mixer, volume and mute hold it
-// back, and a file that is missing stays silent.
+// back, a file that is missing stays silent, and the device goes when quiet.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio.h"
+#include "engine/headless.h"
 #include "engine/sdl/sdl_sound.h"
 
 namespace {
@@ -53,6 +54,23 @@ TEST_F(SoundTest, EverySoundReachesTheMixer) {
   audio->playEffect(kSounds[0]);
   EXPECT_TRUE(sound->deviceOpen());
   EXPECT_GT(sound->sounding(), 0);
+}
+
+// The main loop lets the device go once no sound has started for the quiet
+// time, whoever plays: nothing has to ask for it.
+TEST_F(SoundTest, TheDeviceGoesAfterAQuietWhile) {
+  engine::HeadlessApp app;
+  audio->playEffect(kSounds[0]);
+  ASSERT_TRUE(sound->deviceOpen());
+  for (int i = 0; i < 300 && sound->sounding() > 0; ++i) SDL_Delay(10);
+  app.advance(engine::Audio::kQuietRelease - 1.5);
+  EXPECT_TRUE(sound->deviceOpen());
+  audio->playEffect(kSounds[1]);  // a new sound starts the quiet time again
+  for (int i = 0; i < 300 && sound->sounding() > 0; ++i) SDL_Delay(10);
+  app.advance(engine::Audio::kQuietRelease - 1.5);
+  EXPECT_TRUE(sound->deviceOpen());
+  app.advance(2.5);
+  EXPECT_FALSE(sound->deviceOpen());
 }
 
 TEST_F(SoundTest, MuteAndNoVolumeKeepItSilent) {

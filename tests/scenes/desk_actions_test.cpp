@@ -208,6 +208,7 @@ TEST_F(DeskActionsTest, TheOwnCountdownPassesWhenItRunsOut) {
   readyAndDeal("8,9,10,");
   myTurnAfter("20,");
   EXPECT_EQ(seat(2).clockLabel->getString(), "30");
+  select(1);  // raised, and left for the time to run out
   countdowns(29);
   EXPECT_EQ(seat(2).clockLabel->getString(), "1");
   countdowns(1);
@@ -223,6 +224,8 @@ TEST_F(DeskActionsTest, TheOwnCountdownPassesWhenItRunsOut) {
   EXPECT_FALSE(table->noputButton->isVisible());
   EXPECT_EQ(table->model().turnSeat(), -1);
   EXPECT_EQ(handCodes(), (std::vector<int>{8, 9, 10}));
+  EXPECT_FALSE(table->handCards[1]->selected);
+  EXPECT_EQ(table->handCards[1]->getPositionY(), 45);
 
   countdowns(2);
   EXPECT_TRUE(nothingSent());

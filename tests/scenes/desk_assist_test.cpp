@@ -6,6 +6,7 @@
 
 #include "cards/legal_plays.h"
 #include "desk_fixture.h"
+#include "engine/audio.h"
 #include "engine/configuration.h"
 #include "engine/file_utils.h"
 #include "protocol/requests.h"
@@ -48,6 +49,23 @@ class DeskAssistTest : public DeskTest {
 
   scenes::CDeskAssist* assist = nullptr;
 };
+
+TEST_F(DeskAssistTest, AMuteMarkerStandsOnTheTableWhileTheSoundsAreSilenced) {
+  engine::Audio* audio = engine::Audio::getInstance();
+  ASSERT_FALSE(audio->muted());
+  EXPECT_FALSE(assist->muteMarker()->isVisible());
+  app.pressKey(Key::kM);
+  ASSERT_TRUE(audio->muted());
+  EXPECT_TRUE(assist->muteMarker()->isVisible());
+  // On the screen, clear of the corner buttons beside it.
+  const engine::Rect marker = assist->muteMarker()->getBoundingBox();
+  EXPECT_GE(marker.getMinX(), 0);
+  EXPECT_LE(marker.getMaxY(), 768);
+  EXPECT_LE(marker.getMaxX(), assist->lastRoundButton()->getBoundingBox().getMinX());
+  app.pressKey(Key::kM);
+  EXPECT_FALSE(audio->muted());
+  EXPECT_FALSE(assist->muteMarker()->isVisible());
+}
 
 TEST_F(DeskAssistTest, TheMarkerFollowsTheCountdown) {
   serve(changeMessage({"east", "north", "me", "west"}, {1, 1, 0, 1}));
