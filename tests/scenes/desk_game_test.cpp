@@ -1,7 +1,8 @@
 // A whole game against the reference server with its computer players, started
 // as a process on 127.0.0.1 with a free port: the lobby joins, the table gets
 // ready, and the player plays the lowest single that beats the table, passes,
-// or lets the countdown lead, until the server ends the game.
+// or lets the countdown lead, until the server ends the game; after every
+// play the hand is as long as the server counts it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,17 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
   ASSERT_NE(table, nullptr) << "no seat granted";
   ASSERT_TRUE(table->model().site() >= 0 && table->model().site() < 4);
   app.step();
+  // After every "game" message the hand holds as many cards as the server
+  // counts for the seat.
+  int checked = 0;
+  table->messageObserver = [&, assist = table->messageObserver](const protocol::stMsg& message) {
+    if (assist) assist(message);
+    if (message.opt != "game" || !table->model().playing()) return;
+    EXPECT_EQ(std::to_string(table->handCards.size()),
+              table->model().seat(table->model().site()).count)
+        << "after a play by seat " << message.per;
+    ++checked;
+  };
   const engine::Vec2 ready = table->readyButton->getPosition();
   app.tap(ready.x, ready.y);
 
@@ -106,6 +118,7 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
     }
   }
   ASSERT_TRUE(dealt);
+  EXPECT_GT(checked, 0);
   EXPECT_GT(ownTurns, 0);
   EXPECT_GT(plays, 0);
   const auto shown = app.boxes();
