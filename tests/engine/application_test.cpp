@@ -2,6 +2,10 @@
 // through the linked backend.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "engine/engine.h"
 #include "engine/headless.h"
 
@@ -55,6 +59,40 @@ TEST(ApplicationTest, FailedLaunchEndsTheRun) {
   EXPECT_EQ(app.run(), 1);
   EXPECT_EQ(app.calls, (std::vector<std::string>{"attrs", "launch"}));
   EXPECT_EQ(engine::GLView::getGLContextAttrs().depthBits, 24);
+}
+
+// A launch that fails with a box keeps the window until the player has read
+// it: the loop runs on, with no scene, until the box is closed.
+TEST(ApplicationTest, AFailedLaunchWaitsForItsBox) {
+  class BoxApp : public TestApp {
+   public:
+    engine::HeadlessPlatform* platform = nullptr;
+    bool applicationDidFinishLaunching() override {
+      auto owned = std::make_unique<engine::HeadlessPlatform>();
+      owned->setInteractive(true);
+      platform = owned.get();
+      engine::Director::getInstance()->setOpenGLView(
+          engine::GLViewImpl::createWithPlatform(std::move(owned), "box"));
+      engine::MessageBox("连接服务器失败", "错误");
+      return false;
+    }
+  };
+  BoxApp app;
+  std::thread player([&app] {
+    // The player reads for a moment, then presses Enter.
+    for (int i = 0; i < 2000 && (app.platform == nullptr || app.platform->presentedFrames() == 0);
+         ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (app.platform == nullptr) return;
+    engine::InputEvent enter;
+    enter.type = engine::InputEvent::Type::kKeyDown;
+    enter.key = engine::Key::kEnter;
+    app.platform->queueEvent(enter);
+  });
+  EXPECT_EQ(app.run(), 1);
+  player.join();
+  EXPECT_GT(app.platform->presentedFrames(), 0u);  // the box was drawn
+  EXPECT_EQ(engine::visibleMessageBoxCount(), 0u);
 }
 
 TEST(ApplicationTest, CreateWithRectOpensTheLinkedBackendsView) {
