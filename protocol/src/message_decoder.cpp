@@ -45,6 +45,7 @@ enum Field : unsigned {
   kCounts,
   kLast,
   kClock,
+  kGrace,
   kNoField,
 };
 
@@ -59,7 +60,7 @@ struct RootKey {
   std::int32_t stMsg::*integer;
 };
 
-constexpr std::array<RootKey, 20> kRootKeys{{
+constexpr std::array<RootKey, 21> kRootKeys{{
     {key::kOpt, kOpt, &stMsg::opt, nullptr},
     {key::kOnline, kOnline, &stMsg::online, nullptr},
     {key::kName, kName, &stMsg::name, nullptr},
@@ -80,6 +81,7 @@ constexpr std::array<RootKey, 20> kRootKeys{{
     {key::kCounts, kCounts, &stMsg::counts, nullptr},
     {key::kLast, kLast, &stMsg::last, nullptr},
     {key::kClock, kClock, nullptr, &stMsg::clock},
+    {key::kGrace, kGrace, nullptr, &stMsg::grace},
 }};
 
 // Where a root key stands in kRootKeyBySlot: its length and its first and last
@@ -114,11 +116,13 @@ struct KindFields {
 
 constexpr std::array<KindFields, 9> kKindFields{{
     {kind::kQuery, bit(kOnline) | bit(kVersion), nullptr},
-    {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined), nullptr},
+    {kind::kAdd,
+     bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined) | bit(kGrace), nullptr},
     {kind::kChange, bit(kInfo), &stSeatInfo::ready},
     {kind::kStart, bit(kCards), nullptr},
     {kind::kOver, bit(kInfo), &stSeatInfo::result},
-    {kind::kGame, bit(kPer) | bit(kSurplus) | bit(kNow) | bit(kCards) | bit(kScore) | bit(kMust),
+    {kind::kGame,
+     bit(kPer) | bit(kSurplus) | bit(kNow) | bit(kCards) | bit(kScore) | bit(kMust) | bit(kClock),
      nullptr},
     {kind::kScore, bit(kP0) | bit(kP1), nullptr},
     {kind::kRun, bit(kSite) | bit(kName), nullptr},

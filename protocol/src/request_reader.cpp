@@ -66,6 +66,8 @@ ParseResult parseRequest(std::string_view text, stRequest& request) {
         !readString(doc, key::kCards, request.cards))
       return ParseResult::kMalformed;
     request.kind = RequestKind::kGame;
+    int automatic = 0;
+    request.automatic = readInt(doc, key::kAuto, automatic) && automatic == 1;
   }
   return ParseResult::kOk;
 }

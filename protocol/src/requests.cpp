@@ -105,4 +105,12 @@ std::string autoLeadRequest(std::int32_t desk, std::int32_t site, std::int32_t c
   return gameHead(desk, site) + std::to_string(card) + "\"}";
 }
 
+std::string asAutomatic(std::string request) {
+  if (request.empty() || request.back() != '}') return request;
+  request.pop_back();
+  request += ',';
+  addKey(request, key::kAuto);
+  return request + "1}";
+}
+
 }  // namespace protocol

@@ -67,22 +67,28 @@ std::string formatQueryReply(int online) {
   return m.finish();
 }
 
-std::string formatAddReply(int desk, int site, std::string_view name, std::string_view token) {
+std::string formatAddReply(int desk, int site, std::string_view name, std::string_view token,
+                           int grace) {
   CMessage m(kind::kAdd);
   field(m.writer(), key::kDesk, desk);
   field(m.writer(), key::kSite, site);
   field(m.writer(), key::kName, name);
-  if (!token.empty()) field(m.writer(), key::kToken, token);
+  if (!token.empty()) {
+    field(m.writer(), key::kToken, token);
+    field(m.writer(), key::kGrace, grace);
+  }
   return m.finish();
 }
 
-std::string formatRejoinReply(int desk, int site, std::string_view name, std::string_view token) {
+std::string formatRejoinReply(int desk, int site, std::string_view name, std::string_view token,
+                              int grace) {
   CMessage m(kind::kAdd);
   field(m.writer(), key::kDesk, desk);
   field(m.writer(), key::kSite, site);
   field(m.writer(), key::kName, name);
   field(m.writer(), key::kToken, token);
   field(m.writer(), key::kRejoined, 1);
+  field(m.writer(), key::kGrace, grace);
   return m.finish();
 }
 
@@ -124,8 +130,8 @@ std::string formatStart(const cards::CardList& hand) {
   return m.finish();
 }
 
-std::string formatGame(int per, int surplus, int now, std::string_view cards, int score,
-                       bool must) {
+std::string formatGame(int per, int surplus, int now, std::string_view cards, int score, bool must,
+                       int clock) {
   CMessage m(kind::kGame);
   Writer& w = m.writer();
   field(w, key::kPer, per);
@@ -134,6 +140,7 @@ std::string formatGame(int per, int surplus, int now, std::string_view cards, in
   field(w, key::kCards, cards);
   field(w, key::kScore, score);
   field(w, key::kMust, must ? 1 : 0);
+  if (clock >= 0) field(w, key::kClock, clock);
   return m.finish();
 }
 

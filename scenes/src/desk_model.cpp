@@ -214,9 +214,14 @@ void CDeskModel::onResume(const protocol::stMsg& message) {
   turnSeat_ = isTableSeat(message.now) ? message.now : -1;
   if (turnSeat_ == -1) return;
   stSeat& turn = seats_[turnSeat_];
-  turn.clock = message.clock >= 0 && message.clock <= kTurnSeconds ? message.clock : kTurnSeconds;
+  turn.clock = turnClockOf(message);
   turn.clockShown = true;
   if (turnSeat_ == site_) offerOwnTurn();
+}
+
+int CDeskModel::turnClockOf(const protocol::stMsg& message) {
+  if (message.clock < 0) return kTurnSeconds;
+  return std::min(message.clock, kMaxTurnSeconds);
 }
 
 void CDeskModel::onRunaway(const protocol::stMsg& message) {
@@ -340,7 +345,7 @@ void CDeskModel::showTurn(const protocol::stMsg& message) {
   seat.passed = false;
   setPlayed(seat, {});
   turnSeat_ = message.now;
-  seat.clock = kTurnSeconds;
+  seat.clock = turnClockOf(message);
   seat.clockShown = true;
   mustLead_ = message.must != 0;
   if (mustLead_) {
@@ -523,10 +528,12 @@ void CDeskModel::countdownSecond() {
   const cards::CardList choice = game::automaticPlay(handCodes(), leading);
   if (!choice.empty()) {
     for (cards::CardCode code : choice) removeFromHand(code);
-    sendPlay(choice, choice.size() == 1 ? protocol::autoLeadRequest(desk_, site_, choice.front())
-                                        : protocol::playRequest(desk_, site_, choice));
+    sendPlay(choice,
+             protocol::asAutomatic(choice.size() == 1
+                                       ? protocol::autoLeadRequest(desk_, site_, choice.front())
+                                       : protocol::playRequest(desk_, site_, choice)));
   } else if (!leading) {
-    sendPlay({}, protocol::passRequest(desk_, site_));
+    sendPlay({}, protocol::asAutomatic(protocol::passRequest(desk_, site_)));
   }
   // Once time has played the turn nothing the player raised stays up.
   layOut({});

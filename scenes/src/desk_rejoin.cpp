@@ -1,6 +1,7 @@
 // The table's way back to its seat after a lost connection.
 #include "scenes/desk_rejoin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -14,6 +15,11 @@ namespace {
 
 constexpr double kSlack = 1e-6;
 
+double graceOf(int said, double otherwise) {
+  if (said < 0) return otherwise;
+  return std::min(said, kMaxRejoinGrace);
+}
+
 }  // namespace
 
 CDeskRejoin::CDeskRejoin(
@@ -22,8 +28,9 @@ CDeskRejoin::CDeskRejoin(
     std::function<void()> toLobby)
     : link_(link), model_(model), tell_(std::move(tell)), toLobby_(std::move(toLobby)) {}
 
-void CDeskRejoin::keepToken(const std::string& token) {
+void CDeskRejoin::keepToken(const std::string& token, int grace) {
   token_ = protocol::isWellFormedToken(token) ? token : std::string();
+  seatGrace_ = gameGrace_ = graceOf(grace, kRejoinGrace);
 }
 
 int CDeskRejoin::secondsLeft() const {
@@ -35,10 +42,14 @@ std::string CDeskRejoin::line() const {
 }
 
 bool CDeskRejoin::take(const protocol::stMsg& message) {
+  // Each game keeps the seat for the whole grace again.
+  if (message.opt == protocol::kind::kStart) gameGrace_ = seatGrace_;
   if (state_ != State::kAsking || message.opt != protocol::kind::kAdd) return false;
   if (message.rejoined == 1) {
-    // The "resume" that follows sets the table and lets it act again.
+    // The "resume" that follows sets the table and lets it act again; the
+    // server tells what is left of the grace for this game.
     state_ = State::kIdle;
+    gameGrace_ = graceOf(message.grace, gameGrace_);
   } else if (message.rejoined == 0) {
     // The server has not yet seen the old connection go: ask again shortly.
     state_ = State::kWaiting;
@@ -69,7 +80,7 @@ void CDeskRejoin::update(double seconds) {
   if (state_ == State::kIdle) {
     if (!quiet || !model_.playing() || link_.isConnected()) return;
     state_ = State::kWaiting;
-    graceLeft_ = kRejoinGrace;
+    graceLeft_ = gameGrace_;
     retryIn_ = 0;
     model_.setOffline(true);
   } else {

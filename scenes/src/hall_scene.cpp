@@ -104,7 +104,7 @@ void CHallScene::tick(float) {
     if (table == nullptr) return;
     auto* scene = engine::Scene::create();
     table->setDeskInfo(msg->desk, msg->site, msg->name);
-    table->keepSeatToken(msg->token);
+    table->keepSeatToken(msg->token, msg->grace);
     scene->addChild(table);
     engine::Director::getInstance()->replaceScene(scene);
   }

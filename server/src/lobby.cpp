@@ -172,9 +172,9 @@ bool CLobby::receive(int connection, const protocol::stRequest& request, bool we
     case protocol::RequestKind::kGame:
       // A play for another seat is refused like a play out of turn.
       if (own)
-        table->humanPlay(player.site, request.cards, now);
+        table->humanPlay(player.site, request.cards, now, request.automatic);
       else
-        table->announceTurn(player.site);
+        table->announceTurn(player.site, now);
       break;
     default:
       break;

@@ -11,6 +11,14 @@
 #include "server/seat_token.h"
 
 namespace server {
+namespace {
+
+// The countdown a client is told ends this much before the table's turn does
+// (at most half the turn), so that what it plays when it runs out arrives
+// within the turn.
+constexpr Duration kClockMargin = std::chrono::seconds(5);
+
+}  // namespace
 
 CTable::CTable(int desk, const stTableOptions& options, std::uint64_t seed, ITableSink& sink)
     : desk_(desk), options_(options), sink_(sink), rng_(seed), botSeed_(seed ^ 0x5eedb07ULL) {}
@@ -50,11 +58,15 @@ void CTable::broadcast(const std::string& text) {
   for (int site = 0; site < cards::kSeats; ++site) sendTo(site, text);
 }
 
-void CTable::announceSeats() {
+std::string CTable::seatsMessage() const {
   protocol::SeatViews views;
   for (int site = 0; site < cards::kSeats; ++site)
     if (seats_[site].occupied) views[site] = {seats_[site].name, seats_[site].ready ? 1 : 0};
-  broadcast(protocol::formatChange(views));
+  return protocol::formatChange(views);
+}
+
+void CTable::announceSeats() {
+  broadcast(seatsMessage());
 }
 
 int CTable::seatPlayer(int connection, const std::string& name, bool withBots, TimePoint now) {
@@ -69,7 +81,9 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
   free->name = name;
   if (options_.handOverSeats) free->token = newSeatToken();
   if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
-  sink_.send(connection, protocol::formatAddReply(desk_, site, name, free->token));
+  free->graceLeft = options_.rejoinGrace;
+  sink_.send(connection, protocol::formatAddReply(desk_, site, name, free->token,
+                                                  wholeSeconds(free->graceLeft)));
   hurryLastUnready(now);
   if (withBots)
     for (int s = 0; s < cards::kSeats; ++s)
@@ -181,14 +195,23 @@ void CTable::startGame(TimePoint now) {
     stSeat& s = seats_[site];
     s.ready = false;
     s.readyDeadline.reset();
+    s.graceLeft = options_.rejoinGrace;
     sendTo(site, protocol::formatStart(game_.hand(site)));
   }
   beginTurn(now);
-  broadcast(protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
+  broadcast(protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading(),
+                                 turnClock(now)));
 }
 
 void CTable::beginTurn(TimePoint now) {
   turnBegan_ = now;
+  const bool away = seats_[game_.turn].missedTurns > 0;
+  turnLength_ =
+      away ? std::min(options_.turnTimeout, options_.missedTurnTimeout) : options_.turnTimeout;
+  scheduleTurn(now);
+}
+
+void CTable::scheduleTurn(TimePoint now) {
   turnDeadline_.reset();
   botDeadline_.reset();
   botChoice_.reset();
@@ -199,34 +222,43 @@ void CTable::beginTurn(TimePoint now) {
     botDeadline_ = now + options_.botDelay;
     askBot();
   } else {
-    const bool away = seats_[game_.turn].missedTurns > 0;
-    turnDeadline_ = now + (away ? std::min(options_.turnTimeout, options_.missedTurnTimeout)
-                                : options_.turnTimeout);
+    // The turn's, not the connection's: taking the seat back restarts nothing.
+    turnDeadline_ = turnBegan_ + turnLength_;
   }
 }
 
-void CTable::announceTurn(int site) {
-  if (playing_ && site >= 0 && site < cards::kSeats)
-    sendTo(site, protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading()));
+int CTable::turnClock(TimePoint now) const {
+  const Duration margin = std::min(kClockMargin, turnLength_ / 2);
+  return std::max(wholeSeconds(turnBegan_ + turnLength_ - margin - now), 0);
 }
 
-void CTable::announcePlay(int site, const std::string& relay) {
-  const int next = game_.over ? -1 : game_.turn;
-  const bool must = !game_.over && game_.leading();
-  broadcast(protocol::formatGame(site, game_.left[site], next, relay, game_.roundScore, must));
+void CTable::announceTurn(int site, TimePoint now) {
+  if (playing_ && site >= 0 && site < cards::kSeats)
+    sendTo(site, protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading(),
+                                      turnClock(now)));
+}
+
+void CTable::announcePlay(int site, const std::string& relay, TimePoint now) {
+  if (game_.over) {
+    broadcast(protocol::formatGame(site, game_.left[site], -1, relay, game_.roundScore, false));
+    return;
+  }
+  broadcast(protocol::formatGame(site, game_.left[site], game_.turn, relay, game_.roundScore,
+                                 game_.leading(), turnClock(now)));
+}
+
+bool CTable::allows(int site, std::string_view text) const {
+  return playing_ && site == game_.turn && protocol::isStrictCardListText(text) &&
+         game_.allows(cards::parseCardList(text));
 }
 
 PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
   if (site < 0 || site >= cards::kSeats) return PlayResult::kRefused;
-  if (!playing_ || site != game_.turn || !protocol::isStrictCardListText(text)) {
-    announceTurn(site);
+  if (!allows(site, text)) {
+    announceTurn(site, now);
     return PlayResult::kRefused;
   }
   const cards::CardList sent = cards::parseCardList(text);
-  if (!game_.allows(sent)) {
-    announceTurn(site);
-    return PlayResult::kRefused;
-  }
   cards::CardList cards = sent;
   cards::sortCards(cards);
   turns_.push_back(game::turnRecord(game_, cards));
@@ -236,18 +268,18 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
     // Everyone still in play passed: the round's points went to a side.
     if (game_.leading()) broadcast(protocol::formatScore(game_.sideScore[0], game_.sideScore[1]));
     beginTurn(now);
-    announcePlay(site, "");
+    announcePlay(site, "", now);
     return PlayResult::kAccepted;
   }
+  // The next turn begins before it is told, so that its clock goes with it.
+  if (!game_.over) beginTurn(now);
   // Relay the cards in the order they were sent, in the canonical text.
-  announcePlay(site, cards::formatCardList(sent));
+  announcePlay(site, cards::formatCardList(sent), now);
   if (game_.over) {
     finishGame();
     endGame(now);
     announceSeats();
-    return PlayResult::kAccepted;
   }
-  beginTurn(now);
   return PlayResult::kAccepted;
 }
 

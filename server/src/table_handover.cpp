@@ -35,14 +35,15 @@ void CTable::handToBot(int site, HandOver why, TimePoint now) {
   s.name = s.humanName + std::string(protocol::kStandInSuffix);
   if (why != HandOver::kMissedTurns) s.connection = -1;
   s.keptUntil.reset();
-  if (why == HandOver::kDropped && options_.handOverSeats) s.keptUntil = now + options_.rejoinGrace;
+  if (why == HandOver::kDropped && options_.handOverSeats && s.graceLeft > Duration::zero())
+    s.keptUntil = now + s.graceLeft;
   sink_.log("table " + std::to_string(desk_) + ": " + s.humanName + " " + describe(why) +
             ", a computer player " + (already ? "keeps" : "takes") + " seat " +
             std::to_string(site));
   if (already) return;
   sink_.handedOver(why);
   announceSeats();
-  if (game_.turn == site) beginTurn(now);
+  if (game_.turn == site) scheduleTurn(now);
 }
 
 void CTable::giveBack(int site, TimePoint now) {
@@ -50,20 +51,37 @@ void CTable::giveBack(int site, TimePoint now) {
   if (!s.standIn || s.connection < 0) return;
   s.standIn = s.bot = false;
   s.name = s.humanName;
-  s.missedTurns = 0;
   s.keptUntil.reset();
   announceSeats();
-  // A new turn: the ticket changes, so a decision still to come for the
-  // computer player is ignored, and one already made is dropped.
-  if (game_.turn == site) beginTurn(now);
+  // The ticket changes, so a decision still to come for the computer player
+  // is ignored, and one already made is dropped.
+  if (game_.turn == site) scheduleTurn(now);
 }
 
-PlayResult CTable::humanPlay(int site, std::string_view cards, TimePoint now) {
-  if (site >= 0 && site < cards::kSeats) {
-    giveBack(site, now);
-    seats_[site].missedTurns = 0;
+bool CTable::missedTooMany(const stSeat& seat) const {
+  return options_.missedTurnsToBot > 0 && seat.missedTurns >= options_.missedTurnsToBot;
+}
+
+PlayResult CTable::humanPlay(int site, std::string_view cards, TimePoint now, bool automatic) {
+  if (site < 0 || site >= cards::kSeats) return PlayResult::kRefused;
+  // Checked first: a refused request is not the player acting.
+  if (!allows(site, cards)) {
+    announceTurn(site, now);
+    return PlayResult::kRefused;
   }
-  return play(site, cards, now);
+  stSeat& s = seats_[site];
+  if (!automatic) {
+    s.missedTurns = 0;
+    giveBack(site, now);
+    return play(site, cards, now);
+  }
+  // The client's countdown ran out for an absent player: a missed turn, as
+  // when the table's own runs out. A seat already handed over stays so.
+  if (s.standIn) return play(site, cards, now);
+  ++s.missedTurns;
+  const PlayResult result = play(site, cards, now);
+  if (playing_ && missedTooMany(s)) handToBot(site, HandOver::kMissedTurns, now);
+  return result;
 }
 
 void CTable::drop(int site, TimePoint now) {
@@ -90,10 +108,19 @@ RejoinResult CTable::rejoin(int site, int connection, TimePoint now) {
   if (s.connection >= 0) return RejoinResult::kSeatInUse;
   if (!s.keptUntil || *s.keptUntil <= now) return RejoinResult::kNo;
   s.connection = connection;
+  // What is left of the grace is all the seat gets should it drop again.
+  s.graceLeft = *s.keptUntil - now;
+  s.keptUntil.reset();
   sink_.log("table " + std::to_string(desk_) + ": " + s.humanName + " took seat " +
             std::to_string(site) + " back");
-  sink_.send(connection, protocol::formatRejoinReply(desk_, site, s.humanName, s.token));
-  giveBack(site, now);
+  sink_.send(connection, protocol::formatRejoinReply(desk_, site, s.humanName, s.token,
+                                                     wholeSeconds(s.graceLeft)));
+  if (missedTooMany(s)) {
+    // The computer player keeps the seat until its player acts.
+    sendTo(site, seatsMessage());
+  } else {
+    giveBack(site, now);
+  }
   sendTo(site, resumeFor(site, now));
   return RejoinResult::kRejoined;
 }
@@ -109,10 +136,7 @@ std::string CTable::resumeFor(int site, TimePoint now) const {
   view.score = game_.roundScore;
   view.p0 = game_.sideScore[0];
   view.p1 = game_.sideScore[1];
-  // The client counts down from the start of the turn, as every seat does.
-  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - turnBegan_);
-  view.clock = int(std::clamp<std::int64_t>(protocol::kTurnCountdownSeconds - elapsed.count(), 0,
-                                            protocol::kTurnCountdownSeconds));
+  view.clock = turnClock(now);
   return protocol::formatResume(view);
 }
 
@@ -121,6 +145,7 @@ void CTable::expireKeptSeats(TimePoint now) {
     stSeat& s = seats_[site];
     if (s.keptUntil && *s.keptUntil <= now) {
       s.keptUntil.reset();
+      s.graceLeft = Duration::zero();
       sink_.log("table " + std::to_string(desk_) + ": seat " + std::to_string(site) +
                 " no longer kept for " + s.humanName);
     }

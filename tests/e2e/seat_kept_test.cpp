@@ -229,7 +229,11 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
       cards::sortCards(resumed);
       EXPECT_EQ(model.handCodes(), resumed);
       EXPECT_EQ(resumes[0].now, model.site());
-      EXPECT_GE(model.seat(model.site()).clock, scenes::kTurnSeconds - 1);
+      // The turn ran on while the seat was away: the countdown is what the
+      // server says is left of it.
+      const auto away = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - cutTime);
+      EXPECT_LE(model.seat(model.site()).clock, resumes[0].clock);
+      EXPECT_GE(resumes[0].clock, scenes::kTurnSeconds - 1 - int(away.count()));
       EXPECT_TRUE(app.boxes().empty()) << app.boxes().front().text;
       taken = true;
     }

@@ -43,6 +43,7 @@ void expectRecord(const protocol::stMsg& got, const protocol::stMsg& want) {
   EXPECT_EQ(got.counts, want.counts);
   EXPECT_EQ(got.last, want.last);
   EXPECT_EQ(got.clock, want.clock);
+  EXPECT_EQ(got.grace, want.grace);
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(sameSeat(got.info[i], want.info[i]))
         << "seat " << i << ": " << got.info[i].name << "/" << got.info[i].ready << "/"
@@ -94,13 +95,15 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.site = 2;
          m.name = "abc";
        }},
-      {"add with a token", R"({"opt":"add","desk":"5","site":"2","name":"abc","token":"9f0c"})",
+      {"add with a token",
+       R"({"opt":"add","desk":"5","site":"2","name":"abc","token":"9f0c","grace":"120"})",
        [](protocol::stMsg& m) {
          m.opt = "add";
          m.desk = 5;
          m.site = 2;
          m.name = "abc";
          m.token = "9f0c";
+         m.grace = 120;
        }},
       {"add of a rejoin", R"({"opt":"add","desk":"-1","site":"-1","name":"","rejoined":"0"})",
        [](protocol::stMsg& m) {
@@ -122,14 +125,15 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.p1 = "15";
          m.clock = 30;
        }},
-      {"the keys of a rejoin in other kinds are ignored",
+      {"the keys of a rejoin in other kinds are ignored; a turn's clock is read",
        R"({"opt":"game","per":"1","surplus":"9","now":"2","cards":"","score":"0","must":"0",)"
-       R"("token":"t","rejoined":"1","counts":"1,2,3,4","last":"5,","clock":"9"})",
+       R"("token":"t","rejoined":"1","counts":"1,2,3,4","last":"5,","clock":"9","grace":"3"})",
        [](protocol::stMsg& m) {
          m.opt = "game";
          m.per = 1;
          m.surplus = "9";
          m.now = 2;
+         m.clock = 9;
        }},
       {"change",
        R"({"opt":"change","info":[{"name":"a","ready":"1"},{"name":"","ready":"0"},)"

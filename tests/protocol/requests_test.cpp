@@ -26,6 +26,11 @@ TEST(Requests, AreWrittenByteForByte) {
       {protocol::playRequest(0, 1, none), R"({"opt":"game","desk":0,"site":1,"cards":""})"},
       {protocol::autoLeadRequest(5, 2, 41), R"({"opt":"game","desk":5,"site":2,"cards":"41"})"},
       {protocol::autoLeadRequest(100, 3, 0), R"({"opt":"game","desk":100,"site":3,"cards":"0"})"},
+      // What the countdown sends, marked as ours.
+      {protocol::asAutomatic(protocol::autoLeadRequest(5, 2, 41)),
+       R"({"opt":"game","desk":5,"site":2,"cards":"41","auto":1})"},
+      {protocol::asAutomatic(protocol::passRequest(5, 2)),
+       R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1})"},
   };
   for (const auto& [got, want] : cases) {
     SCOPED_TRACE(want);

@@ -128,6 +128,10 @@ TEST(ServerMessages, ExactTexts) {
        R"({"opt":"game","per":"1","surplus":"12","now":"2","cards":"12,13,","score":"10","must":"0"})"},
       {protocol::formatGame(-1, 0, 3, "", 0, true),
        R"({"opt":"game","per":"-1","surplus":"0","now":"3","cards":"","score":"0","must":"1"})"},
+      // The turn's countdown, our own addition.
+      {protocol::formatGame(1, 12, 2, "12,13,", 10, false, 30),
+       R"({"opt":"game","per":"1","surplus":"12","now":"2","cards":"12,13,","score":"10","must":"0",)"
+       R"("clock":"30"})"},
       {protocol::formatScore(120, 80), R"({"opt":"score","p0":"120","p1":"80"})"},
       {protocol::formatOver(results),
        R"({"opt":"over","info":[{"name":"a","result":"40"},{"name":"b","result":"-40"},)"
@@ -137,11 +141,12 @@ TEST(ServerMessages, ExactTexts) {
       {protocol::formatAddReply(1, 0, "q\"\\\n"),
        R"({"opt":"add","desk":"1","site":"0","name":"q\"\\\n"})"},
       // A seat kept for a dropped player.
-      {protocol::formatAddReply(5, 2, "abc", kToken),
-       R"({"opt":"add","desk":"5","site":"2","name":"abc","token":")" + kToken + R"("})"},
-      {protocol::formatRejoinReply(5, 2, "abc", kToken),
+      {protocol::formatAddReply(5, 2, "abc", kToken, 120),
        R"({"opt":"add","desk":"5","site":"2","name":"abc","token":")" + kToken +
-           R"(","rejoined":"1"})"},
+           R"(","grace":"120"})"},
+      {protocol::formatRejoinReply(5, 2, "abc", kToken, 97),
+       R"({"opt":"add","desk":"5","site":"2","name":"abc","token":")" + kToken +
+           R"(","rejoined":"1","grace":"97"})"},
       {protocol::formatRejoinRefused(),
        R"({"opt":"add","desk":"-1","site":"-1","name":"","rejoined":"0"})"},
       {protocol::formatResume(resume),
@@ -172,5 +177,29 @@ TEST(ParseRequest, ReadsAJoinsTokenOnlyAsAShortString) {
     protocol::stRequest r;
     ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::kOk);
     EXPECT_EQ(r.token, c.token);
+  }
+}
+
+// The countdown's mark on a play is the number 1 under "auto"; any other value
+// is an ordinary play, never a malformed request.
+TEST(ParseRequest, ReadsTheCountdownsMarkOnlyAsTheNumberOne) {
+  const struct {
+    std::string text;
+    bool automatic;
+  } cases[] = {
+      {R"({"opt":"game","desk":5,"site":2,"cards":"41","auto":1})", true},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"41"})", false},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"","auto":0})", false},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"","auto":2})", false},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"","auto":"1"})", false},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"","auto":true})", false},
+      {R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1.5})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    protocol::stRequest r;
+    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::kOk);
+    EXPECT_EQ(r.kind, protocol::RequestKind::kGame);
+    EXPECT_EQ(r.automatic, c.automatic);
   }
 }

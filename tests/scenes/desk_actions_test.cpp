@@ -13,6 +13,8 @@ namespace {
 using TouchType = engine::ui::Widget::TouchEventType;
 
 constexpr const char* kPass = R"({"opt":"game","desk":5,"site":2,"cards":""})";
+// What the countdown sends for a player who let the turn run out.
+constexpr const char* kAutoPass = R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1})";
 constexpr const char* kLeave = R"({"opt":"change","type":"leave","desk":5,"site":2})";
 constexpr const char* kQuery = R"({"opt":"query"})";
 
@@ -217,7 +219,7 @@ TEST_F(DeskActionsTest, TheOwnCountdownPassesWhenItRunsOut) {
   EXPECT_TRUE(nothingSent());
 
   countdowns(1);
-  EXPECT_EQ(sent(), kPass);
+  EXPECT_EQ(sent(), kAutoPass);
   EXPECT_EQ(seat(2).clockLabel->getString(), "-1");
   EXPECT_FALSE(seat(2).clockLabel->isVisible());
   EXPECT_FALSE(table->putButton->isVisible());
@@ -237,7 +239,7 @@ TEST_F(DeskActionsTest, TheOwnCountdownLeadsTheLowestCardAlone) {
   myTurnAfter("", 1);
   select(1);
   countdowns(31);
-  EXPECT_EQ(sent(), R"({"opt":"game","desk":5,"site":2,"cards":"8"})");
+  EXPECT_EQ(sent(), R"({"opt":"game","desk":5,"site":2,"cards":"8","auto":1})");
   EXPECT_EQ(handCodes(), (std::vector<int>{30, 41}));
   EXPECT_EQ(handX(), (std::vector<float>{527.5f, 545.5f}));
   for (const cards::CardSprite* card : table->handCards) {

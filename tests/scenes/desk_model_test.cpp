@@ -71,11 +71,11 @@ TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
   const Case cases[] = {
       {"a play to beat: pass",
        "44,",
-       {R"({"opt":"game","desk":5,"site":2,"cards":""})"},
+       {R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1})"},
        {8, 30, 41}},
       {"the lead: the lowest card alone",
        "",
-       {R"({"opt":"game","desk":5,"site":2,"cards":"8"})"},
+       {R"({"opt":"game","desk":5,"site":2,"cards":"8","auto":1})"},
        {30, 41}},
   };
   for (const Case& c : cases) {
@@ -106,8 +106,8 @@ TEST_F(DeskModelTest, TheTimeOutLeadsTheLowestCardOfAHandDealtTwice) {
   serve(R"({"opt":"start","cards":"9,"})");
   ASSERT_EQ(model.handCodes(), (cards::CardList{30, 41, 9}));
   for (int second = 0; second <= scenes::kTurnSeconds; ++second) model.countdownSecond();
-  EXPECT_EQ(requests,
-            (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"9"})"}));
+  EXPECT_EQ(requests, (std::vector<std::string>{
+                          R"({"opt":"game","desk":5,"site":2,"cards":"9","auto":1})"}));
   EXPECT_EQ(model.handCodes(), (cards::CardList{30, 41}));
 }
 
@@ -124,6 +124,36 @@ TEST_F(DeskModelTest, AnotherSeatsCountdownGoesOnBelowZeroAndSendsNothing) {
   EXPECT_EQ(model.seat(2).clock, scenes::kTurnSeconds);
   EXPECT_FALSE(model.seat(1).clockShown);
   EXPECT_TRUE(model.seat(1).passed);
+}
+
+// The server's "clock" starts the countdown of the turn it announces; without
+// one the countdown starts at thirty.
+TEST_F(DeskModelTest, TheCountdownStartsFromTheServersClock) {
+  const struct {
+    const char* clock;  // null: no key
+    int shown;
+  } cases[] = {
+      {nullptr, scenes::kTurnSeconds},
+      {"5", 5},
+      {"0", 0},
+      {"55", 55},
+      {"100000", scenes::kMaxTurnSeconds},
+      {"-3", scenes::kTurnSeconds},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clock ? c.clock : "none");
+    myTurn("41,30,8,", "44,");
+    std::string turn = game(1, "20", 2, "44,");
+    if (c.clock) turn.insert(turn.size() - 1, R"(,"clock":")" + std::string(c.clock) + """);
+    serve(turn);
+    EXPECT_EQ(model.seat(2).clock, c.shown);
+    for (int second = 0; second < c.shown; ++second) model.countdownSecond();
+    EXPECT_TRUE(requests.empty());
+    model.countdownSecond();
+    EXPECT_EQ(requests, (std::vector<std::string>{
+                            R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1})"}));
+    requests.clear();
+  }
 }
 
 TEST_F(DeskModelTest, APlayTakesTheSelectionOutAndLaysTheRowOutAnew) {

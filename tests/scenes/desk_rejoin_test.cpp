@@ -112,6 +112,45 @@ TEST_F(DeskRejoinTest, ALossIsToldOnTheTableAndTheResumeSetsTheGameAsItStands) {
   EXPECT_EQ(sent(), protocol::passRequest(5, 2));
 }
 
+// The server says how long it keeps the seat: the table counts from that,
+// after a rejoin from what is left of it, and in the next game from the
+// whole again.
+TEST_F(DeskRejoinTest, TheGraceIsTheOneTheServerGives) {
+  openInGame();
+  table->keepSeatToken(kToken, 45);
+  const std::string resume =
+      R"({"opt":"resume","cards":"4,5,20,21,44,","counts":"26,26,5,27","per":"-1","last":"",)"
+      R"("now":"2","must":"1","score":"5","p0":"0","p1":"0","clock":"20"})";
+  struct stLoss {
+    const char* name;
+    std::string line;
+    std::string answer;  // the "add" that gives the seat back
+  };
+  const std::vector<stLoss> losses{
+      {"the seating's", "重新连接… 45 秒",
+       R"({"opt":"add","desk":"5","site":"2","name":"me","token":")" + std::string(kToken) +
+           R"(","rejoined":"1","grace":"30"})"},
+      {"what the rejoin left", "重新连接… 30 秒", addAnswer(5, 2, "1")},
+  };
+  for (const stLoss& loss : losses) {
+    SCOPED_TRACE(loss.name);
+    lose();
+    ASSERT_TRUE(table->rejoinLabel->isVisible());
+    EXPECT_EQ(table->rejoinLabel->getString(), loss.line);
+    script.outcome = net::ConnectProgress::kConnected;
+    app.advance(0.2);
+    ASSERT_EQ(sent(), protocol::rejoinRequest(kToken));
+    serve({loss.answer, changeMessage({"east", "north", "me", "west"}, {0, 0, 0, 0}), resume});
+    ASSERT_FALSE(table->rejoin().active());
+  }
+  serve(overMessage({10, -10, 10, -10}));
+  app.takeBoxes();
+  readyAndDeal("4,5,20,");
+  serve(gameMessage(-1, "", 2, "", 0, 1));
+  lose();
+  EXPECT_EQ(table->rejoinLabel->getString(), "重新连接… 45 秒");
+}
+
 TEST_F(DeskRejoinTest, ARefusalIsAskedAgainAndALostSeatOrTheGraceTimeEndsAtTheLobby) {
   struct stCase {
     const char* name;

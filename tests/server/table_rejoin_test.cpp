@@ -49,8 +49,8 @@ class KeptSeatTest : public ::testing::Test {
 
 // The seat drops on its turn, with a play to beat; its computer player is
 // asked, and its answer comes before or after the player is back: the
-// player gets the seat, the whole state and a full turn, and the answer is
-// never played.
+// player gets the seat, the whole state and what is left of its turn, and
+// the answer is never played.
 TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionIsDropped) {
   for (bool answeredFirst : {true, false}) {
     SCOPED_TRACE(answeredFirst);
@@ -90,10 +90,10 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
     view.last = {led};
     view.now = d;
     view.score = game::cardPoints({led});
-    view.clock = 30;
+    view.clock = 28;  // of 30, two seconds after the turn began
     EXPECT_EQ(sink.to(20),
               (std::vector<std::string>{
-                  protocol::formatRejoinReply(1, d, "p" + std::to_string(d), token),
+                  protocol::formatRejoinReply(1, d, "p" + std::to_string(d), token, 119),
                   protocol::formatChange(humansNamed()), protocol::formatResume(view)}));
     for (int other = 0; other < 4; ++other) {
       if (other != d) {
@@ -102,15 +102,15 @@ TEST_F(KeptSeatTest, ASeatTakenBackOnItsTurnIsThePlayersAndTheComputersDecisionI
       }
     }
 
-    // Well past the computer player's time: the turn waits for the player,
-    // its full time from the rejoin.
-    table->advance(t0 + 36s);
+    // Well past the computer player's time: the turn waits for the player
+    // until its deadline, which the drop did not move.
+    table->advance(t0 + 34s);
     EXPECT_EQ(table->turn(), d);
     EXPECT_EQ(table->hand(d), held);
-    EXPECT_EQ(table->nextDeadline(), t0 + 2s + 35s);
+    EXPECT_EQ(table->nextDeadline(), t0 + 35s);
     EXPECT_FALSE(table->seat(d).bot);
     EXPECT_FALSE(table->keepsSeats());
-    EXPECT_EQ(table->humanPlay(d, "", t0 + 36s), PlayResult::kAccepted);
+    EXPECT_EQ(table->humanPlay(d, "", t0 + 34s), PlayResult::kAccepted);
     EXPECT_EQ(table->hand(d), held);
     EXPECT_NE(table->turn(), d);
   }
@@ -126,7 +126,7 @@ TEST_F(KeptSeatTest, AResumeTellsTheCountdownLeftOfAnotherSeatsTurn) {
   ASSERT_EQ(table->rejoin(d, 20, t0 + 12s + 400ms), RejoinResult::kRejoined);
   const stSeen resume = readMessage(sink.to(20).back());
   ASSERT_EQ(resume.opt, "resume");
-  EXPECT_EQ(resume.str("clock"), "18");
+  EXPECT_EQ(resume.str("clock"), "17");
   EXPECT_EQ(resume.num("now"), leader);
   EXPECT_EQ(resume.str("must"), "1");
   EXPECT_EQ(resume.str("per"), "-1");

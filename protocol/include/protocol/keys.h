@@ -53,6 +53,11 @@ inline constexpr std::string_view kRejoined = "rejoined";
 inline constexpr std::string_view kCounts = "counts";
 inline constexpr std::string_view kLast = "last";
 inline constexpr std::string_view kClock = "clock";
+// Our own additions: the seconds a seat is kept once its connection ends
+// ("add"), and the mark of a play or pass the client's countdown made for an
+// absent player (requests).
+inline constexpr std::string_view kGrace = "grace";
+inline constexpr std::string_view kAuto = "auto";
 }  // namespace key
 
 // What follows a player's name in "change" while a computer player plays its

@@ -25,8 +25,8 @@ inline constexpr int kMaxJsonDepth = 64;
 // A "token" longer than this is not read at all (its form is in
 // seat_token.h).
 inline constexpr std::size_t kMaxTokenBytes = 64;
-// The client's turn countdown starts at this many seconds; a "resume" tells
-// what is left of it.
+// The client's turn countdown starts at this many seconds where the server
+// tells no "clock" for the turn.
 inline constexpr int kTurnCountdownSeconds = 30;
 
 // TCP keep-alive on both ends: after this many seconds without traffic the

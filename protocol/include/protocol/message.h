@@ -37,8 +37,11 @@ struct stMsg {
   // was refused for now ("0") or was taken as a quick join (no key: -1).
   std::string token;
   std::int32_t rejoined = -1;
-  // "resume": every seat's count ("27,25,0,13"), the play to beat and the
-  // seconds left of the turn.
+  // "add" with a token: whole seconds the seat is kept once the connection
+  // ends (no key: -1).
+  std::int32_t grace = -1;
+  // "resume": every seat's count ("27,25,0,13") and the play to beat;
+  // "resume" and "game": the seconds left of the turn's countdown (no key: -1).
   std::string counts;
   std::string last;
   std::int32_t clock = -1;

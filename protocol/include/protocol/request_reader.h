@@ -13,6 +13,9 @@ struct stRequest {
   int desk = -1;
   int site = -1;
   std::string cards;  // "game" only, as sent
+  // "game" only: the client's countdown made this play for a player who
+  // let the turn run out ("auto" the number 1; anything else is not).
+  bool automatic = false;
   // "add" only: a seat's token, as sent; empty when there is none, or it is
   // not a string or longer than kMaxTokenBytes (an ordinary quick join).
   std::string token;

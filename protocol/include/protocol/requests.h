@@ -21,5 +21,9 @@ std::string passRequest(std::int32_t desk, std::int32_t site);
 std::string playRequest(std::int32_t desk, std::int32_t site, std::span<const std::int32_t> cards);
 // One code with no comma after it.
 std::string autoLeadRequest(std::int32_t desk, std::int32_t site, std::int32_t card);
+// A play or pass request as the countdown sends it when the turn runs out:
+// the same text with "auto":1 last, so that the server can tell a player who
+// is away from one who acts.
+std::string asAutomatic(std::string request);
 
 }  // namespace protocol

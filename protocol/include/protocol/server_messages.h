@@ -31,17 +31,23 @@ struct stResumeView {
 };
 
 std::string formatQueryReply(int online);
-// `token`: the seat's, when the server keeps seats for dropped players.
-std::string formatAddReply(int desk, int site, std::string_view name, std::string_view token = {});
-// A seat taken back with its token ("rejoined" "1").
-std::string formatRejoinReply(int desk, int site, std::string_view name, std::string_view token);
+// `token`: the seat's, when the server keeps seats for dropped players, and
+// then `grace`: whole seconds the seat is kept once its connection ends.
+std::string formatAddReply(int desk, int site, std::string_view name, std::string_view token = {},
+                           int grace = 0);
+// A seat taken back with its token ("rejoined" "1"), and the seconds it is
+// still kept for should the connection end again.
+std::string formatRejoinReply(int desk, int site, std::string_view name, std::string_view token,
+                              int grace);
 // A right token whose seat a live connection still holds ("rejoined" "0").
 std::string formatRejoinRefused();
 std::string formatResume(const stResumeView& view);
 std::string formatChange(const SeatViews& seats);
 std::string formatStart(const cards::CardList& hand);
-// per / now -1 when there is no such seat.
-std::string formatGame(int per, int surplus, int now, std::string_view cards, int score, bool must);
+// per / now -1 when there is no such seat. `clock`: whole seconds left of
+// the countdown of seat `now`'s turn; -1 leaves the key out.
+std::string formatGame(int per, int surplus, int now, std::string_view cards, int score, bool must,
+                       int clock = -1);
 std::string formatScore(int p0, int p1);
 std::string formatOver(const SeatViews& seats);
 std::string formatRun(int site, std::string_view name);

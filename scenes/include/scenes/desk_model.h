@@ -21,8 +21,11 @@
 
 namespace scenes {
 
-// Seconds a turn runs before the table passes or leads for the player.
+// Seconds a turn runs before the table passes or leads for the player, unless
+// the server tells the turn's "clock".
 inline constexpr int kTurnSeconds = protocol::kTurnCountdownSeconds;
+// A longer clock from the server is shown and counted as this.
+inline constexpr int kMaxTurnSeconds = 999;
 // Seconds the computer waits before it plays a turn handed to it, as the
 // server's computer players do.
 inline constexpr double kTakeoverDelay = 0.8;
@@ -202,6 +205,8 @@ class CDeskModel {
   void onRunaway(const protocol::stMsg& message);
   void onGameOver(const protocol::stMsg& message);
   void onResume(const protocol::stMsg& message);
+  // The countdown a turn starts from: the server's "clock", or kTurnSeconds.
+  static int turnClockOf(const protocol::stMsg& message);
   void setScores(const std::string& p0, const std::string& p1);
   void dealHand(const std::string& cards);
   void playSelected();

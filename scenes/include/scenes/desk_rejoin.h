@@ -14,8 +14,11 @@
 
 namespace scenes {
 
-// How long the server keeps the seat, and how often the table tries.
+// How long the server keeps the seat unless it says, and how often the table
+// tries.
 inline constexpr double kRejoinGrace = 120;
+// A longer grace from the server is taken as this.
+inline constexpr int kMaxRejoinGrace = 24 * 3600;
 inline constexpr double kRejoinRetry = 2;
 
 inline constexpr const char* kReconnecting = "重新连接…";
@@ -29,8 +32,9 @@ class CDeskRejoin {
               std::function<void(const std::string& text, const std::string& title)> tell,
               std::function<void()> toLobby);
 
-  // The token of the seat; one that is not well formed is not kept.
-  void keepToken(const std::string& token);
+  // The token of the seat and the "grace" that came with it (-1: none);
+  // a token that is not well formed is not kept.
+  void keepToken(const std::string& token, int grace = -1);
   const std::string& token() const { return token_; }
 
   // Every record before the model: true when it was the answer to the
@@ -67,6 +71,10 @@ class CDeskRejoin {
   std::function<void(const std::string&, const std::string&)> tell_;
   std::function<void()> toLobby_;
   std::string token_;
+  // Seconds the server keeps the seat in each game, and of them what is
+  // left in this one after the times it was taken back.
+  double seatGrace_ = kRejoinGrace;
+  double gameGrace_ = kRejoinGrace;
   State state_ = State::kIdle;
   bool quiet_ = false;
   bool stopped_ = false;

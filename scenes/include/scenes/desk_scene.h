@@ -42,9 +42,10 @@ class CDeskScene : public engine::Layer {
   // own server seat (0..3) and name. Server seat s is drawn at screen
   // position (s - site) mod 4.
   void setDeskInfo(std::int32_t desk, std::int32_t site, const std::string& name);
-  // The token the server gave with the seat, if any: with it the table takes
-  // the seat back after losing the connection during a game.
-  void keepSeatToken(const std::string& token) { rejoin_.keepToken(token); }
+  // The token the server gave with the seat, if any, and how long it keeps
+  // the seat (-1: not said): with it the table takes the seat back after
+  // losing the connection during a game.
+  void keepSeatToken(const std::string& token, int grace = -1) { rejoin_.keepToken(token, grace); }
   const CDeskRejoin& rejoin() const { return rejoin_; }
 
   CDeskModel& model() { return model_; }

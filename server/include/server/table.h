@@ -24,6 +24,11 @@ using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 using Duration = Clock::duration;
 
+// Whole seconds of `d`, rounded down, as the messages carry times.
+inline int wholeSeconds(Duration d) {
+  return int(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+}
+
 using cards::kSeats;
 using game::BotLevel;
 
@@ -42,7 +47,8 @@ struct stTableOptions {
   BotLevel botLevel = game::kDefaultBotLevel;  // of the computer players a table seats
   int botPlayouts = game::kDefaultPlayouts;    // per decision of a hard computer player
   // Turns a player may leave to run out in one game before a computer player
-  // takes its seat until it acts again; 0: never.
+  // takes its seat until it acts again; 0: never. A turn its own client's
+  // countdown played for it counts as run out.
   int missedTurnsToBot = 0;
   // A seat that has let a turn run out in this game is likely away: until its
   // player acts again its turns run out after at most this long, so that a
@@ -52,8 +58,9 @@ struct stTableOptions {
   // A player leaving a running game, or whose connection ends during it,
   // leaves its seat to a computer player instead of ending the game with
   // "run". Every seating then comes with a token, and a seat whose
-  // connection ended is kept for `rejoinGrace` (or to the end of the game)
-  // for the connection that brings its token.
+  // connection ended is kept for the connection that brings its token, to
+  // the end of the game at most and for `rejoinGrace` in all: time away
+  // before a rejoin is spent from it, so dropping again renews nothing.
   bool handOverSeats = false;
   Duration rejoinGrace = std::chrono::seconds(120);
   // Makes the computer players' decisions; none: the table decides at once.
@@ -94,6 +101,7 @@ struct stSeat {
   std::string token;    // of this seating; empty unless seats are handed over
   // While set, the seat waits for its dropped human's token until then.
   std::optional<TimePoint> keptUntil;
+  Duration graceLeft{};  // of the time the seat may be kept in this game
 };
 
 enum class RejoinResult {
@@ -154,17 +162,22 @@ class CTable {
   int seatOfToken(std::string_view token) const;
   // Gives `site`, when it is kept for its dropped human, to `connection`:
   // it gets "add" with "rejoined", everyone a "change", and it a "resume".
-  // On its turn the turn starts again with the full time, and a computer
-  // player's decision for the seat not yet played is dropped.
+  // The turn, its time and the missed turns are the game's: a running turn
+  // keeps its deadline (a computer player's decision for it not yet played
+  // is dropped), and a seat handed over for its missed turns stays with the
+  // computer player until its human acts.
   RejoinResult rejoin(int site, int connection, TimePoint now);
   // A play ("" passes) from `site`; anything not allowed is refused without
   // effect and the turn is announced again to the sender.
   PlayResult play(int site, std::string_view cards, TimePoint now);
-  // A play from the human at `site`: a seat a computer player stands in for
-  // is given back first.
-  PlayResult humanPlay(int site, std::string_view cards, TimePoint now);
-  // Tells `site` again whose turn it is, as after a refused play.
-  void announceTurn(int site);
+  // A play from the human at `site`. Only one the table accepts is the player
+  // acting: it gives back a seat a computer player stands in for and clears
+  // the missed turns. One its client's countdown made (`automatic`) is a
+  // missed turn instead.
+  PlayResult humanPlay(int site, std::string_view cards, TimePoint now, bool automatic = false);
+  // Tells `site` again whose turn it is and what is left of it, as after a
+  // refused play.
+  void announceTurn(int site, TimePoint now);
 
   // A decision asked of the decider; ignored unless it is still awaited.
   // The seat plays it at its time, never earlier, however quickly it came.
@@ -189,6 +202,7 @@ class CTable {
   std::vector<game::stBotTurn> turns_;  // every turn of this game, for the computer players
   std::optional<TimePoint> turnDeadline_;
   TimePoint turnBegan_{};
+  Duration turnLength_{};  // a human's time for this turn, whoever holds the seat
   std::optional<TimePoint> botDeadline_;
   std::uint64_t botTicket_ = 0;
   std::optional<cards::CardList> botChoice_;  // the decision for the seat whose turn it is
@@ -196,12 +210,22 @@ class CTable {
 
   void sendTo(int site, const std::string& text);
   void broadcast(const std::string& text);
+  // The "change" that tells every seat's occupant and ready state.
+  std::string seatsMessage() const;
   void announceSeats();
   void hurryLastUnready(TimePoint now);
   void maybeStart(TimePoint now);
   void startGame(TimePoint now);
+  // The turn passes to the next seat.
   void beginTurn(TimePoint now);
-  void announcePlay(int site, const std::string& relay);
+  // Whoever holds the seat now plays the running turn: a computer player at
+  // its delay, a human by the turn's deadline.
+  void scheduleTurn(TimePoint now);
+  // Whole seconds the client's countdown has left of the running turn.
+  int turnClock(TimePoint now) const;
+  bool allows(int site, std::string_view cards) const;
+  bool missedTooMany(const stSeat& seat) const;
+  void announcePlay(int site, const std::string& relay, TimePoint now);
   void finishGame();
   void endGame(TimePoint now);
   // What the seat whose turn it is knows, with every turn of the game so far.
