@@ -116,8 +116,8 @@ struct KindFields {
 
 constexpr std::array<KindFields, 9> kKindFields{{
     {kind::kQuery, bit(kOnline) | bit(kVersion), nullptr},
-    {kind::kAdd,
-     bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined) | bit(kGrace), nullptr},
+    {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined) | bit(kGrace),
+     nullptr},
     {kind::kChange, bit(kInfo), &stSeatInfo::ready},
     {kind::kStart, bit(kCards), nullptr},
     {kind::kOver, bit(kInfo), &stSeatInfo::result},

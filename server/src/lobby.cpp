@@ -45,8 +45,9 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
   if (player.name.empty()) player.name = "player" + std::to_string(nextPlayerNumber_++);
   if (const CTable* current = tableOf(player)) {
     // Already seated: the answer stays the same.
-    send(connection, protocol::formatAddReply(current->desk(), player.site, player.name,
-                                              current->seat(player.site).token));
+    const stSeat& seat = current->seat(player.site);
+    send(connection, protocol::formatAddReply(current->desk(), player.site, player.name, seat.token,
+                                              wholeSeconds(seat.graceLeft)));
     return;
   }
   CTable* table = openTableFor(connection, player, now);

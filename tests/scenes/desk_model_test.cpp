@@ -106,8 +106,8 @@ TEST_F(DeskModelTest, TheTimeOutLeadsTheLowestCardOfAHandDealtTwice) {
   serve(R"({"opt":"start","cards":"9,"})");
   ASSERT_EQ(model.handCodes(), (cards::CardList{30, 41, 9}));
   for (int second = 0; second <= scenes::kTurnSeconds; ++second) model.countdownSecond();
-  EXPECT_EQ(requests, (std::vector<std::string>{
-                          R"({"opt":"game","desk":5,"site":2,"cards":"9","auto":1})"}));
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"9","auto":1})"}));
   EXPECT_EQ(model.handCodes(), (cards::CardList{30, 41}));
 }
 
@@ -144,14 +144,15 @@ TEST_F(DeskModelTest, TheCountdownStartsFromTheServersClock) {
     SCOPED_TRACE(c.clock ? c.clock : "none");
     myTurn("41,30,8,", "44,");
     std::string turn = game(1, "20", 2, "44,");
-    if (c.clock) turn.insert(turn.size() - 1, R"(,"clock":")" + std::string(c.clock) + """);
+    if (c.clock) turn.insert(turn.size() - 1, R"(,"clock":")" + std::string(c.clock) + "\"");
     serve(turn);
     EXPECT_EQ(model.seat(2).clock, c.shown);
     for (int second = 0; second < c.shown; ++second) model.countdownSecond();
     EXPECT_TRUE(requests.empty());
     model.countdownSecond();
-    EXPECT_EQ(requests, (std::vector<std::string>{
-                            R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1})"}));
+    EXPECT_EQ(
+        requests,
+        (std::vector<std::string>{R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1})"}));
     requests.clear();
   }
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/bot.h"
 #include "protocol/message_decoder.h"
@@ -53,8 +54,8 @@ stLobbyOptions serverDefaults() {
 }
 
 std::string gameRequest(int site, const cards::CardList& cards, bool automatic = false) {
-  return R"({"opt":"game","desk":)" + std::to_string(kDesk) + R"(,"site":)" +
-         std::to_string(site) + R"(,"cards":")" + cards::formatCardList(cards) + "\"" +
+  return R"({"opt":"game","desk":)" + std::to_string(kDesk) + R"(,"site":)" + std::to_string(site) +
+         R"(,"cards":")" + cards::formatCardList(cards) + "\"" +
          (automatic ? R"(,"auto":1})" : "}");
 }
 
@@ -136,7 +137,9 @@ TEST_F(AwaySeatTest, DroppingAndRejoiningOnItsTurnDoesNotHoldTheTable) {
       connection = nextConnection++;
       lobby->connect(connection, now, "127.0.0.2");
       say(connection, R"({"opt":"add","token":")" + awayToken + "\"}");
-      ASSERT_EQ(readMessage(mail.take(connection).front()).str("rejoined"), "1");
+      const stSeen answer = readMessage(mail.take(connection).front());
+      ASSERT_EQ(answer.fields.count("rejoined") ? answer.str("rejoined") : "none", "1")
+          << "the seat was not kept after " << cycles << " cycles";
       droppedAt.reset();
       backAt = now;
       ++cycles;
@@ -172,6 +175,7 @@ TEST_F(AwaySeatTest, ARefusedRequestAfterEachMissedTurnDoesNotKeepTheComputerPla
     if (!awaySeatPlayed()) say(kAwaySite + 1, gameRequest(kAwaySite, {}));
   }
   ASSERT_TRUE(table().seat(kAwaySite).bot) << ownTurns << " turns ran out";
+  const TimePoint handedAt = now;
   EXPECT_EQ(ownTurns, defaults.missedTurns);
   EXPECT_LE(now - *firstTurn, 2 * turnTime());
   // Refused requests go on; the computer player keeps the seat.
@@ -186,6 +190,8 @@ TEST_F(AwaySeatTest, ARefusedRequestAfterEachMissedTurnDoesNotKeepTheComputerPla
   }
   EXPECT_TRUE(keptByComputer);
   expectGameOver();
+  std::printf("refused requests: the computer player at %.1f s after the first own turn\n",
+              std::chrono::duration<double>(handedAt - *firstTurn).count());
 }
 
 // The real client's table, left alone: its countdown plays each turn, and
@@ -205,26 +211,35 @@ TEST_F(AwaySeatTest, TheClientLeftAloneIsHandedToTheComputerPlayer) {
   deliver();
   ASSERT_TRUE(model.playing());
 
-  std::optional<TimePoint> firstTurn, handedOver;
-  int shortestClock = scenes::kMaxTurnSeconds;
+  // When each of the seat's turns began for the client, and its countdown then.
+  std::vector<TimePoint> turnsBegan;
+  std::vector<int> clocks;
+  std::optional<TimePoint> handedOver;
+  bool wasOwn = false;
   for (int step = 0; step < kMaxSteps && table().playing(); ++step) {
+    if (table().seat(kAwaySite).bot && !handedOver) handedOver = now;
     othersPlay();
     deliver();
-    if (model.turnSeat() == kAwaySite) {
-      if (!firstTurn) firstTurn = now;
-      shortestClock = std::min(shortestClock, model.seat(kAwaySite).clock);
+    const bool own = model.turnSeat() == kAwaySite;
+    if (own && !wasOwn && !handedOver) {
+      turnsBegan.push_back(now);
+      clocks.push_back(model.seat(kAwaySite).clock);
     }
-    if (table().seat(kAwaySite).bot && !handedOver) handedOver = now;
     tick();
     if (step % 10 == 9) model.countdownSecond();
+    wasOwn = own && model.turnSeat() == kAwaySite;
   }
   deliver();
-  ASSERT_TRUE(firstTurn);
   ASSERT_TRUE(handedOver) << "the seat was never the computer player's";
-  // Before the server's own clock would have run out twice: the client's
-  // countdown, told the shorter turn, played both.
-  EXPECT_LT(*handedOver - *firstTurn, turnTime() + secondsOf(defaults.missedTurnTimeout));
-  EXPECT_LT(shortestClock, scenes::kTurnSeconds);
+  ASSERT_EQ(turnsBegan.size(), std::size_t(defaults.missedTurns));
+  EXPECT_EQ(clocks.front(), scenes::kTurnSeconds);
+  // The shorter turn after a miss reached the client, and its countdown
+  // played it before the server's own clock ran out.
+  EXPECT_LT(clocks.back(), secondsOf(defaults.missedTurnTimeout) / 1s);
+  EXPECT_LT(*handedOver - turnsBegan.back(), secondsOf(defaults.missedTurnTimeout));
+  EXPECT_LE(*handedOver - turnsBegan.front(), 2 * turnTime());
   expectGameOver();
   EXPECT_FALSE(model.playing());
+  std::printf("client left alone: the computer player at %.1f s after the first own turn\n",
+              std::chrono::duration<double>(*handedOver - turnsBegan.front()).count());
 }

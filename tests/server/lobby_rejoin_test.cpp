@@ -104,8 +104,8 @@ TEST_F(LobbyRejoinTest, OnlyTheTokenOfAKeptSeatTakesItBack) {
   lobby->connect(30, t0);
   say(30, withToken(kept));
   ASSERT_FALSE(out.to(30).empty());
-  EXPECT_EQ(out.to(30).front(), protocol::formatRejoinReply(1, 1, "player2", kept,
-                                                                 options.table.rejoinGrace / 1s));
+  EXPECT_EQ(out.to(30).front(),
+            protocol::formatRejoinReply(1, 1, "player2", kept, options.table.rejoinGrace / 1s));
   EXPECT_EQ(readMessage(out.to(30).back()).opt, "resume");
   EXPECT_EQ(table.seat(1).connection, 30);
   EXPECT_TRUE(lobby->seated(30));

@@ -184,7 +184,8 @@ TEST_F(LobbyTest, RequestsForAnotherTableOrSeatChangeNothing) {
   say(t + 1, R"({"opt":"game","desk":1,"site":)" + std::to_string(other) + R"(,"cards":")" +
                  std::to_string(card) + R"(,"})");
   EXPECT_EQ(out.sent.size(), 1u);
-  EXPECT_EQ(out.to(t + 1), std::vector<std::string>{protocol::formatGame(-1, 0, t, "", 0, true)});
+  EXPECT_EQ(out.to(t + 1),
+            std::vector<std::string>{protocol::formatGame(-1, 0, t, "", 0, true, 30)});
   EXPECT_EQ(table->hand(t).size(), 27u);
 }
 

@@ -230,9 +230,11 @@ TEST(SeatKept, ADroppedPlayerTakesItsSeatBackWithItsToken) {
   // What the seat should see, as the watcher saw the game.
   std::array<int, 4> counts{27, 27, 27, 27};
   std::string per = "-1", last, score = "0", p0 = "0", p1 = "0";
+  int turnClock = -1;  // as the seat's turn began
   for (const stSeen& m : watcher.seen) {
     if (m.opt == "score") p0 = m.str("p0"), p1 = m.str("p1");
     if (m.opt != "game") continue;
+    turnClock = m.num("clock");
     if (m.num("per") >= 0) counts[std::size_t(m.num("per"))] = m.num("surplus");
     if (m.num("per") >= 0 && !m.str("cards").empty()) per = m.str("per"), last = m.str("cards");
     if (m.num("must")) per = "-1", last = "";
@@ -278,7 +280,9 @@ TEST(SeatKept, ADroppedPlayerTakesItsSeatBackWithItsToken) {
   EXPECT_EQ(r.str("score"), score);
   EXPECT_EQ(r.str("p0"), p0);
   EXPECT_EQ(r.str("p1"), p1);
-  EXPECT_EQ(r.str("clock"), "30");
+  // The turn ran on while the seat was away; a second or two has gone.
+  EXPECT_LE(r.num("clock"), turnClock);
+  EXPECT_GE(r.num("clock"), turnClock - 2);
   back.stopAfterFirstPlay = back.stopped = false;
   back.handle(*resume);
 

@@ -165,3 +165,18 @@ TEST_F(KeptSeatTest, ASeatIsKeptForItsGraceAndItsGameOnly) {
   EXPECT_EQ(table->rejoin(2, 20, now), RejoinResult::kNo);
   EXPECT_EQ(table->seatOfToken(table->seat(0).token), 0);
 }
+
+// The grace is the game's: each time away is spent from it, so dropping
+// again does not renew it, and the rejoin says what is left.
+TEST_F(KeptSeatTest, DroppingAgainDoesNotRenewTheGrace) {
+  options.rejoinGrace = 120s;
+  start();
+  const int d = (table->turn() + 1) % 4;
+  table->drop(d, t0);
+  ASSERT_EQ(table->rejoin(d, 20, t0 + 50s), RejoinResult::kRejoined);
+  EXPECT_EQ(readMessage(sink.to(20).front()).str("grace"), "70");
+  table->drop(d, t0 + 60s);
+  EXPECT_EQ(table->rejoin(d, 21, t0 + 130s), RejoinResult::kNo);
+  ASSERT_EQ(table->rejoin(d, 21, t0 + 129s), RejoinResult::kRejoined);
+  EXPECT_EQ(readMessage(sink.to(21).front()).str("grace"), "1");
+}

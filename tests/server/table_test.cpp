@@ -40,7 +40,9 @@ class TableTest : public ::testing::Test {
   }
   int turn() const { return table->turn(); }
   cards::CardList hand(int site) const { return table->hand(site); }
-  std::string announce(bool must) const { return protocol::formatGame(-1, 0, turn(), "", 0, must); }
+  std::string announce(bool must) const {
+    return protocol::formatGame(-1, 0, turn(), "", 0, must, 30);
+  }
 };
 
 cards::CardCode weakestSingle(const cards::CardList& hand) {
@@ -74,7 +76,7 @@ TEST_F(TableTest, DealsTwoShuffledDecksAndAnnouncesTheLead) {
     EXPECT_TRUE(std::is_sorted(cards.begin(), cards.end()));
     EXPECT_EQ(cards, hand(i));
     for (cards::CardCode c : cards) ++all[c];
-    EXPECT_EQ(sink.to(10 + i).back(), protocol::formatGame(-1, 0, turn(), "", 0, true));
+    EXPECT_EQ(sink.to(10 + i).back(), protocol::formatGame(-1, 0, turn(), "", 0, true, 30));
   }
   ASSERT_EQ(all.size(), 54u);
   for (auto [code, n] : all) EXPECT_EQ(n, 2) << code;
@@ -152,7 +154,7 @@ TEST_F(TableTest, RefusesAPlayThatDoesNotFollow) {
   EXPECT_EQ(turn(), next);
   ASSERT_EQ(sink.sent.size(), 1u);
   EXPECT_EQ(sink.sent[0].text,
-            protocol::formatGame(-1, 0, next, "", game::cardPoints({high}), false));
+            protocol::formatGame(-1, 0, next, "", game::cardPoints({high}), false, 30));
 }
 
 TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
@@ -163,7 +165,7 @@ TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
   ASSERT_EQ(table->play(t, std::to_string(card), t0), PlayResult::kAccepted);
   const int points = game::cardPoints({card});
   const std::string relay =
-      protocol::formatGame(t, 26, (t + 1) % 4, std::to_string(card) + ",", points, false);
+      protocol::formatGame(t, 26, (t + 1) % 4, std::to_string(card) + ",", points, false, 30);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(sink.to(10 + i), std::vector<std::string>{relay});
   EXPECT_EQ(hand(t).size(), 26u);
 
@@ -175,9 +177,9 @@ TEST_F(TableTest, RelaysAPlayToEverySeatAndGivesTheRoundToTheLastPlayer) {
     if (k == 3) {
       const int p0 = t % 2 == 0 ? points : 0, p1 = t % 2 == 1 ? points : 0;
       want.push_back(protocol::formatScore(p0, p1));
-      want.push_back(protocol::formatGame(s, 27, t, "", 0, true));
+      want.push_back(protocol::formatGame(s, 27, t, "", 0, true, 30));
     } else {
-      want.push_back(protocol::formatGame(s, 27, (s + 1) % 4, "", points, false));
+      want.push_back(protocol::formatGame(s, 27, (s + 1) % 4, "", points, false, 30));
     }
     EXPECT_EQ(sink.to(10 + s), want);
   }
@@ -389,7 +391,7 @@ TEST(TableGames, ADecidersAnswerIsPlayedAtTheDelayWithTheWholeView) {
 TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
   options.missedTurnsToBot = 2;
   options.turnTimeout = 1s;
-  options.botDelay = 0s;
+  options.botDelay = 2s;
   startHumans();
   const int t = turn();
   const int other = 10 + (t + 1) % 4;
@@ -399,7 +401,14 @@ TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
   EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "p" + std::to_string(t) + "(电脑)");
   // The human still sees the game go on.
   EXPECT_FALSE(sink.to(10 + t).empty());
-  table->humanPlay(t, "", now);
+  // A request the table refuses is not the player acting.
+  EXPECT_EQ(table->humanPlay(t, "99,", now), PlayResult::kRefused);
+  EXPECT_TRUE(table->seat(t).bot);
+  while (turn() != t && table->playing()) table->advance(now += 1s);
+  ASSERT_EQ(turn(), t);
+  const std::string play =
+      table->mustLead() ? cards::formatCardList(cards::CardList{hand(t).front()}) : "";
+  EXPECT_EQ(table->humanPlay(t, play, now), PlayResult::kAccepted);
   EXPECT_FALSE(table->seat(t).bot);
   EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "p" + std::to_string(t));
 }
