@@ -200,7 +200,6 @@ TEST_F(AwaySeatTest, TheClientLeftAloneIsHandedToTheComputerPlayer) {
   const int connection = kAwaySite + 1;
   scenes::CDeskModel model(
       {[&](const std::string& request) { ASSERT_TRUE(lobby->receive(connection, request, now)); },
-       {},
        {}});
   auto deliver = [&] {
     for (const std::string& text : mail.take(connection))
