@@ -68,7 +68,8 @@ void CMetrics::observe(int site, std::string_view text) {
   if (isKind(text, protocol::kind::kOver)) ++gamesFinished_;
 }
 
-void CMetrics::botDecision(double seconds) {
+void CMetrics::botDecision(game::BotLevel level, BotCut cut, double seconds) {
+  ++decisionsByLevel_[std::size_t(level)][std::size_t(cut)];
   std::size_t bucket = 0;
   while (bucket < kDecisionBounds.size() && seconds > kDecisionBounds[bucket]) ++bucket;
   ++decisionBuckets_[bucket];
@@ -116,14 +117,29 @@ std::string CMetrics::format(const stGauges& gauges) const {
   sample(out, "quartet_bot_decision_seconds_sum", "", decisionSeconds_);
   sample(out, "quartet_bot_decision_seconds_count", "", double(decisions_));
   family(out, "quartet_bot_jobs_waiting", "gauge",
-         "Computer players' decisions queued for the worker.");
+         "Computer players' decisions queued for a worker.");
   sample(out, "quartet_bot_jobs_waiting", "", double(gauges.botJobsWaiting));
+  constexpr game::BotLevel kLevels[] = {game::BotLevel::kEasy, game::BotLevel::kNormal,
+                                        game::BotLevel::kHard, game::BotLevel::kExpert};
+  auto levelLabel = [](game::BotLevel level) {
+    return "level=\"" + std::string(game::botLevelName(level)) + "\"";
+  };
+  family(out, "quartet_bot_decisions_total", "counter",
+         "Computer players' decisions, by the level asked for.");
+  for (game::BotLevel level : kLevels) {
+    std::uint64_t made = 0;
+    for (std::uint64_t n : decisionsByLevel_[std::size_t(level)]) made += n;
+    sample(out, "quartet_bot_decisions_total", levelLabel(level), double(made));
+  }
   family(out, "quartet_bot_decisions_degraded_total", "counter",
-         "Decisions made cheaper because the worker was behind, by how.");
-  sample(out, "quartet_bot_decisions_degraded_total", "how=\"fewer_playouts\"",
-         double(gauges.botDecisionsFewerPlayouts));
-  sample(out, "quartet_bot_decisions_degraded_total", "how=\"cheaper_level\"",
-         double(gauges.botDecisionsCheaper));
+         "Searching decisions cut short because they waited for a worker, by level and how.");
+  constexpr std::pair<BotCut, std::string_view> kCuts[] = {
+      {BotCut::kFewerPlayouts, "fewer_playouts"}, {BotCut::kCheaperLevel, "cheaper_level"}};
+  for (game::BotLevel level : {game::BotLevel::kHard, game::BotLevel::kExpert})
+    for (const auto& [cut, how] : kCuts)
+      sample(out, "quartet_bot_decisions_degraded_total",
+             levelLabel(level) + ",how=\"" + std::string(how) + "\"",
+             double(decisionsByLevel_[std::size_t(level)][std::size_t(cut)]));
   family(out, "quartet_bot_tables_refused_total", "counter",
          "Joins answered \"timeout\" at a limit on tables with computer players.");
   sample(out, "quartet_bot_tables_refused_total", "", double(gauges.botTablesRefused));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/bot_decider.h"
 #include "server/table.h"
 
 namespace server {
@@ -21,8 +22,6 @@ struct stGauges {
   std::uint64_t botTablesRefused = 0;  // joins refused at a limit on bot tables
   std::uint64_t logLinesDropped = 0;
   std::uint64_t botJobsWaiting = 0;
-  std::uint64_t botDecisionsFewerPlayouts = 0;  // the worker was behind
-  std::uint64_t botDecisionsCheaper = 0;        // far behind: a cheaper level
 };
 
 class CMetrics {
@@ -36,7 +35,9 @@ class CMetrics {
   void sent(std::size_t bytes) { bytesOut_ += bytes; }
   // Every message for every seat; a game is counted once, at seat 0.
   void observe(int site, std::string_view text);
-  void botDecision(double seconds);
+  // A computer player's decision at the level asked for, how it was cut
+  // short, and the seconds its search took.
+  void botDecision(game::BotLevel level, BotCut cut, double seconds);
   void handedOver(HandOver why) { ++handedOver_[std::size_t(why)]; }
   void rejoined(bool accepted) { ++(accepted ? rejoins_ : rejoinsRefused_); }
 
@@ -53,6 +54,8 @@ class CMetrics {
   std::array<std::uint64_t, 12> decisionBuckets_{};  // not cumulative; the last is +Inf
   std::uint64_t decisions_ = 0;
   double decisionSeconds_ = 0;
+  // By level, and within it by BotCut.
+  std::array<std::array<std::uint64_t, 3>, 4> decisionsByLevel_{};
   std::array<std::uint64_t, 3> handedOver_{};  // by HandOver
   std::uint64_t rejoins_ = 0;
   std::uint64_t rejoinsRefused_ = 0;

@@ -111,6 +111,12 @@ void declare(CLI::App& app, stServerOptions& o) {
                      std::to_string(game::kExpertScale) + " times as many")
       ->type_name("N")
       ->check(count());
+  app.add_option("--bot-workers", o.botWorkers,
+                 "threads that search for the computer players' decisions")
+      ->type_name("N")
+      ->check(count())
+      ->check(CLI::Range(std::size_t(1), kMaxBotWorkers))
+      ->default_str("one per core");
   app.add_option("--max-clients", o.maxClients, "connections accepted at once")
       ->type_name("N")
       ->check(count());

@@ -27,7 +27,7 @@
 #include "protocol/limits.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
-#include "server/bot_worker.h"
+#include "server/bot_pool.h"
 #include "server/lobby.h"
 #include "server/log_writer.h"
 
@@ -139,14 +139,15 @@ struct CServer::stImpl : IOutbox {
   // Declared after the lobby, so it stops before the lobby goes; what it
   // decides, and the time it took, reach the lobby and the metrics on the
   // network thread.
-  CBotWorker botWorker{[this](int desk, std::uint64_t ticket, cards::CardList play,
-                              CBotWorker::Clock::duration took) {
-    asio::post(io, [this, desk, ticket, play = std::move(play), took]() mutable {
-      botDecided(took);
-      lobby->botDecisionReady(desk, ticket, std::move(play));
-      rearm();
-    });
-  }};
+  CBotPool botPool{io,
+                   [this](stBotDecision decision) {
+                     metrics.botDecision(decision.level, decision.cut,
+                                         std::chrono::duration<double>(decision.took).count());
+                     lobby->botDecisionReady(decision.desk, decision.ticket,
+                                             std::move(decision.play));
+                     rearm();
+                   },
+                   {.workers = options.botWorkers ? *options.botWorkers : defaultBotWorkers()}};
   std::function<void(const std::string&)> logLine;
   std::thread thread;
   int nextId = 1;
@@ -174,7 +175,7 @@ struct CServer::stImpl : IOutbox {
     lo.table.botDelay = seconds(o.botDelay);
     lo.table.botLevel = o.botLevel;
     lo.table.botPlayouts = o.botPlayouts;
-    lo.table.decider = &botWorker;
+    lo.table.decider = &botPool;
     lobby = std::make_unique<CLobby>(lo, *this);
     logLine = [this](const std::string& line) { logWriter.line(line); };
   }
@@ -189,22 +190,16 @@ struct CServer::stImpl : IOutbox {
   }
 
   void observe(int, int site, const std::string& text) override { metrics.observe(site, text); }
-  void botDecided(Duration took) override {
-    metrics.botDecision(std::chrono::duration<double>(took).count());
-  }
   void handedOver(HandOver why) override { metrics.handedOver(why); }
   void rejoined(bool accepted) override { metrics.rejoined(accepted); }
   std::string metricsText() const {
-    const stBotWorkerStats bots = botWorker.stats();
     stGauges gauges;
     gauges.playersOnline = lobby->online();
     gauges.tablesOpen = lobby->tables();
     gauges.tablesPlaying = lobby->playingTables();
     gauges.botTablesRefused = lobby->botTablesRefused();
     gauges.logLinesDropped = logWriter.dropped();
-    gauges.botJobsWaiting = bots.waiting;
-    gauges.botDecisionsFewerPlayouts = bots.fewerPlayouts;
-    gauges.botDecisionsCheaper = bots.cheaper;
+    gauges.botJobsWaiting = botPool.waiting();
     return metrics.format(gauges);
   }
 

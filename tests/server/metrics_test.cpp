@@ -130,6 +130,9 @@ TEST(Metrics, FiguresMoveAsABotGameGoesOn) {
   EXPECT_GT(decisions, value(playing, "quartet_bot_decision_seconds_count"));
   EXPECT_EQ(value(over, "quartet_bot_decision_seconds_bucket{le=\"+Inf\"}"), decisions);
   EXPECT_GT(value(over, "quartet_bot_decision_seconds_sum"), 0);
+  // Every decision is counted under the level asked for, the default one here.
+  EXPECT_EQ(value(over, R"(quartet_bot_decisions_total{level="hard"})"), decisions);
+  EXPECT_EQ(value(over, R"(quartet_bot_decisions_total{level="normal"})"), 0);
 
   player.close();
   const auto until = Clock::now() + 5s;
@@ -188,7 +191,9 @@ TEST(Metrics, CountJoinsRefusedAtTheBotTableLimit) {
   EXPECT_EQ(value(idle, "quartet_bot_tables_refused_total"), 0);
   EXPECT_EQ(value(idle, "quartet_bot_jobs_waiting"), 0);
   EXPECT_EQ(value(idle, "quartet_log_lines_dropped_total"), 0);
-  EXPECT_EQ(value(idle, "quartet_bot_decisions_degraded_total{how=\"cheaper_level\"}"), 0);
+  EXPECT_EQ(
+      value(idle, R"(quartet_bot_decisions_degraded_total{level="expert",how="cheaper_level"})"),
+      0);
 
   CTestClient seated(server.gamePort);
   seated.send(R"({"opt":"add"})");

@@ -17,6 +17,13 @@ struct stBotJob {
   game::stBotOptions options;
 };
 
+// How a decision was cut short because it waited for the decider.
+enum class BotCut {
+  kNone,
+  kFewerPlayouts,  // a quarter of the playouts
+  kCheaperLevel,   // the normal level's play
+};
+
 class IBotDecider {
  public:
   virtual ~IBotDecider() = default;

@@ -31,6 +31,8 @@ struct stServerOptions {
   double botDelay = 0.5;         // seconds a computer player waits before it plays
   game::BotLevel botLevel = game::kDefaultBotLevel;
   int botPlayouts = game::kDefaultPlayouts;  // per decision of a hard computer player
+  // Threads that make the computer players' decisions; one per core when absent.
+  std::optional<std::size_t> botWorkers;
   std::size_t maxClients = 4096;
   bool quiet = false;  // no per-connection and per-game log
   // Seconds that running games may take to finish after SIGTERM.
@@ -65,6 +67,8 @@ OptionsResult parseServerOptions(int argc, const char* const* argv, stServerOpti
 std::string serverUsage(const char* program);
 
 inline constexpr double kDefaultReadyTimeout = 120;
+// More threads than this would only contend for the cores.
+inline constexpr std::size_t kMaxBotWorkers = 256;
 // The ready time-out in force for these options, or none.
 std::optional<double> effectiveReadyTimeout(const stServerOptions& options);
 
