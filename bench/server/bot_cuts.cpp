@@ -5,6 +5,8 @@
 // time drawn at random, so the tables keep no common rhythm.
 //   server_bot_cuts [--tables N] [--workers N] [--seconds S] [--level L]
 //                   [--think S] [--seed N]
+#include <time.h>
+
 #include <algorithm>
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +38,36 @@ struct stSettings {
   double think = 1.0;  // the player's longest think, in seconds
   std::uint64_t seed = 1;
 };
+
+double threadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The searches of `level` as the server makes them, with the CPU time each
+// took on its worker, so that the machine's other load shows apart.
+stBotPoolOptions poolOptions(const stSettings& settings, std::mutex& mutex,
+                             std::vector<double>& cpu) {
+  stBotPoolOptions pool;
+  pool.workers = settings.workers;
+  pool.search = [&mutex, &cpu, level = settings.level](BotLevel asked, const game::stBotView& view,
+                                                       const game::stBotOptions& o) {
+    const double began = threadCpuSeconds();
+    cards::CardList play = game::choosePlay(asked, view, o);
+    if (asked == level) {
+      std::lock_guard lock(mutex);
+      cpu.push_back(threadCpuSeconds() - began);
+    }
+    return play;
+  };
+  return pool;
+}
+
+// The millisecond figure at quantile `q` of `seconds`, sorted.
+double percentile(const std::vector<double>& seconds, double q) {
+  return seconds.empty() ? 0.0 : 1000 * seconds[std::size_t(q * double(seconds.size() - 1))];
+}
 
 class CQuietSink : public ITableSink {
  public:
@@ -59,8 +92,9 @@ class CBench {
  public:
   explicit CBench(const stSettings& settings)
       : settings_(settings),
-        pool_(io_, [this](stBotDecision d) { decided(std::move(d)); },
-              {.workers = settings.workers}) {
+        pool_(
+            io_, [this](stBotDecision d) { decided(std::move(d)); },
+            poolOptions(settings, cpuMutex_, cpu_)) {
     stTableOptions options;  // the server's defaults: the bot delay among them
     options.botLevel = settings.level;
     options.decider = &pool_;
@@ -96,9 +130,12 @@ class CBench {
       if (d.cut == BotCut::kNone) took.push_back(std::chrono::duration<double>(d.took).count());
     }
     std::sort(took.begin(), took.end());
-    auto at = [&](double q) {
-      return took.empty() ? 0.0 : 1000 * took[std::size_t(q * double(took.size() - 1))];
-    };
+    std::vector<double> cpu;
+    {
+      std::lock_guard lock(cpuMutex_);
+      cpu = cpu_;
+    }
+    std::sort(cpu.begin(), cpu.end());
     int games = 0;
     for (const auto& t : tables_) games += t->table.gamesPlayed();
     const double share = searching ? double(fewer + cheaper) / double(searching) : 0;
@@ -115,12 +152,18 @@ class CBench {
     std::printf(
         "uncut decision time (wall): median %.1f ms, 90th percentile %.1f ms, worst "
         "%.1f ms\n",
-        at(0.5), at(0.9), at(1.0));
+        percentile(took, 0.5), percentile(took, 0.9), percentile(took, 1));
+    std::printf(
+        "decision CPU time (full and cut): median %.1f ms, 90th percentile %.1f ms, "
+        "worst %.1f ms\n",
+        percentile(cpu, 0.5), percentile(cpu, 0.9), percentile(cpu, 1));
   }
 
  private:
   stSettings settings_;
   asio::io_context io_{1};
+  mutable std::mutex cpuMutex_;
+  std::vector<double> cpu_;  // filled on the workers
   CBotPool pool_;
   std::vector<std::unique_ptr<stBenchTable>> tables_;
   std::vector<stBotDecision> decisions_;

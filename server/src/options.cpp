@@ -115,7 +115,7 @@ void declare(CLI::App& app, stServerOptions& o) {
                  "threads that search for the computer players' decisions")
       ->type_name("N")
       ->check(count())
-      ->check(CLI::Range(std::size_t(1), kMaxBotWorkers))
+      ->check(CLI::Range(std::size_t(1), kMaxBotWorkers).description(""))
       ->default_str("one per core");
   app.add_option("--max-clients", o.maxClients, "connections accepted at once")
       ->type_name("N")

@@ -58,6 +58,12 @@ bool changesTable(protocol::RequestKind kind) {
          kind == protocol::RequestKind::kLeave;
 }
 
+stBotPoolOptions botPoolOptions(const stServerOptions& options) {
+  stBotPoolOptions pool;
+  pool.workers = options.botWorkers.value_or(defaultBotWorkers());
+  return pool;
+}
+
 struct stSession {
   stSession(tcp::socket s, asio::io_context& io) : socket(std::move(s)), wake(io) {}
   tcp::socket socket;
@@ -147,7 +153,7 @@ struct CServer::stImpl : IOutbox {
                                              std::move(decision.play));
                      rearm();
                    },
-                   {.workers = options.botWorkers ? *options.botWorkers : defaultBotWorkers()}};
+                   botPoolOptions(options)};
   std::function<void(const std::string&)> logLine;
   std::thread thread;
   int nextId = 1;

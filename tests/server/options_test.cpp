@@ -30,10 +30,11 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_EQ(o.turnTimeout, 35);
   EXPECT_EQ(o.botLevel, BotLevel::kHard);
   EXPECT_EQ(o.botPlayouts, kDefaultPlayouts);
+  EXPECT_FALSE(o.botWorkers);  // one per core
 
   ASSERT_EQ(parse({"--bots", "--port", "0", "--seed=42", "--turn-timeout", "1.5", "--host", "::1",
                    "--ready-timeout=9", "--bot-delay", "0", "--quiet", "--bot-level", "easy",
-                   "--bot-playouts=50"},
+                   "--bot-playouts=50", "--bot-workers", "3"},
                   o, msg),
             OptionsResult::kRun)
       << msg;
@@ -47,6 +48,7 @@ TEST(ServerOptions, DefaultsAndValues) {
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.botLevel, BotLevel::kEasy);
   EXPECT_EQ(o.botPlayouts, 50);
+  EXPECT_EQ(o.botWorkers, 3u);
   ASSERT_EQ(parse({"--bot-level", "expert"}, o, msg), OptionsResult::kRun) << msg;
   EXPECT_EQ(o.botLevel, BotLevel::kExpert);
 }
@@ -177,6 +179,8 @@ TEST(ServerOptions, RefusesBadInput) {
       {"--bot-level", "master"},
       {"--bot-level"},
       {"--bot-playouts", "0"},
+      {"--bot-workers", "0"},
+      {"--bot-workers", "257"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
@@ -237,6 +241,7 @@ TEST(ServerOptions, TheHelpShowsTheDefaultsInForce) {
       "--host ADDR=" + o.host,
       "--bot-level L=" + std::string(game::botLevelName(o.botLevel)),
       "--bot-playouts N=" + std::to_string(o.botPlayouts),
+      "--bot-workers N=one per core",
       "--ready-timeout S=" + std::to_string(int(kDefaultReadyTimeout)),
       "--turn-timeout S=35",
       "--bot-delay S=0.5",
