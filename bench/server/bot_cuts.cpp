@@ -4,7 +4,7 @@
 // decision pool. The player's seat plays its automatic play after a think
 // time drawn at random, so the tables keep no common rhythm.
 //   server_bot_cuts [--tables N] [--workers N] [--seconds S] [--level L]
-//                   [--think S] [--seed N]
+//                   [--bot-delay S] [--think S] [--seed N]
 #include <time.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,7 +36,8 @@ struct stSettings {
   std::size_t workers = defaultBotWorkers();
   double seconds = 60;
   BotLevel level = BotLevel::kExpert;
-  double think = 1.0;  // the player's longest think, in seconds
+  double think = 1.0;              // the player's longest think, in seconds
+  std::optional<double> botDelay;  // seconds; the server's default when absent
   std::uint64_t seed = 1;
 };
 
@@ -99,6 +101,10 @@ class CBench {
     options.botLevel = settings.level;
     options.decider = &pool_;
     options.readyTimeout.reset();
+    if (settings.botDelay)
+      options.botDelay =
+          std::chrono::duration_cast<Duration>(std::chrono::duration<double>(*settings.botDelay));
+    botDelay_ = std::chrono::duration<double>(options.botDelay).count();
     const TimePoint now = Clock::now();
     for (int desk = 0; desk < settings.tables; ++desk) {
       tables_.push_back(std::make_unique<stBenchTable>(io_, desk, options, settings.seed + desk));
@@ -139,8 +145,10 @@ class CBench {
     int games = 0;
     for (const auto& t : tables_) games += t->table.gamesPlayed();
     const double share = searching ? double(fewer + cheaper) / double(searching) : 0;
-    std::printf("tables: %d, each a player and three %s computer players, bot delay 0.5 s\n",
-                settings_.tables, game::botLevelName(settings_.level));
+    std::printf(
+        "tables: %d, each a player and three %s computer players, bot delay %g s, "
+        "think 0 to %g s\n",
+        settings_.tables, game::botLevelName(settings_.level), botDelay_, settings_.think);
     std::printf("workers: %zu, %.0f s, games begun: %d\n", settings_.workers, settings_.seconds,
                 games);
     std::printf(
@@ -167,6 +175,7 @@ class CBench {
   CBotPool pool_;
   std::vector<std::unique_ptr<stBenchTable>> tables_;
   std::vector<stBotDecision> decisions_;
+  double botDelay_ = 0;
 
   void decided(stBotDecision d) {
     stBenchTable& t = *tables_[std::size_t(d.desk)];
@@ -222,6 +231,8 @@ int main(int argc, char** argv) {
       settings.seconds = std::atof(value);
     } else if (!std::strcmp(argv[i], "--think")) {
       settings.think = std::atof(value);
+    } else if (!std::strcmp(argv[i], "--bot-delay")) {
+      settings.botDelay = std::atof(value);
     } else if (!std::strcmp(argv[i], "--seed")) {
       settings.seed = std::strtoull(value, nullptr, 10);
     } else if (!std::strcmp(argv[i], "--level") && game::parseBotLevel(value)) {
