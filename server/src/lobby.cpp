@@ -195,11 +195,12 @@ void CLobby::disconnect(int connection, TimePoint now) {
     std::erase_if(rejoinBans_, [&own](const auto& ban) { return ban.first.first == own; });
     std::erase_if(unreadyDeadlines_, [&own](const auto& kept) { return kept.first.first == own; });
   }
-  players_.erase(it);
+  // Dropped while still known, so that a stand-in is counted for its address.
   if (CTable* table = tableOf(player)) {
     table->drop(player.site, now);
     settle(player.desk);
   }
+  players_.erase(connection);
 }
 
 void CLobby::advance(TimePoint now) {
@@ -260,6 +261,7 @@ void CLobby::settle(int desk) {
     forgetTable(desk);
     return;
   }
+  releaseStandInPlace(table);
   if (!table.playing() && table.hasFreeSeat())
     joinable_.insert(desk);
   else
@@ -268,6 +270,30 @@ void CLobby::settle(int desk) {
     deadlines_.emplace(*next, desk);
     deadlineOf_[desk] = *next;
   }
+}
+
+bool CLobby::mayStandIn(int desk, int connection) {
+  if (botTableAddress_.count(desk)) return true;
+  auto it = players_.find(connection);
+  const std::string address = it == players_.end() ? "#" + std::to_string(connection)
+                                                   : addressAt(it->second, connection, desk).first;
+  if (!botTables_.take(address)) {
+    log("table " + std::to_string(desk) + ": no computer player for " + address +
+        ", at the limit on tables with computer players");
+    return false;
+  }
+  botTableAddress_[desk] = address;
+  return true;
+}
+
+void CLobby::releaseStandInPlace(const CTable& table) {
+  if (options_.bots) return;
+  auto owner = botTableAddress_.find(table.desk());
+  if (owner == botTableAddress_.end()) return;
+  for (int site = 0; site < kSeats; ++site)
+    if (table.seat(site).occupied && table.seat(site).bot) return;
+  botTables_.give(owner->second);
+  botTableAddress_.erase(owner);
 }
 
 void CLobby::send(int connection, const std::string& text) {

@@ -11,10 +11,11 @@ namespace {
 
 using asio::ip::tcp;
 
-// Requests served at once; more are closed as they come.
-constexpr int kMaxExchanges = 8;
-// Time one connection has for its request and the answer.
-constexpr std::chrono::seconds kExchangeTime{5};
+// Connections served at once; a newcomer beyond them closes the oldest.
+constexpr std::size_t kMaxExchanges = 8;
+// Time one connection has for its request, the answer and its close: a
+// scraper sends its request at once, a connection held open gives way.
+constexpr std::chrono::seconds kExchangeTime{1};
 
 }  // namespace
 
@@ -25,6 +26,8 @@ struct CMetricsServer::stExchange {
   std::array<char, 1024> chunk{};
   std::string request;
   std::string response;
+  std::list<std::shared_ptr<stExchange>>::iterator place;
+  bool finished = false;
 };
 
 CMetricsServer::CMetricsServer(asio::io_context& io, std::function<std::string()> body)
@@ -69,20 +72,18 @@ void CMetricsServer::accept() {
   acceptor_.async_accept([this](const asio::error_code& ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor_.is_open()) return;
     if (!ec) {
-      if (active_ >= kMaxExchanges) {
-        asio::error_code ignored;
-        socket.close(ignored);
-      } else {
-        ++active_;
-        auto exchange = std::make_shared<stExchange>(std::move(socket), io_);
-        exchange->deadline.expires_after(kExchangeTime);
-        exchange->deadline.async_wait([exchange](const asio::error_code& e) {
-          if (e) return;
-          asio::error_code ignored;
-          exchange->socket.close(ignored);
-        });
-        serve(exchange);
+      // Whoever has held a place longest has had its chance.
+      if (live_.size() >= kMaxExchanges) {
+        const auto oldest = live_.front();  // finish() erases the list's copy
+        finish(oldest);
       }
+      auto exchange = std::make_shared<stExchange>(std::move(socket), io_);
+      exchange->place = live_.insert(live_.end(), exchange);
+      exchange->deadline.expires_after(kExchangeTime);
+      exchange->deadline.async_wait([this, exchange](const asio::error_code& e) {
+        if (!e) finish(exchange);
+      });
+      serve(exchange);
     }
     accept();
   });
@@ -130,8 +131,12 @@ void CMetricsServer::discard(std::shared_ptr<stExchange> exchange) {
                                    });
 }
 
+// Reached from the deadline, an eviction and the aborted operations they
+// cause; only the first counts.
 void CMetricsServer::finish(const std::shared_ptr<stExchange>& exchange) {
-  --active_;
+  if (exchange->finished) return;
+  exchange->finished = true;
+  live_.erase(exchange->place);
   exchange->deadline.cancel();
   asio::error_code ignored;
   exchange->socket.close(ignored);

@@ -1,12 +1,15 @@
 // The metrics port: answers "GET /metrics" with the text `body` gives, on
-// the server's own event loop. Each connection gets one request, a few
-// seconds and a few kilobytes; only a handful are served at once and the
-// rest are closed on arrival, so a flood here costs the game port little.
+// the server's own event loop. Each connection gets one request, a second
+// and a few kilobytes; only a handful are served at once, and a newcomer
+// takes the place of the oldest, so a flood here costs the game port little
+// and connections held open cannot keep a scrape out.
 #pragma once
 
 #include <asio.hpp>
 #include <cstdint>
 #include <functional>
+#include <list>
+#include <memory>
 #include <string>
 
 namespace server {
@@ -31,7 +34,7 @@ class CMetricsServer {
   asio::io_context& io_;
   asio::ip::tcp::acceptor acceptor_;
   std::function<std::string()> body_;
-  int active_ = 0;
+  std::list<std::shared_ptr<stExchange>> live_;  // oldest first
 };
 
 }  // namespace server

@@ -146,11 +146,13 @@ void declare(CLI::App& app, stServerOptions& o) {
       ->type_name("MIB")
       ->check(count());
   app.add_option("--table-requests", o.tableRequests,
-                 "joins, readies and leaves one client may make a second; more wait their turn")
+                 "joins, readies and leaves one client may make a second, and seats taken back "
+                 "with a token one address; more wait their turn")
       ->type_name("N")
       ->check(seconds(false));
   app.add_option("--max-bot-tables", o.maxBotTables,
-                 "tables with computer players at once; a join beyond it is answered \"timeout\"")
+                 "tables with computer players at once, stand-ins for players included; a join "
+                 "beyond it is answered \"timeout\", and a seat is not handed over")
       ->type_name("N")
       ->check(count());
   app.add_option("--max-bot-tables-per-address", o.maxBotTablesPerAddress,

@@ -15,6 +15,7 @@
 #include <array>
 #include <asio.hpp>
 #include <chrono>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <random>
@@ -64,6 +65,36 @@ stBotPoolOptions botPoolOptions(const stServerOptions& options) {
   return pool;
 }
 
+// A join with a token comes on a new connection each time: metered for the
+// address, so that dropping and taking a seat back cannot go faster than
+// joining.
+bool takesSeatBack(const protocol::stRequest& request) {
+  return request.kind == protocol::RequestKind::kAdd && !request.token.empty();
+}
+
+// An allowance of requests that comes back at a steady rate up to a burst.
+struct stMeter {
+  double tokens = kTableRequestBurst;
+  TimePoint at;
+
+  // Takes one request's worth; false, with the time one comes back, when
+  // it is spent.
+  bool take(TimePoint now, double rate, TimePoint& next) {
+    tokens = std::min(kTableRequestBurst,
+                      tokens + std::chrono::duration<double>(now - at).count() * rate);
+    at = now;
+    if (tokens >= 1) {
+      tokens -= 1;
+      return true;
+    }
+    next = now + seconds((1 - tokens) / rate);
+    return false;
+  }
+  bool fullBy(TimePoint now, double rate) const {
+    return tokens + std::chrono::duration<double>(now - at).count() * rate >= kTableRequestBurst;
+  }
+};
+
 struct stSession {
   stSession(tcp::socket s, asio::io_context& io) : socket(std::move(s)), wake(io) {}
   tcp::socket socket;
@@ -85,8 +116,7 @@ struct stSession {
 
   std::optional<protocol::stRequest> held;  // read, waiting for its turn
   bool heldWellFormed = false;
-  double tokens = kTableRequestBurst;
-  TimePoint tokensAt;
+  stMeter meter;
 
   TimePoint connectedAt;
   TimePoint lastRequest;
@@ -134,6 +164,8 @@ struct CServer::stImpl : IOutbox {
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
   std::map<std::string, std::size_t> perAddress;
+  // Seats taken back, by address; kept while not full again, connected or not.
+  std::map<std::string, stMeter> rejoinMeters;
   std::size_t totalQueued = 0;
   std::size_t totalInput = 0;  // every session's inputHeld
   std::size_t outputBudget;
@@ -312,19 +344,17 @@ struct CServer::stImpl : IOutbox {
     rearm();
   }
 
-  // Takes one table request's worth of the client's allowance; false, with
-  // the time it comes back, when it is spent.
+  // Takes the allowance a held request needs: none for most, the address's
+  // for a seat taken back, the client's for other table requests. False,
+  // with the time it comes back, when it is spent.
   bool meter(stSession& s, TimePoint now, TimePoint& next) {
-    const double rate = options.tableRequests;
-    const double elapsed = std::chrono::duration<double>(now - s.tokensAt).count();
-    s.tokens = std::min(kTableRequestBurst, s.tokens + elapsed * rate);
-    s.tokensAt = now;
-    if (s.tokens >= 1) {
-      s.tokens -= 1;
-      return true;
+    if (!s.heldWellFormed) return true;
+    if (takesSeatBack(*s.held)) {
+      auto [it, added] = rejoinMeters.try_emplace(s.address);
+      if (added) it->second.at = now;
+      return it->second.take(now, options.tableRequests, next);
     }
-    next = now + seconds((1 - s.tokens) / rate);
-    return false;
+    return !changesTable(s.held->kind) || s.meter.take(now, options.tableRequests, next);
   }
 
   // Hands the client's complete requests to the lobby for as long as its own
@@ -346,7 +376,7 @@ struct CServer::stImpl : IOutbox {
         s->held = std::move(request);
       }
       TimePoint next;
-      if (s->heldWellFormed && changesTable(s->held->kind) && !meter(*s, now, next)) {
+      if (!meter(*s, now, next)) {
         s->waiting = true;
         s->wake.expires_at(next);
         s->wake.async_wait([this, s](const asio::error_code& ec) {
@@ -437,7 +467,7 @@ struct CServer::stImpl : IOutbox {
         s->peer = address + ":" + std::to_string(remote.port());
         s->address = std::move(address);
         ++perAddress[s->address];
-        s->connectedAt = s->lastRequest = s->lastWritten = s->tokensAt = Clock::now();
+        s->connectedAt = s->lastRequest = s->lastWritten = s->meter.at = Clock::now();
         sessions.emplace(s->id, s);
         account(*s);
         lobby->connect(s->id, Clock::now(), s->address);
@@ -473,6 +503,9 @@ struct CServer::stImpl : IOutbox {
       for (auto& [id, s] : sessions)
         if (const char* why = s->closed ? nullptr : overdue(*s, now)) late.emplace_back(s, why);
       for (auto& [s, why] : late) close(s, why);
+      std::erase_if(rejoinMeters, [&](const auto& entry) {
+        return entry.second.fullBy(now, options.tableRequests);
+      });
       sweep();
     });
   }
@@ -496,15 +529,21 @@ struct CServer::stImpl : IOutbox {
   }
 
   void onSignal(int number) {
+    if (number == SIGHUP) {
+      // Operators send it to have logs reopened; standard error has nothing
+      // to reopen, and it must never stop the games.
+      log("SIGHUP: the log goes to standard error, nothing to reopen");
+      waitForSignal();
+      return;
+    }
     if (number != SIGTERM || drain.active()) {
       shutdown();
       return;
     }
-    log("draining: no new connections; running games may take " +
+    // The listener stays open until the last game ends, so a player whose
+    // connection ends during the drain can still take its seat back.
+    log("draining: no new players; running games may take " +
         std::to_string(int(options.drainTimeout)) + " s to finish");
-    asio::error_code ignored;
-    acceptor.close(ignored);
-    acceptRetry.cancel();
     drain.begin(*lobby, Clock::now(), [this] { shutdown(); });
     rearm();
     waitForSignal();
@@ -594,7 +633,7 @@ std::string CServer::address() const {
 void CServer::stopOnSignals() {
   stImpl& m = *impl_;
   if (m.signals) return;
-  m.signals.emplace(m.io, SIGINT, SIGTERM);
+  m.signals.emplace(m.io, SIGINT, SIGTERM, SIGHUP);
   m.waitForSignal();
 }
 

@@ -66,7 +66,9 @@ std::string CTable::seatsMessage() const {
 }
 
 void CTable::announceSeats() {
-  broadcast(seatsMessage());
+  seatNews_ = seatsMessage();
+  seatNewsDue_.reset();
+  broadcast(seatNews_);
 }
 
 int CTable::seatPlayer(int connection, const std::string& name, bool withBots, TimePoint now) {
@@ -162,11 +164,20 @@ void CTable::removeSeat(int site) {
 
 void CTable::leave(int site, TimePoint now) {
   if (!seats_[site].occupied) return;
-  const std::string name = seats_[site].name;
-  if (playing_ && (options_.handOverSeats || seats_[site].standIn)) {
+  if (playing_ && (seats_[site].standIn || (options_.handOverSeats && mayHandToBot(site)))) {
     handToBot(site, HandOver::kLeft, now);
     return;
   }
+  quit(site, now);
+}
+
+bool CTable::mayHandToBot(int site) {
+  const stSeat& s = seats_[site];
+  return s.standIn || sink_.mayStandIn(desk_, s.connection);
+}
+
+void CTable::quit(int site, TimePoint now) {
+  const std::string name = seats_[site].name;
   if (playing_) {
     sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) +
               " ended after " + std::to_string(game_.turns) + " turns, " + name + " left");
@@ -363,7 +374,7 @@ void CTable::advance(TimePoint now) {
       turnDeadline_.reset();
       const int site = game_.turn;
       if (options_.missedTurnsToBot > 0 &&
-          ++seats_[site].missedTurns >= options_.missedTurnsToBot) {
+          ++seats_[site].missedTurns >= options_.missedTurnsToBot && mayHandToBot(site)) {
         handToBot(site, HandOver::kMissedTurns, now);
         continue;
       }
@@ -373,6 +384,7 @@ void CTable::advance(TimePoint now) {
       continue;
     }
     expireKeptSeats(now);
+    tellDueSeatNews(now);
     bool released = false;
     for (int site = 0; site < cards::kSeats && !playing_; ++site) {
       stSeat& s = seats_[site];
@@ -397,6 +409,7 @@ std::optional<TimePoint> CTable::nextDeadline() const {
   if (playing_) {
     if (botChoice_) consider(botDeadline_);
     consider(turnDeadline_);
+    consider(seatNewsDue_);
     for (const stSeat& s : seats_) consider(s.keptUntil);
   } else {
     for (const stSeat& s : seats_)

@@ -42,7 +42,7 @@ void CTable::handToBot(int site, HandOver why, TimePoint now) {
             std::to_string(site));
   if (already) return;
   sink_.handedOver(why);
-  announceSeats();
+  announceSeatChange(now);
   if (game_.turn == site) scheduleTurn(now);
 }
 
@@ -52,7 +52,7 @@ void CTable::giveBack(int site, TimePoint now) {
   s.standIn = s.bot = false;
   s.name = s.humanName;
   s.keptUntil.reset();
-  announceSeats();
+  announceSeatChange(now);
   // The ticket changes, so a decision still to come for the computer player
   // is ignored, and one already made is dropped.
   if (game_.turn == site) scheduleTurn(now);
@@ -80,13 +80,19 @@ PlayResult CTable::humanPlay(int site, std::string_view cards, TimePoint now, bo
   if (s.standIn) return play(site, cards, now);
   ++s.missedTurns;
   const PlayResult result = play(site, cards, now);
-  if (playing_ && missedTooMany(s)) handToBot(site, HandOver::kMissedTurns, now);
+  if (playing_ && missedTooMany(s) && mayHandToBot(site))
+    handToBot(site, HandOver::kMissedTurns, now);
   return result;
 }
 
 void CTable::drop(int site, TimePoint now) {
   if (playing_ && seats_[site].occupied && options_.handOverSeats) {
-    handToBot(site, HandOver::kDropped, now);
+    // Past the limits on computer players the game ends as it would
+    // without hand-overs.
+    if (mayHandToBot(site))
+      handToBot(site, HandOver::kDropped, now);
+    else
+      quit(site, now);
     return;
   }
   leave(site, now);
@@ -120,6 +126,8 @@ RejoinResult CTable::rejoin(int site, int connection, TimePoint now) {
     sendTo(site, seatsMessage());
   } else {
     giveBack(site, now);
+    // A new connection: it learns the seats now even when the others wait.
+    if (seatNewsDue_) sendTo(site, seatsMessage());
   }
   sendTo(site, resumeFor(site, now));
   return RejoinResult::kRejoined;

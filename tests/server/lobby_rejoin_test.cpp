@@ -174,3 +174,58 @@ TEST_F(LobbyRejoinTest, ATableStaysWithAPlayerWhoseTurnsAComputerPlays) {
   EXPECT_EQ(table->seat(0).name, "player1");
   EXPECT_NE(table->turn(), 0);
 }
+
+// Groups of four from three addresses join, get ready and all drop at the
+// deal, with room for one table with computer players an address and two in
+// all: the seats a computer player may not take end their game with "run",
+// as without hand-overs, and a place is given back when its game ends.
+TEST_F(LobbyRejoinTest, StandInsCountAgainstTheLimitsOnTablesWithComputerPlayers) {
+  options.maxBotTablesPerAddress = 1;
+  options.maxBotTables = 2;
+  options.table.botDelay = 1s;
+  make(false);
+  const char* groups[] = {"10.0.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.3"};
+  const bool standIns[] = {true, false, true, false};
+  for (int g = 0; g < 4; ++g) {
+    SCOPED_TRACE(g);
+    const int first = 4 * g + 1;
+    out.clear();
+    for (int c = first; c < first + 4; ++c) {
+      lobby->connect(c, t0, groups[g]);
+      say(c, R"({"opt":"add"})");
+    }
+    const int desk = readMessage(out.to(first).front()).num("desk");
+    ASSERT_TRUE(lobby->table(desk));
+    for (int c = first; c < first + 4; ++c)
+      say(c, R"({"opt":"change","type":"ready","desk":)" + std::to_string(desk) + R"(,"site":)" +
+                 std::to_string(c - first) + "}");
+    ASSERT_TRUE(lobby->table(desk)->playing());
+    out.clear();
+    for (int c = first; c < first + 4; ++c) lobby->disconnect(c, t0);
+    EXPECT_EQ(lobby->table(desk) != nullptr, standIns[g]);
+    bool run = false;
+    for (const std::string& text : out.to(first + 1)) run |= readMessage(text).opt == "run";
+    EXPECT_EQ(run, !standIns[g]);
+  }
+  EXPECT_EQ(lobby->tables(), 2);
+  EXPECT_EQ(lobby->botTablesRefused(), 2u);
+
+  // Once those games are over their places are free again.
+  TimePoint now = t0;
+  while (lobby->tables() > 0 && now < t0 + 1h) lobby->advance(now += 1s);
+  ASSERT_EQ(lobby->tables(), 0);
+  for (int c = 17; c < 21; ++c) {
+    lobby->connect(c, now, "10.0.0.1");
+    say(c, R"({"opt":"add"})", now);
+  }
+  const int desk = lobby->table(1) ? 1 : 2;
+  ASSERT_TRUE(lobby->table(desk));
+  for (int c = 17; c < 21; ++c)
+    say(c,
+        R"({"opt":"change","type":"ready","desk":)" + std::to_string(desk) + R"(,"site":)" +
+            std::to_string(c - 17) + "}",
+        now);
+  lobby->disconnect(17, now);
+  ASSERT_TRUE(lobby->table(desk));
+  EXPECT_TRUE(lobby->table(desk)->seat(0).standIn);
+}

@@ -24,8 +24,15 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-int connectTo(std::uint16_t port) {
+// `from`, a loopback address, stands in for another host.
+int connectTo(std::uint16_t port, const char* from = nullptr) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (from) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -280,6 +287,82 @@ TEST(Metrics, AFloodOfTheMetricsPortLeavesTheGamePortAlone) {
   EXPECT_GT(attempts.load(), 100);
   std::printf("metrics flood: %ld connections while a game was played\n", attempts.load());
   EXPECT_EQ(value(scrape(server.metricsPort), "quartet_games_finished_total"), 1);
+}
+
+// A stranger holds `count` connections to the metrics port, half of them
+// silent and half with a request begun, and opens each again as soon as the
+// server closes it.
+class CHeldConnections {
+ public:
+  CHeldConnections(std::uint16_t port, int count) : port_(port), fds_(std::size_t(count), -1) {
+    thread_ = std::thread([this] { hold(); });
+  }
+  ~CHeldConnections() {
+    holding_ = false;
+    thread_.join();
+    for (int fd : fds_)
+      if (fd >= 0) ::close(fd);
+  }
+  long opened() const { return opened_; }
+
+ private:
+  void open(std::size_t i) {
+    fds_[i] = connectTo(port_, "127.0.0.2");
+    if (fds_[i] >= 0 && i % 2 == 1) ::send(fds_[i], "GET /metrics HTTP/1.1\r\n", 23, MSG_NOSIGNAL);
+    ++opened_;
+  }
+  void hold() {
+    for (std::size_t i = 0; i < fds_.size(); ++i) open(i);
+    while (holding_) {
+      std::vector<pollfd> polls;
+      for (int fd : fds_) polls.push_back({fd, POLLIN, 0});
+      if (::poll(polls.data(), polls.size(), 20) <= 0) continue;
+      for (std::size_t i = 0; i < fds_.size(); ++i) {
+        char byte;
+        if (polls[i].revents == 0 && fds_[i] >= 0) continue;
+        if (fds_[i] >= 0 && ::recv(fds_[i], &byte, 1, MSG_DONTWAIT) > 0) continue;
+        if (fds_[i] >= 0) ::close(fds_[i]);
+        open(i);
+      }
+    }
+  }
+
+  std::uint16_t port_;
+  std::vector<int> fds_;
+  std::atomic<bool> holding_{true};
+  std::atomic<long> opened_{0};
+  std::thread thread_;
+};
+
+TEST(Metrics, ScrapesGetThroughWhileConnectionsAreHeld) {
+  stServerWithMetrics server;
+  const int tries = 10;
+  auto scrapes = [&] {
+    int answered = 0;
+    for (int i = 0; i < tries; ++i) {
+      const std::string response =
+          exchange(server.metricsPort, "GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n", 3s);
+      if (response.rfind("HTTP/1.1 200 OK\r\n", 0) == 0) ++answered;
+      std::this_thread::sleep_for(100ms);
+    }
+    return answered;
+  };
+  const int alone = scrapes();
+  int held = 0;
+  long opened = 0;
+  {
+    CHeldConnections stranger(server.metricsPort, 64);
+    std::this_thread::sleep_for(500ms);
+    held = scrapes();
+    opened = stranger.opened();
+  }
+  EXPECT_EQ(alone, tries);
+  EXPECT_GE(held, tries * 9 / 10) << "with 64 connections held";
+  EXPECT_TRUE(server.process.alive());
+  std::printf(
+      "metrics: %d of %d scrapes answered alone, %d of %d with 64 connections held "
+      "(%ld opened by the stranger)\n",
+      alone, tries, held, tries, opened);
 }
 
 }  // namespace

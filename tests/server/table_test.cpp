@@ -410,6 +410,8 @@ TEST_F(TableTest, ASeatThatMissesItsTurnsIsHandedToABotUntilItPlays) {
       table->mustLead() ? cards::formatCardList(cards::CardList{hand(t).front()}) : "";
   EXPECT_EQ(table->humanPlay(t, play, now), PlayResult::kAccepted);
   EXPECT_FALSE(table->seat(t).bot);
+  // The others hear of it within a second of the hand-over.
+  table->advance(now + 1s);
   EXPECT_EQ(lastNames(sink, other)[std::size_t(t)], "p" + std::to_string(t));
 }
 

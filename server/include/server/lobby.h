@@ -64,9 +64,10 @@ class CLobby : private ITableSink {
   void botDecisionReady(int desk, std::uint64_t ticket, cards::CardList play);
   std::optional<TimePoint> nextDeadline() const;
 
-  // From now on no one is seated: a join is left unanswered, and players
-  // waiting at a table without a running game are sent back with "timeout"
-  // (now, and as each game ends).
+  // From now on no one is seated: a join is left unanswered (a dropped
+  // player's token still takes its seat back), and players waiting at a
+  // table without a running game are sent back with "timeout" (now, and as
+  // each game ends).
   void drain(TimePoint now);
   bool draining() const { return draining_; }
   // Sends back the players of tables that are not playing; called after
@@ -96,8 +97,10 @@ class CLobby : private ITableSink {
   IOutbox& outbox_;
   std::map<int, stPlayer> players_;
   std::map<int, std::unique_ptr<CTable>> tables_;
+  // Every table with computer players holds a place: one made for a player
+  // with --bots, or one where a computer player stands in for a human.
   CTableQuota botTables_;
-  std::map<int, std::string> botTableAddress_;  // of the player it was made for
+  std::map<int, std::string> botTableAddress_;  // of the player it was taken for
   std::set<std::pair<TimePoint, int>> deadlines_;
   std::map<int, TimePoint> deadlineOf_;
   // Tables a player may join (not playing, a seat free), so a join takes the
@@ -147,6 +150,9 @@ class CLobby : private ITableSink {
   void observe(int desk, int site, const std::string& text) override;
   void botDecided(Duration took) override { outbox_.botDecided(took); }
   void handedOver(HandOver why) override { outbox_.handedOver(why); }
+  bool mayStandIn(int desk, int connection) override;
+  // A table that took its place for stand-ins gives it back once none is left.
+  void releaseStandInPlace(const CTable& table);
 };
 
 }  // namespace server

@@ -28,10 +28,11 @@ class CServer {
   // "ADDRESS:PORT" of the metrics port, or empty when it is off.
   std::string metricsAddress() const;
 
-  // From now on SIGTERM drains the server: it accepts no one, lets running
-  // games finish (within the drain time-out) and then stops as stop() does;
-  // SIGINT, or SIGTERM a second time, stops it at once. Call it before
-  // telling anyone that the server listens.
+  // From now on SIGTERM drains the server: it seats no one new (a dropped
+  // player may still take its seat back), lets running games finish
+  // (within the drain time-out) and then stops as stop() does; SIGINT, or
+  // SIGTERM a second time, stops it at once; SIGHUP is logged and ignored.
+  // Call it before telling anyone that the server listens.
   void stopOnSignals();
   // Serves until stop().
   void run();

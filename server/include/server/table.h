@@ -83,6 +83,13 @@ class ITableSink {
   // it itself (a table with a decider leaves the timing to it).
   virtual void botDecided(Duration took) { (void)took; }
   virtual void handedOver(HandOver why) { (void)why; }
+  // A computer player is to take the seat of the human on `connection`
+  // (-1: gone) at a table without one: false when the limits on tables with
+  // computer players leave no room, and the seat is then not handed over.
+  virtual bool mayStandIn(int desk, int connection) {
+    (void)desk, (void)connection;
+    return true;
+  }
 };
 
 struct stSeat {
@@ -207,12 +214,23 @@ class CTable {
   std::uint64_t botTicket_ = 0;
   std::optional<cards::CardList> botChoice_;  // the decision for the seat whose turn it is
   int botRefusals_ = 0;
+  // Hand-overs and returns during a game reach the other seats at most once
+  // in kSeatNewsInterval: the last "change" sent, when the next may go, and
+  // when one held back is due.
+  std::string seatNews_;
+  TimePoint seatNewsAfter_{};
+  std::optional<TimePoint> seatNewsDue_;
 
   void sendTo(int site, const std::string& text);
   void broadcast(const std::string& text);
   // The "change" that tells every seat's occupant and ready state.
   std::string seatsMessage() const;
   void announceSeats();
+  // A hand-over or a return during a game (table_seat_news.cpp): told now,
+  // or held back and told with whatever follows it within the interval.
+  void announceSeatChange(TimePoint now);
+  // Tells a held-back change once it is due, unless nothing changed.
+  void tellDueSeatNews(TimePoint now);
   void hurryLastUnready(TimePoint now);
   void maybeStart(TimePoint now);
   void startGame(TimePoint now);
@@ -233,6 +251,10 @@ class CTable {
   void askBot();
   void botMove(TimePoint now);
   void removeSeat(int site);
+  // The seat is emptied; a running game ends with "run".
+  void quit(int site, TimePoint now);
+  // A stand-in already sits there, or the sink has room for one.
+  bool mayHandToBot(int site);
   // The stand-in (table_handover.cpp): a computer player takes the seat of a
   // human for the rest of the game or until the human acts again.
   void handToBot(int site, HandOver why, TimePoint now);
