@@ -178,30 +178,44 @@ TEST_F(LobbyRejoinTest, ATableStaysWithAPlayerWhoseTurnsAComputerPlays) {
 // Groups of four from three addresses join, get ready and all drop at the
 // deal, with room for one table with computer players an address and two in
 // all: the seats a computer player may not take end their game with "run",
-// as without hand-overs, and a place is given back when its game ends.
+// as without hand-overs. A place is given back when its game ends, or when
+// the last stand-in's player is back.
 TEST_F(LobbyRejoinTest, StandInsCountAgainstTheLimitsOnTablesWithComputerPlayers) {
   options.maxBotTablesPerAddress = 1;
   options.maxBotTables = 2;
   options.table.botDelay = 1s;
   make(false);
+  int next = 1;
+  TimePoint now = t0;
+  // A group of four from `address` seated and playing: its first connection
+  // and its table.
+  auto playingGroup = [&](const char* address) {
+    const int first = next;
+    next += 4;
+    out.clear();
+    for (int c = first; c < first + 4; ++c) {
+      lobby->connect(c, now, address);
+      say(c, R"({"opt":"add"})", now);
+    }
+    const int desk = readMessage(out.to(first).front()).num("desk");
+    for (int c = first; c < first + 4; ++c)
+      say(c,
+          R"({"opt":"change","type":"ready","desk":)" + std::to_string(desk) + R"(,"site":)" +
+              std::to_string(c - first) + "}",
+          now);
+    EXPECT_TRUE(lobby->table(desk) && lobby->table(desk)->playing());
+    return std::pair{first, desk};
+  };
+  auto allDrop = [&](int first) {
+    for (int c = first; c < first + 4; ++c) lobby->disconnect(c, now);
+  };
+
   const char* groups[] = {"10.0.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.3"};
   const bool standIns[] = {true, false, true, false};
   for (int g = 0; g < 4; ++g) {
     SCOPED_TRACE(g);
-    const int first = 4 * g + 1;
-    out.clear();
-    for (int c = first; c < first + 4; ++c) {
-      lobby->connect(c, t0, groups[g]);
-      say(c, R"({"opt":"add"})");
-    }
-    const int desk = readMessage(out.to(first).front()).num("desk");
-    ASSERT_TRUE(lobby->table(desk));
-    for (int c = first; c < first + 4; ++c)
-      say(c, R"({"opt":"change","type":"ready","desk":)" + std::to_string(desk) + R"(,"site":)" +
-                 std::to_string(c - first) + "}");
-    ASSERT_TRUE(lobby->table(desk)->playing());
-    out.clear();
-    for (int c = first; c < first + 4; ++c) lobby->disconnect(c, t0);
+    const auto [first, desk] = playingGroup(groups[g]);
+    allDrop(first);
     EXPECT_EQ(lobby->table(desk) != nullptr, standIns[g]);
     bool run = false;
     for (const std::string& text : out.to(first + 1)) run |= readMessage(text).opt == "run";
@@ -211,21 +225,23 @@ TEST_F(LobbyRejoinTest, StandInsCountAgainstTheLimitsOnTablesWithComputerPlayers
   EXPECT_EQ(lobby->botTablesRefused(), 2u);
 
   // Once those games are over their places are free again.
-  TimePoint now = t0;
   while (lobby->tables() > 0 && now < t0 + 1h) lobby->advance(now += 1s);
   ASSERT_EQ(lobby->tables(), 0);
-  for (int c = 17; c < 21; ++c) {
-    lobby->connect(c, now, "10.0.0.1");
-    say(c, R"({"opt":"add"})", now);
-  }
-  const int desk = lobby->table(1) ? 1 : 2;
-  ASSERT_TRUE(lobby->table(desk));
-  for (int c = 17; c < 21; ++c)
-    say(c,
-        R"({"opt":"change","type":"ready","desk":)" + std::to_string(desk) + R"(,"site":)" +
-            std::to_string(c - 17) + "}",
-        now);
-  lobby->disconnect(17, now);
-  ASSERT_TRUE(lobby->table(desk));
-  EXPECT_TRUE(lobby->table(desk)->seat(0).standIn);
+  const auto [back, backDesk] = playingGroup("10.0.0.1");
+  const std::string token = readMessage(out.to(back).front()).str("token");
+  lobby->disconnect(back, now);
+  ASSERT_TRUE(lobby->table(backDesk));
+  EXPECT_TRUE(lobby->table(backDesk)->seat(0).standIn);
+  // The address's one place is taken: another of its tables gets no stand-in
+  // until the player is back in its seat.
+  const std::size_t refused = lobby->botTablesRefused();
+  allDrop(playingGroup("10.0.0.1").first);
+  EXPECT_EQ(lobby->botTablesRefused(), refused + 1);
+  lobby->connect(100, now, "10.0.0.1");
+  say(100, withToken(token), now);
+  ASSERT_FALSE(lobby->table(backDesk)->seat(0).standIn);
+  const auto [third, thirdDesk] = playingGroup("10.0.0.1");
+  allDrop(third);
+  ASSERT_TRUE(lobby->table(thirdDesk));
+  EXPECT_EQ(lobby->botTablesRefused(), refused + 1);
 }
