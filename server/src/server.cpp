@@ -164,7 +164,7 @@ struct CServer::stImpl : IOutbox {
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
   std::map<std::string, std::size_t> perAddress;
-  // Seats taken back, by address; kept while not full again, connected or not.
+  // Joins with a token, by address; kept until full again, connected or not.
   std::map<std::string, stMeter> rejoinMeters;
   std::size_t totalQueued = 0;
   std::size_t totalInput = 0;  // every session's inputHeld

@@ -168,7 +168,8 @@ class CTable {
   // The seat whose token `token` is (compared in constant time), or -1.
   int seatOfToken(std::string_view token) const;
   // Gives `site`, when it is kept for its dropped human, to `connection`:
-  // it gets "add" with "rejoined", everyone a "change", and it a "resume".
+  // it gets "add" with "rejoined" and a "change", the others a "change" (at
+  // most once a second), and it a "resume".
   // The turn, its time and the missed turns are the game's: a running turn
   // keeps its deadline (a computer player's decision for it not yet played
   // is dropped), and a seat handed over for its missed turns stays with the
