@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -69,6 +70,19 @@ class CSlowReader {
   std::thread thread_;
 };
 
+// The seats taken back so far, from the metrics port; -1 when unreadable.
+int rejoinsAccepted(std::uint16_t metricsPort) {
+  CTestClient http(metricsPort);
+  http.sendRaw("GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n");
+  std::string response;
+  char chunk[4096];
+  for (ssize_t n; (n = ::recv(http.fd(), chunk, sizeof chunk, 0)) > 0;)
+    response.append(chunk, std::size_t(n));
+  const std::string key = "\nquartet_rejoins_total{result=\"accepted\"} ";
+  const auto at = response.find(key);
+  return at == std::string::npos ? -1 : std::atoi(response.c_str() + at + key.size());
+}
+
 }  // namespace
 
 TEST(RejoinChurn, ASeatThatComesAndGoesDoesNotFloodTheOthers) {
@@ -76,9 +90,13 @@ TEST(RejoinChurn, ASeatThatComesAndGoesDoesNotFloodTheOthers) {
   const int cyclesPerSecond = 500;
   // Nobody plays: the game waits at its first turn while the seat churns.
   CServerProcess server({"--port", "0", "--quiet", "--seed", "5", "--turn-timeout", "600",
-                         "--bot-delay", "600", "--unread-timeout", "5"});
+                         "--bot-delay", "600", "--unread-timeout", "5", "--metrics", "0"});
   const std::uint16_t port = listeningPort(server);
   ASSERT_NE(port, 0);
+  const std::string metricsLine = server.errLine();
+  const std::string prefix = "metrics on http://127.0.0.1:";
+  ASSERT_EQ(metricsLine.rfind(prefix, 0), 0u) << metricsLine;
+  const auto metricsPort = std::uint16_t(std::atoi(metricsLine.c_str() + prefix.size()));
   server.drainErr();
 
   // The churner from 127.0.0.3, the others from 127.0.0.2; the honest seat
@@ -126,6 +144,10 @@ TEST(RejoinChurn, ASeatThatComesAndGoesDoesNotFloodTheOthers) {
   quiet = false;
   for (auto& t : others) t.join();
 
+  // Each address takes a seat back 2 times a second after a burst of 4.
+  const int rejoins = rejoinsAccepted(metricsPort);
+  EXPECT_GE(rejoins, 1);
+  EXPECT_LE(rejoins, 4 * (4 + 2 * int(seconds + 2)));
   EXPECT_FALSE(honest.dropped());
   // One "change" a second at most, and one more for the last held back.
   EXPECT_EQ(honest.answers(), 1);
@@ -133,9 +155,9 @@ TEST(RejoinChurn, ASeatThatComesAndGoesDoesNotFloodTheOthers) {
   EXPECT_LE(honest.changes(), int(seconds) + 3) << cycles << " cycles";
   EXPECT_TRUE(server.alive());
   std::printf(
-      "figure: %ld rejoin cycles in %.1f s (%.0f a second) from 4 addresses: the honest "
-      "seat reading 20 kB/s got %d \"change\" messages (%.2f a second), %s\n",
-      cycles, seconds, double(cycles) / seconds, honest.changes(),
+      "figure: %ld rejoin cycles in %.1f s (%.0f a second) from 4 addresses, %d seats taken "
+      "back: the honest seat reading 20 kB/s got %d \"change\" messages (%.2f a second), %s\n",
+      cycles, seconds, double(cycles) / seconds, rejoins, honest.changes(),
       double(honest.changes()) / seconds,
       honest.dropped() ? "and was dropped" : "and was not dropped");
 }
