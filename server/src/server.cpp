@@ -120,6 +120,9 @@ struct stSession {
 
   TimePoint connectedAt;
   TimePoint lastRequest;
+  // Last seen at a running game, where the seat needs nothing from its player
+  // (the computer may hold it), so silence there must not count once it ends.
+  TimePoint lastPlaying;
   std::optional<TimePoint> partialSince;  // a request begun and not complete
   TimePoint lastWritten;                  // output last went out, or began to wait
 
@@ -486,8 +489,10 @@ struct CServer::stImpl : IOutbox {
       return "no request in time";
     if (s.partialSince && now - *s.partialSince > seconds(options.frameTimeout))
       return "a request stalled";
-    // At a table with no game running, silence is as idle as in the lobby.
-    if (now - s.lastRequest > seconds(options.idleTimeout) && !lobby->playing(s.id))
+    // At a table with no game running, silence is as idle as in the lobby,
+    // counted from the game's end at the earliest.
+    if (now - std::max(s.lastRequest, s.lastPlaying) > seconds(options.idleTimeout) &&
+        !lobby->playing(s.id))
       return "silent too long";
     return nullptr;
   }
@@ -500,8 +505,10 @@ struct CServer::stImpl : IOutbox {
       if (ec) return;
       const TimePoint now = Clock::now();
       std::vector<std::pair<SessionPtr, const char*>> late;
-      for (auto& [id, s] : sessions)
+      for (auto& [id, s] : sessions) {
+        if (lobby->playing(s->id)) s->lastPlaying = now;
         if (const char* why = s->closed ? nullptr : overdue(*s, now)) late.emplace_back(s, why);
+      }
       for (auto& [s, why] : late) close(s, why);
       std::erase_if(rejoinMeters, [&](const auto& entry) {
         return entry.second.fullBy(now, options.tableRequests);

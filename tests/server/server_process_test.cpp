@@ -3,7 +3,9 @@
 // its connections.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "game_referee.h"
 #include "protocol/limits.h"
@@ -64,6 +66,29 @@ TEST(ServerProcess, PlaysAGameAndStopsCleanly) {
   EXPECT_EQ(game.compare(0, 24, "table 1: game 1 over aft"), 0) << game;
   const std::string connection = proc.errLine();
   EXPECT_EQ(connection.compare(0, 23, "connection 1 127.0.0.1:"), 0) << connection;
+  EXPECT_EQ(proc.terminate(SIGTERM), 0);
+}
+
+// A player whose seat the computer played through a whole game said nothing
+// all that time; the game's end must not drop it at once as idle.
+TEST(ServerProcess, SilenceThroughAGameCountsFromItsEnd) {
+  CServerProcess proc({"--port", "0", "--bots", "--seed", "5", "--bot-delay", "0.05",
+                       "--turn-timeout", "0.05", "--idle-timeout", "2"});
+  const std::uint16_t port = listeningPort(proc);
+  ASSERT_NE(port, 0);
+  CTestClient c(port);
+  ASSERT_TRUE(c.connected());
+  c.send(R"({"opt":"add"})");
+  ASSERT_TRUE(c.receiveKind("add"));
+  c.send(R"({"opt":"change","type":"ready","desk":1,"site":0})");
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_TRUE(c.receiveKind("over", std::chrono::seconds(60)));
+  // The game outlasted the idle time, or this would show nothing.
+  ASSERT_GT(std::chrono::steady_clock::now() - began, std::chrono::seconds(2));
+  // Well within the idle time after the end, and past the sweep's interval.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  c.send(R"({"opt":"query"})");
+  EXPECT_TRUE(c.receiveKind("query"));
   EXPECT_EQ(proc.terminate(SIGTERM), 0);
 }
 
