@@ -16,6 +16,7 @@
 #include "game/bot.h"
 #include "net/connector.h"
 #include "protocol/limits.h"
+#include "scenes/table_keys.h"
 
 namespace app {
 
@@ -145,6 +146,17 @@ class COptions {
       "Desktop client of the Quartet card game: opens the lobby on the server\n"
       "named in the configuration, or with --local a game against the computer.";
 
+  // One line for each key of the table.
+  static std::string tableKeyList() {
+    std::string list;
+    for (const scenes::stTableKey& entry : scenes::tableKeys()) {
+      std::string name = entry.name;
+      name.resize(std::max<std::size_t>(name.size(), 7), ' ');
+      list += "  " + name + entry.english + "\n";
+    }
+    return list;
+  }
+
   static std::string footer() {
     return "Without --config the settings come from $XDG_CONFIG_HOME/quartet/strings.plist\n"
            "(~/.config/quartet/strings.plist when XDG_CONFIG_HOME is not set) when that\n"
@@ -158,13 +170,13 @@ class COptions {
            "'quartet --local' plays against the computer. The desktop menu's entry\n"
            "plays locally; its action \"Play on the Server\" opens the configured server.\n"
            "\n"
-           "At the table: H raises a legal play (again for the next one), Enter plays\n"
-           "the raised cards, Space passes, Esc lowers them, R gets ready and F1 (or\n"
-           "the '?' button) shows the rules: ranks 3 to K, A, 2, then the jokers; the\n"
-           "eight combinations and the bombs; the 5 of diamonds above everything;\n"
-           "5s count 5 points, 10s and Ks 10. The full text is docs/rules.md.\n"
-           "A (or the 托管 button) lets the computer play the player's turns until\n"
-           "the player acts again (a card touched, play, pass, hint or A).\n"
+           "At the table:\n" +
+           tableKeyList() +
+           "F1 (or the '?' button) shows the rules: ranks 3 to K, A, 2, then the\n"
+           "jokers; the eight combinations and the bombs; the 5 of diamonds above\n"
+           "everything; 5s count 5 points, 10s and Ks 10. The full text is\n"
+           "docs/rules.md. A (or the 托管 button) lets the computer play the player's\n"
+           "turns until the player acts again (a card touched, play, pass, hint or A).\n"
            "The configuration key 'assist' set to \"0\" turns the turn marker, the\n"
            "hint, the keys, the computer's turns and the rules off.\n"
            "\n"

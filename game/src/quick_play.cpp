@@ -6,6 +6,7 @@
 #include "cards/legal_plays.h"
 #include "game/deck.h"
 #include "game/playout.h"
+#include "game/seat_view.h"
 
 namespace game {
 namespace {
@@ -275,20 +276,17 @@ void quickPlay(const stGame& g, cards::CardList& out, QuickStyle style) {
 }
 
 stBotView botViewOf(const stGame& game) {
-  stBotView v;
-  const int site = game.turn;
-  appendCards(game.hands[site], v.hand);
-  v.toBeat = game.toBeat;
-  v.partnerPlayed = !game.leading() && game.lastPlayer == cards::partnerOf(site);
-  v.roundScore = game.roundScore;
-  v.playerLeft = game.leading() ? kHandSize : game.left[game.lastPlayer];
-  v.site = site;
-  v.lastPlayer = game.leading() ? -1 : game.lastPlayer;
-  v.passes = game.leading() ? 0 : game.passes;
-  v.cardsLeft = game.left;
-  appendCards(game.played, v.played);
-  v.sideScore = game.sideScore;
-  return v;
+  stSeatFacts facts;
+  facts.site = game.turn;
+  appendCards(game.hands[game.turn], facts.hand);
+  facts.toBeat = game.toBeat;
+  facts.lastPlayer = game.lastPlayer;
+  facts.passes = game.passes;
+  facts.cardsLeft = game.left;
+  appendCards(game.played, facts.played);
+  facts.roundScore = game.roundScore;
+  facts.sideScore = game.sideScore;
+  return botViewOf(facts);
 }
 
 stBotTurn turnRecord(const stGame& game, const cards::CardList& cards) {

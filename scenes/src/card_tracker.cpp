@@ -44,6 +44,15 @@ int CardTracker::perDeck(std::size_t row) {
   return kRankOrder[row - kFirstRankRow] == cards::cardRank(cards::kSpecialCard) ? 3 : 4;
 }
 
+CardTracker CardTracker::of(const TableState& table) {
+  CardTracker tracker;
+  const std::optional<int> own = table.ownSeat();
+  if (!own || !table.playsKnown()) return tracker;
+  tracker.deal(*own, table.ownDeal());
+  for (int seat = 0; seat < cards::kSeats; ++seat) tracker.play(seat, table.seat(seat).played);
+  return tracker;
+}
+
 void CardTracker::deal(int ownSeat, const cards::CardList& hand) {
   ownSeat_ = ownSeat;
   known_.fill(0);

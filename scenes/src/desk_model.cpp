@@ -9,9 +9,9 @@
 #include "cards/play.h"
 #include "desk_scene_internal.h"
 #include "game/bot.h"
-#include "game/deck.h"
 #include "protocol/keys.h"
 #include "protocol/requests.h"
+#include "scenes/table_messages.h"
 
 namespace scenes {
 
@@ -23,6 +23,7 @@ void CDeskModel::seatPlayer(std::int32_t deskNumber, std::int32_t site, const st
   desk_ = deskNumber;
   site_ = site;
   ownName_ = name;
+  table_.setOwnSeat(site);
   changed();
 }
 
@@ -107,6 +108,10 @@ cards::CardList CDeskModel::selectedCodes() const {
   return codes;
 }
 
+const cards::CardList& CDeskModel::lastCards() const {
+  return sentPlay_.empty() ? table_.toBeat() : sentPlay_;
+}
+
 std::int32_t CDeskModel::markedSeat() const {
   if (!playing_ || !isTableSeat(turnSeat_)) return -1;
   return seats_[turnSeat_].clockShown ? turnSeat_ : -1;
@@ -115,56 +120,53 @@ std::int32_t CDeskModel::markedSeat() const {
 // ---------------------------------------------------------------- records
 
 void CDeskModel::receive(const protocol::stMsg& message) {
-  const std::string& opt = message.opt;
-  if (opt == kind::kChange) {
-    onSeatsChanged(message);
-  } else if (opt == kind::kStart) {
-    onStart(message);
-  } else if (opt == kind::kRun) {
-    onRunaway(message);
-  } else if (opt == kind::kOver) {
-    onGameOver(message);
-  } else if (opt == kind::kGame) {
-    onGameStep(message);
-  } else if (opt == kind::kScore) {
-    onScore(message);
-  } else if (opt == kind::kResume) {
-    onResume(message);
-  } else if (opt == kind::kTimeout) {
+  if (message.opt == kind::kTimeout) {
     leaveTable();
     return;
-  } else {
-    // Anything else (a late lobby reply) is dropped.
-    return;
+  }
+  // The facts first; the table then follows the step they took. Anything
+  // else (a late lobby reply) is dropped.
+  if (!applyMessage(table_, message)) return;
+  switch (table_.lastStep().event) {
+    case TableEvent::kSeats:
+      onSeatsChanged();
+      break;
+    case TableEvent::kDeal:
+      onStart();
+      break;
+    case TableEvent::kStep:
+      onGameStep();
+      break;
+    case TableEvent::kRunaway:
+      onRunaway();
+      break;
+    case TableEvent::kOver:
+      onGameOver();
+      break;
+    case TableEvent::kResume:
+      onResume();
+      break;
+    case TableEvent::kScores:
+    case TableEvent::kNone:
+      break;
   }
   changed();
 }
 
-void CDeskModel::onSeatsChanged(const protocol::stMsg& message) {
+void CDeskModel::onSeatsChanged() {
   for (int s = 0; s < cards::kSeats; ++s) {
-    const protocol::stSeatInfo& info = message.info[s];
-    seats_[s].name = info.name;
-    if (info.name.empty()) clearTable(s);
-    seats_[s].ready = info.ready == 1;
+    if (table_.seat(s).name.empty()) clearTable(s);
   }
 }
 
-void CDeskModel::onStart(const protocol::stMsg& message) {
+void CDeskModel::onStart() {
   playing_ = true;
-  for (stSeat& seat : seats_) seat.ready = false;
-  played_.clear();
-  lastPlayer_ = -1;
-  passes_ = 0;
+  sentPlay_.clear();
   takeover_ = false;
-
-  const std::size_t dealt = cards::parseCardList(message.cards).size();
-  dealHand(message.cards);
-  // Every seat is dealt as many cards as the player.
-  for (stSeat& seat : seats_) seat.count = std::to_string(dealt);
+  dealHand(table_.ownDeal());
 }
 
-void CDeskModel::dealHand(const std::string& cards) {
-  cards::CardList codes = cards::parseCardList(cards);
+void CDeskModel::dealHand(cards::CardList codes) {
   cards::sortCards(codes);
   const std::size_t room = kMaxDrawnCards - std::min(hand_.size(), kMaxDrawnCards);
   if (codes.size() > room) codes.resize(room);
@@ -172,7 +174,7 @@ void CDeskModel::dealHand(const std::string& cards) {
   for (int k = 0; k < count; ++k) hand_.push_back({codes[k], false, k, count, nextCardId_++});
 }
 
-void CDeskModel::onResume(const protocol::stMsg& message) {
+void CDeskModel::onResume() {
   // The seat taken back: the game as the server holds it now. Cards played
   // while the player was away are not known; the rest is exact.
   playing_ = true;
@@ -182,56 +184,42 @@ void CDeskModel::onResume(const protocol::stMsg& message) {
   hand_.clear();
   pendingSent_ = false;
   pending_.clear();
-  dealHand(message.cards);
+  sentPlay_.clear();
+  dealHand(table_.ownHand());
 
-  std::vector<std::string> counts;
-  cards::splitString(message.counts, ",", counts);
   for (int s = 0; s < cards::kSeats; ++s) {
     stSeat& seat = seats_[s];
-    seat.ready = false;
     seat.passed = false;
     seat.clockShown = false;
     setPlayed(seat, {});
-    if (static_cast<std::size_t>(s) < counts.size()) seat.count = counts[s];
-    seat.out = seat.count == "0";
+    seat.out = table_.seat(s).out();
+  }
+  if (isTableSeat(table_.lastPlaySeat())) {
+    setPlayed(seats_[table_.lastPlaySeat()], table_.lastPlay());
   }
 
-  lastCards_.clear();
-  lastPlayer_ = -1;
-  passes_ = 0;
-  cards::CardList last = cards::parseCardList(message.last);
-  if (isTableSeat(message.per) && !last.empty()) {
-    lastCards_ = last;
-    lastPlayer_ = message.per;
-    if (last.size() > kMaxDrawnCards) last.resize(kMaxDrawnCards);
-    setPlayed(seats_[message.per], std::move(last));
-  }
-
-  tableScore_ = message.score;
-  setScores(message.p0, message.p1);
-
-  mustLead_ = message.must != 0;
-  turnSeat_ = isTableSeat(message.now) ? message.now : -1;
+  turnSeat_ = table_.turn();
   if (turnSeat_ == -1) return;
   stSeat& turn = seats_[turnSeat_];
-  turn.clock = turnClockOf(message);
+  turn.clock = turnClock();
   turn.clockShown = true;
   if (turnSeat_ == site_) offerOwnTurn();
 }
 
-int CDeskModel::turnClockOf(const protocol::stMsg& message) {
-  if (message.clock < 0) return kTurnSeconds;
-  return std::min(message.clock, kMaxTurnSeconds);
+int CDeskModel::turnClock() const {
+  const int left = table_.turnSecondsLeft();
+  if (left < 0) return kTurnSeconds;
+  return std::min(left, kMaxTurnSeconds);
 }
 
-void CDeskModel::onRunaway(const protocol::stMsg& message) {
-  showBox(DeskBox::kRunaway, runBody(message.site, message.name), kRunTitle);
+void CDeskModel::onRunaway() {
+  const stTableStep& step = table_.lastStep();
+  showBox(DeskBox::kRunaway, runBody(step.seat, step.name), kRunTitle);
   endGame();
 }
 
-void CDeskModel::onGameOver(const protocol::stMsg& message) {
-  std::array<int, cards::kSeats> results{};
-  for (int s = 0; s < cards::kSeats; ++s) results[s] = message.info[s].result;
+void CDeskModel::onGameOver() {
+  const std::array<int, cards::kSeats>& results = table_.results();
   const int own = isTableSeat(site_) ? results[site_] : 0;
   showBox(DeskBox::kResult, overBody(results), overTitle(own));
   endGame();
@@ -244,6 +232,7 @@ void CDeskModel::endGame() {
   offline_ = false;
   // The hand and the plays stay on the table until the player gets ready again.
   clearTable(site_);
+  table_.setReady(site_, false);
   turnSeat_ = -1;
   // No play or pass for a game that has ended.
   pass_.shown = false;
@@ -258,49 +247,33 @@ void CDeskModel::clearLastGame() {
   hand_.clear();
   pendingSent_ = false;
   pending_.clear();
-  lastCards_.clear();
+  sentPlay_.clear();
+  table_.clearLastGame();
   turnSeat_ = -1;
-  mustLead_ = false;
   takeover_ = false;
   withdrawTurnActions();
   for (stSeat& seat : seats_) {
-    seat.count.clear();
     seat.out = false;
     seat.passed = false;
     seat.clockShown = false;
     seat.clock = kTurnSeconds;
     setPlayed(seat, {});
   }
-  played_.clear();
-  lastPlayer_ = -1;
-  passes_ = 0;
-  ownScore_ = "0";
-  otherScore_ = "0";
-  tableScore_ = 0;
 }
 
-void CDeskModel::onGameStep(const protocol::stMsg& message) {
-  tableScore_ = message.score;
+void CDeskModel::onGameStep() {
+  sentPlay_.clear();
   // A seat outside the table is never shown, whatever else the message says.
-  if (isTableSeat(message.per)) {
-    showPlay(message);
+  const stTableStep& step = table_.lastStep();
+  if (isTableSeat(step.seat)) {
+    showPlay(step.seat);
   } else if (pendingSent_) {
     // A turn told again with no play: the server refused what was sent,
     // and the seat still holds those cards.
     restorePending();
     layOut({});
   }
-  if (isTableSeat(message.now)) showTurn(message);
-}
-
-void CDeskModel::onScore(const protocol::stMsg& message) {
-  setScores(message.p0, message.p1);
-}
-
-void CDeskModel::setScores(const std::string& p0, const std::string& p1) {
-  const bool evenSide = site_ % 2 == 0;
-  ownScore_ = evenSide ? p0 : p1;
-  otherScore_ = evenSide ? p1 : p0;
+  if (isTableSeat(step.turn)) showTurn(step.turn);
 }
 
 void CDeskModel::setPlayed(stSeat& seat, cards::CardList cards) {
@@ -308,54 +281,38 @@ void CDeskModel::setPlayed(stSeat& seat, cards::CardList cards) {
   ++seat.playSerial;
 }
 
-void CDeskModel::showPlay(const protocol::stMsg& message) {
-  stSeat& seat = seats_[message.per];
-  seat.count = message.surplus;
-  if (message.surplus == "0") seat.out = true;
+void CDeskModel::showPlay(int player) {
+  stSeat& seat = seats_[player];
+  if (table_.seat(player).out()) seat.out = true;
   seat.clockShown = false;
-  if (message.per == site_) {
+  const stTableStep& step = table_.lastStep();
+  if (player == site_) {
     // Whoever played for the seat, its turn is over.
     withdrawTurnActions();
-    followOwnPlay(cards::parseCardList(message.cards));
+    followOwnPlay(step.cards);
   }
-  if (message.cards.empty()) {
+  if (step.cards.empty()) {
     seat.passed = true;
-    ++passes_;
     return;
   }
   // Kept in the order the server sent, not sorted; the seat's earlier play
   // goes, so that a server sending plays without turns piles nothing up.
-  lastCards_ = cards::parseCardList(message.cards);
-  lastPlayer_ = message.per;
-  passes_ = 0;
-  // A game plays out one shoe; a server sending more is not followed further,
-  // so that a flood of plays cannot grow the list.
-  const std::size_t shoe = game::kShoeSize;
-  const std::size_t room = shoe - std::min(played_.size(), shoe);
-  played_.insert(
-      played_.end(), lastCards_.begin(),
-      lastCards_.begin() + static_cast<std::ptrdiff_t>(std::min(room, lastCards_.size())));
-  cards::CardList shown = lastCards_;
-  if (shown.size() > kMaxDrawnCards) shown.resize(kMaxDrawnCards);
-  setPlayed(seat, std::move(shown));
+  setPlayed(seat, step.cards);
 }
 
-void CDeskModel::showTurn(const protocol::stMsg& message) {
-  stSeat& seat = seats_[message.now];
+void CDeskModel::showTurn(int turn) {
+  stSeat& seat = seats_[turn];
   seat.passed = false;
   setPlayed(seat, {});
-  turnSeat_ = message.now;
-  seat.clock = turnClockOf(message);
+  turnSeat_ = turn;
+  seat.clock = turnClock();
   seat.clockShown = true;
-  mustLead_ = message.must != 0;
-  if (mustLead_) {
+  if (table_.leads()) {
     // A new round: the table is cleared of every play.
     for (stSeat& other : seats_) {
       other.passed = false;
       setPlayed(other, {});
     }
-    lastPlayer_ = -1;
-    passes_ = 0;
   }
 
   if (turnSeat_ == site_) {
@@ -403,13 +360,10 @@ void CDeskModel::resetTable(std::int32_t which) {
 }
 
 void CDeskModel::clearTable(std::int32_t which) {
-  ownScore_ = "0";
-  otherScore_ = "0";
-  tableScore_ = 0;
+  table_.clearScores();
 
   auto hideMarkers = [](stSeat& seat) {
     seat.clockShown = false;
-    seat.ready = false;
     seat.out = false;
     seat.passed = false;
   };
@@ -419,11 +373,11 @@ void CDeskModel::clearTable(std::int32_t which) {
     pending_.clear();
     pass_.shown = false;
     play_.shown = false;
+    // The next deal sets every count afresh.
+    table_.clearGame();
     for (stSeat& seat : seats_) {
       hideMarkers(seat);
       setPlayed(seat, {});
-      // The next deal sets every count afresh.
-      seat.count.clear();
     }
   } else if (isTableSeat(which)) {
     hideMarkers(seats_[which]);
@@ -435,7 +389,7 @@ void CDeskModel::clearTable(std::int32_t which) {
 void CDeskModel::getReady() {
   ready_ = {false, false};
   clearTable(-1);
-  if (isTableSeat(site_)) seats_[site_].ready = true;
+  table_.setReady(site_, true);
   send(protocol::readyRequest(desk_, site_));
   changed();
 }
@@ -463,7 +417,7 @@ void CDeskModel::pass() {
 
 void CDeskModel::passTurn() {
   // With the lead there is nothing to pass on.
-  if (lastCards_.empty() || offline_) return;
+  if (lastCards().empty() || offline_) return;
   withdrawTurnActions();
   sendPlay({}, protocol::passRequest(desk_, site_));
   changed();
@@ -480,13 +434,14 @@ void CDeskModel::playSelected() {
   cards::CardList chosen = selectedCodes();
   // canFollow leaves `chosen` in ascending order, the order the request
   // carries, and sorts the play to beat as well.
-  if (chosen.empty() || !cards::canFollow(lastCards_, chosen)) {
+  cards::CardList previous = lastCards();
+  if (chosen.empty() || !cards::canFollow(previous, chosen)) {
     showBox(DeskBox::kIllegalPlay, kIllegalPlay, kIllegalPlayTitle);
     changed();
     return;
   }
   withdrawTurnActions();
-  lastCards_ = chosen;
+  sentPlay_ = chosen;
   // Of two equal codes the leftmost leaves.
   for (cards::CardCode code : chosen) removeFromHand(code);
   layOut({});
@@ -524,7 +479,7 @@ void CDeskModel::countdownSecond() {
   play_.shown = false;
   pass_.shown = false;
   // What any seat plays when its time runs out; an empty hand has nothing to lead.
-  const bool leading = lastCards_.empty();
+  const bool leading = lastCards().empty();
   const cards::CardList choice = game::automaticPlay(handCodes(), leading);
   if (!choice.empty()) {
     for (cards::CardCode code : choice) removeFromHand(code);
@@ -626,11 +581,11 @@ void CDeskModel::passTime(double seconds) {
 }
 
 void CDeskModel::takeoverTurn() {
-  const bool leading = lastCards_.empty();
+  const bool leading = lastCards().empty();
   cards::CardList choice = game::choosePlay(game::kDefaultBotLevel, botView());
   // The rules of this table have the last word; the countdown's choice
   // stands in for one they refuse.
-  cards::CardList previous = lastCards_;
+  cards::CardList previous = lastCards();
   cards::CardList checked = choice;
   if (choice.empty() ? leading : !cards::canFollow(previous, checked)) {
     choice = game::automaticPlay(handCodes(), leading);
@@ -644,30 +599,7 @@ void CDeskModel::takeoverTurn() {
 }
 
 game::stBotView CDeskModel::botView() const {
-  game::stBotView view;
-  view.hand = handCodes();
-  cards::sortCards(view.hand);
-  view.site = site_;
-  if (!lastCards_.empty()) {
-    view.toBeat = lastCards_;
-    cards::sortCards(view.toBeat);
-    view.lastPlayer = lastPlayer_;
-    view.passes = passes_;
-  }
-  for (int s = 0; s < cards::kSeats; ++s) {
-    view.cardsLeft[s] =
-        s == site_ ? static_cast<int>(hand_.size()) : cards::parseInteger(seats_[s].count);
-  }
-  if (isTableSeat(view.lastPlayer)) {
-    view.partnerPlayed = view.lastPlayer == cards::partnerOf(site_);
-    view.playerLeft = view.cardsLeft[view.lastPlayer];
-  }
-  view.roundScore = tableScore_;
-  view.played = played_;
-  const int ownSide = cards::sideOf(site_);
-  view.sideScore[ownSide] = cards::parseInteger(ownScore_);
-  view.sideScore[cards::otherSide(ownSide)] = cards::parseInteger(otherScore_);
-  return view;
+  return table_.botView(site_);
 }
 
 void CDeskModel::setOffline(bool offline) {
@@ -679,11 +611,8 @@ void CDeskModel::setOffline(bool offline) {
 
 void CDeskModel::offerOwnTurn() {
   takeoverWaited_ = 0;
-  if (mustLead_) {
-    lastCards_.clear();
-  } else {
-    pass_ = {true, true};
-  }
+  // With the lead there is nothing to pass on.
+  if (!table_.leads()) pass_ = {true, true};
   play_ = {true, true};
 }
 

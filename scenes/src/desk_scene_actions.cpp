@@ -45,7 +45,6 @@ void CDeskScene::tick(float dt) {
     if (!rejoin_.take(*message)) {
       model_.receive(*message);
       rejoin_.followGame();
-      if (messageObserver) messageObserver(*message);
     }
   } else {
     rejoin_.update(dt);

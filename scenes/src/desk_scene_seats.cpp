@@ -58,9 +58,10 @@ void CDeskScene::drawSeat(int serverSeat) {
   st_player_info* record = seatRecord(serverSeat);
   if (record == nullptr) return;
   const stSeat& seat = model_.seat(serverSeat);
-  setText(record->nameLabel, seat.name);
-  setShown(record->readySprite, seat.ready);
-  setText(record->countLabel, seat.count);
+  const stTableSeat& facts = model_.table().seat(serverSeat);
+  setText(record->nameLabel, facts.name);
+  setShown(record->readySprite, facts.ready);
+  setText(record->countLabel, facts.countText);
   setShown(record->overLabel, seat.out);
   setShown(record->passLabel, seat.passed);
   const std::string clock = std::to_string(seat.clock);

@@ -71,11 +71,13 @@ void CLastRoundPanel::open(const stRound* round,
   body_->setPosition(kPad, size.height - kPad);
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   setPosition((visible.width - size.width) / 2, (visible.height - size.height) / 2 + 40);
+  open_ = true;
   setVisible(true);
   listener_->setEnabled(true);
 }
 
 void CLastRoundPanel::close() {
+  open_ = false;
   setVisible(false);
   listener_->setEnabled(false);
 }

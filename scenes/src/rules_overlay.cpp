@@ -8,6 +8,7 @@
 #include "engine/file_utils.h"
 #include "engine/label.h"
 #include "resources/resource_names.h"
+#include "scenes/table_keys.h"
 
 namespace scenes {
 
@@ -86,6 +87,9 @@ bool CRulesOverlay::initOverlay() {
   const std::string markdown = engine::FileUtils::getInstance()->getStringFromFile(kRulesFile);
   auto [left, right] = rulesColumns(markdown);
   if (left.empty()) left = std::string(kRulesFile) + " is missing.";
+  // The keys come from the table the key handler is made from.
+  left += "\n\nKeys\n" + keyLineEnglish();
+  if (!right.empty()) right += "\n\n按键\n" + keyLineChinese();
 
   const float margin = 24;
   const float column = visible.width / 2 - 2 * margin;
@@ -119,11 +123,13 @@ bool CRulesOverlay::initOverlay() {
 }
 
 void CRulesOverlay::open() {
+  open_ = true;
   setVisible(true);
   listener_->setEnabled(true);
 }
 
 void CRulesOverlay::close() {
+  open_ = false;
   setVisible(false);
   listener_->setEnabled(false);
 }

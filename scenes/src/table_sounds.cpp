@@ -3,12 +3,8 @@
 
 #include "cards/card.h"
 #include "cards/play.h"
-#include "cards/seats.h"
-#include "protocol/keys.h"
 
 namespace scenes {
-
-namespace kind = protocol::kind;
 
 const char* soundFile(Sound sound) {
   switch (sound) {
@@ -30,13 +26,14 @@ const char* soundFile(Sound sound) {
   return "";
 }
 
-std::vector<Sound> soundsFor(const protocol::stMsg& message, int ownSeat) {
+std::vector<Sound> soundsFor(const TableState& table) {
+  const stTableStep& step = table.lastStep();
   std::vector<Sound> sounds;
-  if (message.opt == kind::kStart) {
+  if (step.event == TableEvent::kDeal) {
     sounds.push_back(Sound::kDeal);
-  } else if (message.opt == kind::kGame) {
-    if (message.per >= 0 && message.per < cards::kSeats) {
-      cards::CardList cards = cards::parseCardList(message.cards);
+  } else if (step.event == TableEvent::kStep) {
+    if (isTableSeat(step.seat)) {
+      cards::CardList cards = step.cards;
       cards::sortCards(cards);
       if (cards.empty()) {
         sounds.push_back(Sound::kPass);
@@ -45,11 +42,11 @@ std::vector<Sound> soundsFor(const protocol::stMsg& message, int ownSeat) {
                                                                         : Sound::kPlay);
       }
     }
-    if (message.now == ownSeat && ownSeat >= 0) sounds.push_back(Sound::kTurn);
-  } else if (message.opt == kind::kOver && ownSeat >= 0 && ownSeat < cards::kSeats) {
+    if (table.isOwnSeat(step.turn)) sounds.push_back(Sound::kTurn);
+  } else if (step.event == TableEvent::kOver && table.ownSeat()) {
     // A draw is no win.
-    sounds.push_back(message.info[static_cast<std::size_t>(ownSeat)].result > 0 ? Sound::kWin
-                                                                                : Sound::kLose);
+    const auto own = static_cast<std::size_t>(*table.ownSeat());
+    sounds.push_back(table.results()[own] > 0 ? Sound::kWin : Sound::kLose);
   }
   return sounds;
 }

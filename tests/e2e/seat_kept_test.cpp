@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -168,7 +169,7 @@ void PrintTo(const stSeen& seen, std::ostream* out) {
 stSeen seenAt(const scenes::CDeskModel& model) {
   stSeen seen;
   seen.hand = model.handCodes();
-  for (int s = 0; s < cards::kSeats; ++s) seen.counts[s] = model.seat(s).count;
+  for (int s = 0; s < cards::kSeats; ++s) seen.counts[s] = model.table().seat(s).countText;
   seen.toBeat = model.lastCards();
   cards::sortCards(seen.toBeat);
   seen.turn = model.turnSeat();
@@ -191,13 +192,22 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
   const auto assists = engine::findNodes<scenes::CDeskAssist>(table);
   ASSERT_EQ(assists.size(), 1u);
   scenes::CDeskAssist* assist = assists.front();
-  // The resumes the table takes, seen after it (and the help layer) has.
-  std::vector<protocol::stMsg> resumes;
-  table->messageObserver = [&resumes,
-                            seeAlso = table->messageObserver](const protocol::stMsg& message) {
-    if (message.opt == "resume") resumes.push_back(message);
-    if (seeAlso) seeAlso(message);
+  // The resumes the table takes, as its state holds them; shared, since the
+  // model outlives this function.
+  struct stResume {
+    cards::CardList hand;
+    int turn = -1;
+    int clock = -1;
   };
+  auto resumesSeen = std::make_shared<std::vector<stResume>>();
+  auto stepsSeen = std::make_shared<unsigned>(0);
+  table->model().addObserver([resumesSeen, stepsSeen, &state = table->model().table()] {
+    if (state.steps() == *stepsSeen) return;
+    *stepsSeen = state.steps();
+    if (state.lastStep().event == scenes::TableEvent::kResume)
+      resumesSeen->push_back({state.ownHand(), state.turn(), state.turnSecondsLeft()});
+  });
+  const std::vector<stResume>& resumes = *resumesSeen;
   getReady();
 
   const scenes::CDeskModel& model = table->model();
@@ -225,10 +235,10 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
       ASSERT_TRUE(ownTurn()) << "the seat was not back within 10 s";
       ASSERT_EQ(resumes.size(), 1u);
       EXPECT_EQ(seenAt(model), before);
-      cards::CardList resumed = cards::parseCardList(resumes[0].cards);
+      cards::CardList resumed = resumes[0].hand;
       cards::sortCards(resumed);
       EXPECT_EQ(model.handCodes(), resumed);
-      EXPECT_EQ(resumes[0].now, model.site());
+      EXPECT_EQ(resumes[0].turn, model.site());
       // The turn ran on while the seat was away: the countdown is what the
       // server says is left of it.
       const auto away = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - cutTime);

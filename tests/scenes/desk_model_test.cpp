@@ -258,8 +258,8 @@ TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
   }
   model.getReady();
   EXPECT_TRUE(model.hand().empty());
-  EXPECT_TRUE(model.seat(2).ready);
-  EXPECT_EQ(model.seat(1).count, "");
+  EXPECT_TRUE(model.table().seat(2).ready);
+  EXPECT_EQ(model.table().seat(1).countText, "");
 }
 
 // Whoever plays for the seat, the hand ends as the server holds it: the
@@ -322,8 +322,8 @@ TEST_F(DeskModelTest, ObserversHearEveryChangeAndNothingElse) {
   EXPECT_EQ(changes, before);
   serve(R"({"opt":"change","info":[{"name":"a","ready":"1"},{"name":""},{},{}]})");
   EXPECT_EQ(changes, before + 1);
-  EXPECT_EQ(model.seat(0).name, "a");
-  EXPECT_TRUE(model.seat(0).ready);
+  EXPECT_EQ(model.table().seat(0).name, "a");
+  EXPECT_TRUE(model.table().seat(0).ready);
   model.getReady();
   EXPECT_EQ(changes, before + 2);
   serve(R"({"opt":"timeout"})");

@@ -1,53 +1,65 @@
-// Which sounds each table message calls for, engine-free.
+// Which sounds each step of the table calls for, engine-free: the table
+// state fed by the server's messages, as the table feeds it.
 #include "scenes/table_sounds.h"
 
 #include <gtest/gtest.h>
+
+#include "protocol/message_decoder.h"
+#include "scenes/table_messages.h"
 
 namespace {
 
 using scenes::Sound;
 
-protocol::stMsg game(int per, const std::string& cards, int now) {
-  protocol::stMsg message;
-  message.opt = "game";
-  message.per = per;
-  message.cards = cards;
-  message.now = now;
-  return message;
+std::vector<Sound> soundsAfter(const char* json, std::optional<int> ownSeat) {
+  scenes::TableState table;
+  table.setOwnSeat(ownSeat);
+  const std::optional<protocol::stMsg> message = protocol::decodeMessage(json);
+  EXPECT_TRUE(message.has_value()) << json;
+  if (message) scenes::applyMessage(table, *message);
+  return scenes::soundsFor(table);
 }
 
-TEST(TableSoundsTest, EachMessageCallsForItsSounds) {
-  protocol::stMsg start;
-  start.opt = "start";
-  protocol::stMsg won;
-  won.opt = "over";
-  won.info[2].result = 30;
-  protocol::stMsg drawn;
-  drawn.opt = "over";
-  protocol::stMsg score;
-  score.opt = "score";
+TEST(TableSoundsTest, EachStepCallsForItsSounds) {
   struct Case {
     const char* what;
-    protocol::stMsg message;
-    std::vector<scenes::Sound> sounds;
+    const char* message;
+    std::vector<Sound> sounds;
   };
   const Case cases[] = {
-      {"deal", start, {scenes::Sound::kDeal}},
-      {"a play, then another's turn", game(1, "8,", 3), {scenes::Sound::kPlay}},
+      {"deal", R"({"opt":"start","cards":"1,2,"})", {Sound::kDeal}},
+      {"a play, then another's turn",
+       R"({"opt":"game","per":"1","cards":"8,","now":"3"})",
+       {Sound::kPlay}},
       {"a pass, then the player's turn",
-       game(1, "", 2),
-       {scenes::Sound::kPass, scenes::Sound::kTurn}},
-      {"a rank bomb in any order", game(3, "9,8,11,10,", 0), {scenes::Sound::kBomb}},
-      {"a lead for the player", game(-1, "", 2), {scenes::Sound::kTurn}},
-      {"the player's own play", game(2, "0,1,", 3), {scenes::Sound::kPlay}},
-      {"won", won, {scenes::Sound::kWin}},
-      {"a draw", drawn, {scenes::Sound::kLose}},
-      {"scores", score, {}},
+       R"({"opt":"game","per":"1","cards":"","now":"2"})",
+       {Sound::kPass, Sound::kTurn}},
+      {"a rank bomb in any order",
+       R"({"opt":"game","per":"3","cards":"9,8,11,10,","now":"0"})",
+       {Sound::kBomb}},
+      {"a lead for the player", R"({"opt":"game","now":"2","must":"1"})", {Sound::kTurn}},
+      {"the player's own play",
+       R"({"opt":"game","per":"2","cards":"0,1,","now":"3"})",
+       {Sound::kPlay}},
+      {"won",
+       R"({"opt":"over","info":[{"result":"0"},{"result":"0"},{"result":"30"},{"result":"0"}]})",
+       {Sound::kWin}},
+      {"a draw", R"({"opt":"over","info":[{},{},{},{}]})", {Sound::kLose}},
+      {"scores", R"({"opt":"score","p0":"5","p1":"0"})", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(scenes::soundsFor(c.message, 2), c.sounds) << c.what;
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(soundsAfter(c.message, 2), c.sounds);
   }
-  EXPECT_STREQ(scenes::soundFile(scenes::Sound::kBomb), "sounds/bomb.wav");
+  EXPECT_STREQ(scenes::soundFile(Sound::kBomb), "sounds/bomb.wav");
+}
+
+// A watcher has no turn of its own and no result to win or lose.
+TEST(TableSoundsTest, AWatcherHearsThePlaysOnly) {
+  EXPECT_EQ(soundsAfter(R"({"opt":"game","per":"1","cards":"","now":"2"})", std::nullopt),
+            std::vector<Sound>{Sound::kPass});
+  EXPECT_TRUE(
+      soundsAfter(R"({"opt":"over","info":[{"result":"1"},{},{},{}]})", std::nullopt).empty());
 }
 
 }  // namespace

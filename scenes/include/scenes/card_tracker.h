@@ -9,11 +9,16 @@
 #include <string>
 
 #include "cards/card.h"
+#include "scenes/table_state.h"
 
 namespace scenes {
 
 class CardTracker {
  public:
+  // The count for the table as it stands: the own deal and every other
+  // seat's plays; nothing without an own seat or with plays unknown.
+  static CardTracker of(const TableState& table);
+
   // Red joker, black joker, the special card, then the thirteen ranks by
   // strength ("2", "A", "K" ... "3").
   static constexpr std::size_t kRows = 16;

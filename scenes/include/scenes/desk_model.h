@@ -1,9 +1,11 @@
-// The table's state and decisions with no engine: the seats, the hand and
-// its selection, the play to beat, whose turn and its countdown, and the
-// actions offered. It takes each server record and each player action; the
-// table scene draws it and the help layer and the keys call its actions.
-// What it asks of the world (send a request, show a box, leave the table)
-// goes through the outlet it is given.
+// The table's decisions with no engine: the hand and its selection, the
+// seats' markers and plays as shown, the countdown, and the actions offered.
+// The facts of the game (names, counts, the play to beat, the points, the
+// scores) live in its table state, which each server record feeds first. It
+// takes each server record and each player action; the table scene draws it
+// and the help layer and the keys call its actions. What it asks of the world
+// (send a request, show a box, leave the table) goes through the outlet it is
+// given.
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include "game/bot.h"
 #include "protocol/limits.h"
 #include "protocol/message.h"
+#include "scenes/table_state.h"
 
 namespace scenes {
 
@@ -29,23 +32,9 @@ inline constexpr int kMaxTurnSeconds = 999;
 // Seconds the computer waits before it plays a turn handed to it, as the
 // server's computer players do.
 inline constexpr double kTakeoverDelay = 0.8;
-// No real hand or play comes near this many cards (two decks hold 108); of a
-// longer text from the server only this many are kept in the hand and drawn,
-// so that it cannot turn into an unbounded number of sprites.
-inline constexpr std::size_t kMaxDrawnCards = 216;
-
-// A server seat the table has; anything else (the decoder's -1, a stray
-// value) must not be looked up as a seat.
-inline bool isTableSeat(int seat) {
-  return seat >= 0 && seat < cards::kSeats;
-}
-
-// One seat as the table shows it.
+// One seat's markers and play as the table shows them; its name, count and
+// readiness are facts of the table state.
 struct stSeat {
-  std::string name;
-  bool ready = false;
-  // Cards left, as the server wrote it; empty until the deal.
-  std::string count;
   bool out = false;
   bool passed = false;
   // The cards the seat played last, in the order the server sent.
@@ -163,32 +152,37 @@ class CDeskModel {
   std::int32_t site() const { return site_; }
   const std::string& ownName() const { return ownName_; }
   const stSeat& seat(int serverSeat) const { return seats_[serverSeat]; }
+  // The facts of the table: seats, counts, plays, points, scores, rounds.
+  const TableState& table() const { return table_; }
   const std::vector<stHandCard>& hand() const { return hand_; }
   cards::CardList handCodes() const;
   // Codes of the selected hand cards, left to right.
   cards::CardList selectedCodes() const;
-  // The play to beat; empty when the player leads.
-  const cards::CardList& lastCards() const { return lastCards_; }
+  // The play to beat, or the player's own play until the server shows it;
+  // empty when the player leads.
+  const cards::CardList& lastCards() const;
   // Server seat whose countdown runs, or -1.
   std::int32_t turnSeat() const { return turnSeat_; }
   // The seat whose turn is shown (its countdown running in sight), or -1.
   std::int32_t markedSeat() const;
-  bool mustLead() const { return mustLead_; }
+  bool mustLead() const { return table_.leads(); }
   bool playing() const { return playing_; }
   bool leaveConfirmed() const { return leaveConfirmed_; }
   const stAction& readyAction() const { return ready_; }
   const stAction& playAction() const { return play_; }
   const stAction& passAction() const { return pass_; }
-  // The score texts: the player's side, the other side, the table's points.
-  const std::string& ownScore() const { return ownScore_; }
-  const std::string& otherScore() const { return otherScore_; }
-  std::int32_t tableScore() const { return tableScore_; }
+  // The score texts of the player's side and the other side, and the table's points.
+  const std::string& ownScore() const { return table_.scoreText(ownSide()); }
+  const std::string& otherScore() const { return table_.scoreText(cards::otherSide(ownSide())); }
+  std::int32_t tableScore() const { return table_.points(); }
   bool takeover() const { return takeover_; }
   bool offline() const { return offline_; }
   const stDeskBox& box() const { return box_; }
 
  private:
   void changed();
+  // Side 0 holds the even seats; a seat outside the table reads as side 0.
+  int ownSide() const { return site_ % 2 == 0 ? 0 : 1; }
   void send(const std::string& request);
   void showBox(DeskBox kind, std::string text, std::string title,
                std::vector<std::string> buttons = {});
@@ -198,17 +192,16 @@ class CDeskModel {
   void closeStaleBox();
   void leaveTable();
 
-  void onSeatsChanged(const protocol::stMsg& message);
-  void onStart(const protocol::stMsg& message);
-  void onGameStep(const protocol::stMsg& message);
-  void onScore(const protocol::stMsg& message);
-  void onRunaway(const protocol::stMsg& message);
-  void onGameOver(const protocol::stMsg& message);
-  void onResume(const protocol::stMsg& message);
+  // Each follows the step the table state has just taken.
+  void onSeatsChanged();
+  void onStart();
+  void onGameStep();
+  void onRunaway();
+  void onGameOver();
+  void onResume();
   // The countdown a turn starts from: the server's "clock", or kTurnSeconds.
-  static int turnClockOf(const protocol::stMsg& message);
-  void setScores(const std::string& p0, const std::string& p1);
-  void dealHand(const std::string& cards);
+  int turnClock() const;
+  void dealHand(cards::CardList codes);
   void playSelected();
   void passTurn();
   void takeBack();
@@ -220,8 +213,8 @@ class CDeskModel {
   // made for the seat (time-out, missed turn, the server's computer).
   void followOwnPlay(const cards::CardList& played);
   void restorePending();
-  void showPlay(const protocol::stMsg& message);
-  void showTurn(const protocol::stMsg& message);
+  void showPlay(int seat);
+  void showTurn(int seat);
   // The player's own turn begins: the play button, and pass unless it leads.
   void offerOwnTurn();
   void clearTable(std::int32_t which);
@@ -239,26 +232,18 @@ class CDeskModel {
   std::int32_t desk_ = 0;
   std::int32_t site_ = 0;
   std::string ownName_;
+  TableState table_;
   std::array<stSeat, cards::kSeats> seats_;
   std::vector<stHandCard> hand_;
   unsigned nextCardId_ = 1;
-  cards::CardList lastCards_;
+  // The player's own play until the server shows it.
+  cards::CardList sentPlay_;
   std::int32_t turnSeat_ = -1;
-  bool mustLead_ = false;
   bool playing_ = false;
   bool leaveConfirmed_ = false;
   stAction ready_{true, true};
   stAction play_;
   stAction pass_;
-  std::string ownScore_ = "0";
-  std::string otherScore_ = "0";
-  std::int32_t tableScore_ = 0;
-
-  // What a computer player needs beyond the table as drawn: every card played
-  // in this game, the seat of the play to beat and the passes since it.
-  cards::CardList played_;
-  std::int32_t lastPlayer_ = -1;
-  int passes_ = 0;
   bool takeover_ = false;
   double takeoverWaited_ = 0;
   bool offline_ = false;

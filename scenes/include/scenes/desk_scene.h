@@ -68,8 +68,6 @@ class CDeskScene : public engine::Layer {
 
   // -- server records, one per tick
   void tick(float dt);
-  // Sees every message after the table has acted on it.
-  std::function<void(const protocol::stMsg&)> messageObserver;
 
   // A server seat 0..3, or -1 for the whole table.
   void resetTable(std::int32_t seat);

@@ -23,7 +23,7 @@ class CLastRoundPanel : public engine::LayerColor {
   // `names` are the seats' names by server seat.
   void open(const stRound* round, const std::array<std::string, cards::kSeats>& names);
   void close();
-  bool isOpen() const { return isVisible(); }
+  bool isOpen() const { return open_; }
   // The text shown, line by line.
   const std::string& text() const { return body_->getString(); }
 
@@ -34,6 +34,7 @@ class CLastRoundPanel : public engine::LayerColor {
   bool initPanel();
   engine::Label* body_ = nullptr;
   engine::EventListenerTouchOneByOne* listener_ = nullptr;
+  bool open_ = false;
 };
 
 // The panel's text for `round` (null: none has ended yet).

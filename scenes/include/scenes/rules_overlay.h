@@ -1,6 +1,6 @@
-// The rules of the game over the whole window: the text of rules.md, English
-// on the left and Chinese on the right. Any click closes it, and so does any
-// key (the table passes keys on).
+// The rules of the game over the whole window: the text of rules.md and the
+// table's keys, English on the left and Chinese on the right. Any click
+// closes it, and so does any key (the table passes keys on).
 #pragma once
 
 #include <functional>
@@ -26,7 +26,7 @@ class CRulesOverlay : public engine::LayerColor {
 
   void open();
   void close();
-  bool isOpen() const { return isVisible(); }
+  bool isOpen() const { return open_; }
 
  protected:
   CRulesOverlay() = default;
@@ -34,6 +34,7 @@ class CRulesOverlay : public engine::LayerColor {
  private:
   bool initOverlay();
   engine::EventListenerTouchOneByOne* listener_ = nullptr;
+  bool open_ = false;
 };
 
 }  // namespace scenes

@@ -1,10 +1,10 @@
-// Which sounds a table message calls for: the deal, a play, a bomb, a pass,
-// the start of the player's own turn, and the end of a game won or lost.
+// Which sounds the table's latest step calls for: the deal, a play, a bomb, a
+// pass, the start of the player's own turn, and the end of a game won or lost.
 #pragma once
 
 #include <vector>
 
-#include "protocol/message.h"
+#include "scenes/table_state.h"
 
 namespace scenes {
 
@@ -14,7 +14,7 @@ enum class Sound { kDeal, kPlay, kBomb, kPass, kTurn, kWin, kLose };
 const char* soundFile(Sound sound);
 
 // In the order they happen: a play before the turn that follows it.
-std::vector<Sound> soundsFor(const protocol::stMsg& message, int ownSeat);
+std::vector<Sound> soundsFor(const TableState& table);
 
 // Configuration keys: "volume" 0..100, "mute" "1" for silence.
 inline constexpr const char* kVolumeKey = "volume";

@@ -1,0 +1,67 @@
+// From the server's messages to the table's steps.
+#include "scenes/table_messages.h"
+
+#include <string>
+#include <vector>
+
+#include "protocol/keys.h"
+
+namespace scenes {
+namespace {
+
+namespace kind = protocol::kind;
+
+void applySeats(TableState& state, const protocol::stMsg& message) {
+  std::array<std::string, cards::kSeats> names;
+  std::array<bool, cards::kSeats> ready{};
+  for (std::size_t s = 0; s < names.size(); ++s) {
+    names[s] = message.info[s].name;
+    ready[s] = message.info[s].ready == 1;
+  }
+  state.setSeats(names, ready);
+}
+
+void applyResume(TableState& state, const protocol::stMsg& message) {
+  std::vector<std::string> texts;
+  cards::splitString(message.counts, ",", texts);
+  // A seat the list leaves out keeps the count it had.
+  std::array<std::string, cards::kSeats> counts;
+  for (int s = 0; s < cards::kSeats; ++s) {
+    const auto at = static_cast<std::size_t>(s);
+    counts[at] = at < texts.size() ? texts[at] : state.seat(s).countText;
+  }
+  state.resume(cards::parseCardList(message.cards), counts, cards::parseCardList(message.last),
+               message.per, message.now, message.clock, message.must != 0, message.score,
+               message.p0, message.p1);
+}
+
+}  // namespace
+
+bool applyMessage(TableState& state, const protocol::stMsg& message) {
+  const std::string& opt = message.opt;
+  if (opt == kind::kChange) {
+    applySeats(state, message);
+  } else if (opt == kind::kStart) {
+    const cards::CardList hand = cards::parseCardList(message.cards);
+    // Every seat is dealt as many cards as the player.
+    state.deal(hand, static_cast<int>(hand.size()));
+  } else if (opt == kind::kGame) {
+    state.step(message.per, cards::parseCardList(message.cards), message.surplus, message.now,
+               message.must != 0, message.score, message.clock);
+  } else if (opt == kind::kScore) {
+    state.setScores(message.p0, message.p1);
+  } else if (opt == kind::kOver) {
+    std::array<int, cards::kSeats> results{};
+    for (std::size_t s = 0; s < results.size(); ++s) results[s] = message.info[s].result;
+    state.finish(results);
+  } else if (opt == kind::kRun) {
+    state.runAway(message.site, message.name);
+  } else if (opt == kind::kResume) {
+    applyResume(state, message);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace scenes
