@@ -50,7 +50,7 @@ class DeskBoxTest : public DeskTest {
   // server counts for the seat, and play or pass only on the own turn.
   void expectInStep() {
     const scenes::CDeskModel& model = table->model();
-    EXPECT_EQ(std::to_string(table->handCards.size()), model.seat(model.site()).count);
+    EXPECT_EQ(std::to_string(table->handCards.size()), model.table().seat(model.site()).countText);
     EXPECT_EQ(model.handCodes().size(), table->handCards.size());
     const bool ownTurn = model.turnSeat() == model.site();
     EXPECT_TRUE(ownTurn || !table->putButton->isVisible());

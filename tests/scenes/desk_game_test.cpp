@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -67,15 +68,18 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
   app.step();
   // After every "game" message the hand holds as many cards as the server
   // counts for the seat.
-  int checked = 0;
-  table->messageObserver = [&, assist = table->messageObserver](const protocol::stMsg& message) {
-    if (assist) assist(message);
-    if (message.opt != "game" || !table->model().playing()) return;
-    EXPECT_EQ(std::to_string(table->handCards.size()),
-              table->model().seat(table->model().site()).count)
-        << "after a play by seat " << message.per;
-    ++checked;
-  };
+  // Shared, since the model outlives this test's body.
+  auto checked = std::make_shared<int>(0);
+  auto stepsSeen = std::make_shared<unsigned>(0);
+  table->model().addObserver([table, checked, stepsSeen] {
+    const scenes::TableState& state = table->model().table();
+    if (state.steps() == *stepsSeen) return;
+    *stepsSeen = state.steps();
+    if (state.lastStep().event != scenes::TableEvent::kStep || !table->model().playing()) return;
+    EXPECT_EQ(std::to_string(table->handCards.size()), state.seat(table->model().site()).countText)
+        << "after a play by seat " << state.lastStep().seat;
+    ++*checked;
+  });
   const engine::Vec2 ready = table->readyButton->getPosition();
   app.tap(ready.x, ready.y);
 
@@ -118,7 +122,7 @@ TEST(DeskGameTest, AWholeGameAgainstTheReferenceServer) {
     }
   }
   ASSERT_TRUE(dealt);
-  EXPECT_GT(checked, 0);
+  EXPECT_GT(*checked, 0);
   EXPECT_GT(ownTurns, 0);
   EXPECT_GT(plays, 0);
   const auto shown = app.boxes();

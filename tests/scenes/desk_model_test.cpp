@@ -254,7 +254,7 @@ TEST_F(DeskModelTest, ANewRoundClearsEveryPlayAndTheGameOverOffersReadyAgain) {
   EXPECT_EQ(model.tableScore(), 0);
   for (int s = 0; s < cards::kSeats; ++s) {
     EXPECT_FALSE(model.seat(s).out) << s;
-    EXPECT_EQ(model.seat(s).count, "") << s;
+    EXPECT_EQ(model.table().seat(s).countText, "") << s;
   }
   model.getReady();
   EXPECT_TRUE(model.hand().empty());
