@@ -11,7 +11,7 @@ namespace cards {
 
 std::int32_t cardPlainStrength(CardCode code) {
   const std::int32_t rank = cardRank(code);
-  if (rank == 13) return code + 100;
+  if (rank == kJokerRank) return code + 100;
   if (rank == 0 || rank == 1) return code + 54;
   return code;
 }
@@ -24,7 +24,7 @@ std::int32_t cardStrength(CardCode code) {
 std::int32_t sameCodeStrength(CardCode code) {
   if (code == kSpecialCard) return kTopStrength;
   const std::int32_t rank = cardRank(code);
-  if (rank == 13) return code + 500;
+  if (rank == kJokerRank) return code + 500;
   // Codes near the ends of the int32 range (only ever from a corrupt message)
   // would overflow; saturate instead.
   std::int64_t strength = std::int64_t{code} + 52 * std::int64_t{cardSuit(code)};

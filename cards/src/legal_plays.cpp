@@ -18,8 +18,8 @@ namespace cards {
 
 namespace {
 
-constexpr int kRanks = 14;
-constexpr std::size_t kMaxSameRank = 16;  // the largest rank bomb
+constexpr int kRanks = kRankCount;
+constexpr std::size_t kMaxSameRank = kRankBombMax;
 constexpr std::size_t kMaxRunGroups = 13;
 
 // The distinct codes of one rank in the hand, ascending, with their copies.

@@ -77,14 +77,17 @@ stPlayMatch matchTriple(std::span<const CardCode> cards) {
 }
 
 stPlayMatch matchSameCodeBomb(std::span<const CardCode> cards) {
-  if ((cards.size() != 3 && cards.size() != 4) || !allIdentical(cards)) return kNoMatch;
+  const std::size_t n = cards.size();
+  if (n < std::size_t(kSameCodeBombMin) || n > std::size_t(kSameCodeBombMax) ||
+      !allIdentical(cards))
+    return kNoMatch;
   return match(sameCodeStrength(cards[0]));
 }
 
 stPlayMatch matchRankBomb(std::span<const CardCode> cards) {
   const std::size_t n = cards.size();
-  if (n < 4 || n > 16) return kNoMatch;
-  if (n == 4 && allIdentical(cards)) return kNoMatch;
+  if (n < std::size_t(kRankBombMin) || n > std::size_t(kRankBombMax)) return kNoMatch;
+  if (n <= std::size_t(kSameCodeBombMax) && allIdentical(cards)) return kNoMatch;
   if (isJokerCode(cards[0])) return kNoMatch;
   const std::int32_t rank = cardRank(cards[0]);
   for (std::size_t i = 1; i < n; ++i) {

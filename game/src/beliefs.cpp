@@ -9,8 +9,7 @@
 namespace game {
 namespace {
 
-constexpr int kRanks = 14;
-constexpr int kJokerRank = 13;
+constexpr int kRanks = cards::kRankCount;
 
 // How much less likely a turn is when the hand could have done the usual thing.
 constexpr double kPassedOnWholeWorth = 0.12;
@@ -35,7 +34,7 @@ stShape shapeOf(const CardCounts& hand) {
     most[cards::cardRank(c)] = std::max<int>(most[cards::cardRank(c)], hand[c]);
     s.total += hand[c];
   }
-  for (int r = 0; r < kRanks; ++r) s.bomb[r] = (r != kJokerRank && s.size[r] >= 4) || most[r] >= 3;
+  for (int r = 0; r < kRanks; ++r) s.bomb[r] = cards::rankHoldsBomb(r, s.size[r], most[r]);
   return s;
 }
 

@@ -177,15 +177,14 @@ bool follows(const cards::CardList& previous, const cards::CardList& play) {
 }
 
 CHandShape::CHandShape(const cards::CardList& hand) {
-  std::array<int, cards::kMaxCard + 1> count{};
+  std::array<int, cards::kDeckSize> count{};
   std::array<int, kRanks> most{};
   for (cards::CardCode c : hand) {
     if (!cards::isValidCard(c)) continue;
     ++size_[cards::cardRank(c)];
     most[cards::cardRank(c)] = std::max(most[cards::cardRank(c)], ++count[c]);
   }
-  for (int r = 0; r < kRanks; ++r)
-    bomb_[r] = (!cards::isJokerCode(4 * r) && size_[r] >= 4) || most[r] >= 3;
+  for (int r = 0; r < kRanks; ++r) bomb_[r] = cards::rankHoldsBomb(r, size_[r], most[r]);
 }
 
 int CHandShape::cost(const cards::CardList& play, const cards::stPlayType& type) const {

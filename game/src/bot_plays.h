@@ -25,7 +25,7 @@ bool follows(const cards::CardList& previous, const cards::CardList& play);
 // The hand by rank, to judge what a play breaks apart.
 class CHandShape {
  public:
-  static constexpr int kRanks = 14;
+  static constexpr int kRanks = cards::kRankCount;
   static constexpr int kBreakGroup = 12;
   static constexpr int kBreakBomb = 10000;
   // The special card inside a plain play throws its top strength away.
@@ -53,9 +53,5 @@ std::vector<cards::CardList> shortlist(const stBotView& view, const cards::CardL
 
 // A seed for one decision, from the table's seed and what the seat sees.
 std::uint64_t viewSeed(const stBotView& view, std::uint64_t seed);
-
-// Rank indexes from the weakest to the strongest.
-inline constexpr std::array<int, CHandShape::kRanks> kRankStrengthOrder{2, 3,  4,  5,  6, 7, 8,
-                                                                        9, 10, 11, 12, 0, 1, 13};
 
 }  // namespace game

@@ -12,11 +12,10 @@ namespace game {
 namespace {
 
 constexpr int kRanks = CHandShape::kRanks;
-constexpr int kJokerRank = 13;
 constexpr int kBreakGroup = CHandShape::kBreakGroup;
 constexpr int kBreakBomb = CHandShape::kBreakBomb;
 constexpr int kSpecialInPlainPlay = CHandShape::kSpecialInPlainPlay;
-constexpr const std::array<int, kRanks>& kStrengthOrder = kRankStrengthOrder;
+constexpr const std::array<std::int32_t, kRanks>& kStrengthOrder = cards::kRanksByStrength;
 // Five-card leads are made of the ranks below the two strongest and the
 // jokers: those win rounds on their own.
 constexpr int kComboRanks = kRanks - 3;
@@ -33,8 +32,7 @@ stRankInfo rankInfo(const CardCounts& hand) {
     info.size[cards::cardRank(c)] += hand[c];
     most[cards::cardRank(c)] = std::max<int>(most[cards::cardRank(c)], hand[c]);
   }
-  for (int r = 0; r < kRanks; ++r)
-    info.bomb[r] = (r != kJokerRank && info.size[r] >= 4) || most[r] >= 3;
+  for (int r = 0; r < kRanks; ++r) info.bomb[r] = cards::rankHoldsBomb(r, info.size[r], most[r]);
   return info;
 }
 

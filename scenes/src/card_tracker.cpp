@@ -12,28 +12,32 @@ constexpr std::size_t kRedJokerRow = 0;
 constexpr std::size_t kBlackJokerRow = 1;
 constexpr std::size_t kSpecialRow = 2;
 constexpr std::size_t kFirstRankRow = 3;
-constexpr int kCardsPerDeck = 54;
+// The rank rows run from the strongest rank to the weakest; the jokers, the
+// strongest rank, have rows of their own.
+constexpr std::size_t kRankRows = cards::kRankCount - 1;
 
-// Rank indexes from the strongest single card to the weakest.
-constexpr std::array<int, 13> kRankOrder = {1, 0, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+int rankOfRow(std::size_t row) {
+  return cards::kRanksByStrength[kRankRows - 1 - (row - kFirstRankRow)];
+}
 
 }  // namespace
 
 std::size_t CardTracker::rowOf(cards::CardCode code) {
-  if (code < 0 || code > 53) return kRows;
-  if (code == 53) return kRedJokerRow;
-  if (code == 52) return kBlackJokerRow;
+  if (!cards::isValidCard(code)) return kRows;
+  if (code == cards::kRedJoker) return kRedJokerRow;
+  if (code == cards::kBlackJoker) return kBlackJokerRow;
   if (code == cards::kSpecialCard) return kSpecialRow;
-  const int rank = cards::cardRank(code);
-  const auto at = std::find(kRankOrder.begin(), kRankOrder.end(), rank);
-  return kFirstRankRow + static_cast<std::size_t>(at - kRankOrder.begin());
+  const auto at = std::find(cards::kRanksByStrength.begin(), cards::kRanksByStrength.end(),
+                            cards::cardRank(code));
+  return kFirstRankRow + kRankRows - 1 -
+         static_cast<std::size_t>(at - cards::kRanksByStrength.begin());
 }
 
 std::string CardTracker::rowName(std::size_t row) {
-  if (row == kRedJokerRow) return cardText(53);
-  if (row == kBlackJokerRow) return cardText(52);
+  if (row == kRedJokerRow) return cardText(cards::kRedJoker);
+  if (row == kBlackJokerRow) return cardText(cards::kBlackJoker);
   if (row == kSpecialRow) return cardText(cards::kSpecialCard);
-  if (row < kRows) return rankText(kRankOrder[row - kFirstRankRow]);
+  if (row < kRows) return rankText(rankOfRow(row));
   return {};
 }
 
@@ -41,7 +45,7 @@ int CardTracker::perDeck(std::size_t row) {
   if (row == kRedJokerRow || row == kBlackJokerRow || row == kSpecialRow) return 1;
   if (row >= kRows) return 0;
   // The special card's rank has one card fewer in its own row.
-  return kRankOrder[row - kFirstRankRow] == cards::cardRank(cards::kSpecialCard) ? 3 : 4;
+  return rankOfRow(row) == cards::cardRank(cards::kSpecialCard) ? 3 : 4;
 }
 
 CardTracker CardTracker::of(const TableState& table) {
@@ -58,7 +62,8 @@ void CardTracker::deal(int ownSeat, const cards::CardList& hand) {
   known_.fill(0);
   // Each seat is dealt as many cards as the player: the decks in play follow.
   const std::size_t table = hand.size() * 4;
-  decks_ = static_cast<int>(std::max<std::size_t>(1, (table + kCardsPerDeck - 1) / kCardsPerDeck));
+  decks_ =
+      static_cast<int>(std::max<std::size_t>(1, (table + cards::kDeckSize - 1) / cards::kDeckSize));
   for (cards::CardCode code : hand) {
     const std::size_t row = rowOf(code);
     if (row < kRows) ++known_[row];

@@ -7,11 +7,10 @@
 #include <map>
 #include <tuple>
 
+#include "cards/play.h"
+
 namespace scenes {
 namespace {
-
-constexpr int kMinRankBomb = 4;
-constexpr int kMinSameCodeBomb = 3;
 
 bool byStrength(cards::CardCode a, cards::CardCode b) {
   return std::tuple(cards::cardPlainStrength(a), a) < std::tuple(cards::cardPlainStrength(b), b);
@@ -32,7 +31,8 @@ cards::CardList orderHand(cards::CardList cards, HandOrder order) {
   }
   auto inBomb = [&](cards::CardCode code) {
     if (code == cards::kSpecialCard || cards::isJokerCode(code)) return false;
-    return perRank[cards::cardRank(code)] >= kMinRankBomb || perCode[code] >= kMinSameCodeBomb;
+    return perRank[cards::cardRank(code)] >= cards::kRankBombMin ||
+           perCode[code] >= cards::kSameCodeBombMin;
   };
 
   cards::CardList plain, bombs, special;

@@ -199,3 +199,22 @@ TEST(CardList, FormatThenParseGivesTheList) {
 }
 
 }  // namespace
+
+// The order the computer players, the hand and the tracker rank by: every
+// rank index once, each rank's cards weaker than the next rank's.
+TEST(CardCode, RanksByStrengthIsThePlainStrengthOrderOfTheRanks) {
+  std::vector<std::int32_t> ranks(cards::kRanksByStrength.begin(), cards::kRanksByStrength.end());
+  std::sort(ranks.begin(), ranks.end());
+  for (std::int32_t r = 0; r < cards::kRankCount; ++r) EXPECT_EQ(ranks[std::size_t(r)], r);
+  EXPECT_EQ(cards::kRanksByStrength.back(), cards::kJokerRank);
+  for (std::size_t i = 1; i < cards::kRanksByStrength.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::int32_t weaker = cards::kRanksByStrength[i - 1],
+                       stronger = cards::kRanksByStrength[i];
+    for (cards::CardCode a = 4 * weaker; a < 4 * weaker + 4 && a <= cards::kMaxCard; ++a)
+      for (cards::CardCode b = 4 * stronger; b < 4 * stronger + 4 && b <= cards::kMaxCard; ++b)
+        EXPECT_LT(cards::cardPlainStrength(a), cards::cardPlainStrength(b)) << a << " " << b;
+  }
+  EXPECT_EQ(cards::kDeckSize, cards::kMaxCard + 1);
+  EXPECT_TRUE(cards::isJokerCode(cards::kBlackJoker) && cards::isJokerCode(cards::kRedJoker));
+}

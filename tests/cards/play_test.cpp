@@ -251,3 +251,48 @@ TEST(ClassifyPlay, CrownedRunOutranksEveryPlainRunOfItsLength) {
 }
 
 }  // namespace
+
+// What the computer players take for the cards a bomb can be made of agrees
+// with the classifier: a rank holds a bomb exactly when some of its cards
+// make one.
+TEST(Bombs, ARankHoldsABombExactlyWhenSomeOfItsCardsMakeOne) {
+  struct stCase {
+    cards::CardList cards;  // of one rank
+    bool bomb;
+  };
+  const stCase cases[] = {
+      {{8, 9, 10, 11}, true},
+      {{8, 8, 9, 10}, true},
+      {{8, 9, 10}, false},
+      {{8, 8, 9}, false},
+      {{8, 8, 8}, true},
+      {{8, 8}, false},
+      {{19, 19, 19}, true},
+      {{16, 17, 18, 19}, true},
+      {{52, 52, 53, 53}, false},
+      {{52, 52, 52}, true},
+      {{53, 53, 53, 53}, true},
+      {{0, 0, 1, 1, 2, 2, 3}, true},
+      {{48, 49, 49, 50, 50}, true},
+      {{48, 48, 49, 49, 50, 50}, true},
+      {{0}, false},
+  };
+  for (const stCase& c : cases) {
+    SCOPED_TRACE(cards::formatCardList(c.cards));
+    const std::int32_t rank = cards::cardRank(c.cards.front());
+    int most = 0;
+    for (cards::CardCode code : c.cards)
+      most = std::max<int>(most, int(std::count(c.cards.begin(), c.cards.end(), code)));
+    bool makesOne = false;
+    // Every sub-list of the rank's cards, by bit mask.
+    for (unsigned mask = 1; mask < (1u << c.cards.size()); ++mask) {
+      cards::CardList some;
+      for (std::size_t i = 0; i < c.cards.size(); ++i)
+        if (mask & (1u << i)) some.push_back(c.cards[i]);
+      cards::sortCards(some);
+      makesOne = makesOne || cards::isBomb(cards::classifyPlay(some).kind);
+    }
+    EXPECT_EQ(makesOne, c.bomb);
+    EXPECT_EQ(cards::rankHoldsBomb(rank, int(c.cards.size()), most), c.bomb);
+  }
+}

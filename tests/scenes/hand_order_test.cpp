@@ -21,6 +21,24 @@ TEST(HandOrderTest, ByStrengthSetsTheBombsAndTheSpecialCardApart) {
             (cards::CardList{12, 16, 48, 0, 4, 5, 52, 53, 8, 9, 10, 11, 19}));
 }
 
+// Three of one code make a bomb; two do not, nor three of a rank.
+TEST(HandOrderTest, ByStrengthTakesThreeOfOneCodeForABomb) {
+  struct stCase {
+    cards::CardList dealt;
+    cards::CardList shown;
+  };
+  const stCase cases[] = {
+      {{13, 13, 13, 40, 4}, {40, 4, 13, 13, 13}},
+      {{13, 13, 40, 4}, {13, 13, 40, 4}},
+      {{12, 13, 14, 40, 4}, {12, 13, 14, 40, 4}},
+      {{13, 13, 13, 13, 40}, {40, 13, 13, 13, 13}},
+  };
+  for (const stCase& c : cases) {
+    SCOPED_TRACE(cards::formatCardList(c.dealt));
+    EXPECT_EQ(orderHand(c.dealt, HandOrder::kByStrength), c.shown);
+  }
+}
+
 TEST(HandOrderTest, BothOrdersHoldTheSameCards) {
   for (const cards::CardList& hand :
        {cards::CardList{}, cards::CardList{19, 19}, cards::CardList{7, 7, 7, 6, 5, 4, 53},

@@ -2,6 +2,7 @@
 // carried in the `cards` field of messages. Pure functions, standard library only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +22,15 @@ inline constexpr CardCode kMaxCard = 53;
 inline constexpr CardCode kBlackJoker = 52;
 inline constexpr CardCode kRedJoker = 53;
 inline constexpr CardCode kSpecialCard = 19;
+// Codes in one deck, the two jokers included.
+inline constexpr int kDeckSize = kMaxCard + 1;
+// Rank indexes run 0..13; the last is the jokers'.
+inline constexpr int kRankCount = 14;
+inline constexpr std::int32_t kJokerRank = 13;
+// Rank indexes from the weakest to the strongest, as cardPlainStrength ranks
+// their cards: 2..12, then 0, then 1, then the jokers.
+inline constexpr std::array<std::int32_t, kRankCount> kRanksByStrength{2, 3,  4,  5,  6, 7, 8,
+                                                                       9, 10, 11, 12, 0, 1, 13};
 // The strength of code 19 alone, as a pair or as three or four of it; a play
 // of this strength can not be followed.
 inline constexpr std::int32_t kTopStrength = 1000;
@@ -39,7 +49,7 @@ constexpr std::int32_t cardSuit(CardCode code) {
 
 // The recognisers treat every code of rank index 13 (52..55) as a joker.
 constexpr bool isJokerCode(CardCode code) {
-  return cardRank(code) == 13;
+  return cardRank(code) == kJokerRank;
 }
 
 // Strength of a single card: ranks 2..12, then 0, then 1, then the jokers;

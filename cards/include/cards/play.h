@@ -30,6 +30,20 @@ inline constexpr int kShortestTripleRun = 3;
 // that ends with it.
 inline constexpr std::int32_t kTopRunRank = 12;
 
+// The sizes of the bombs: three or four identical codes, or four to sixteen
+// cards of one rank other than the jokers (four identical codes being the
+// same-code bomb).
+inline constexpr int kSameCodeBombMin = 3;
+inline constexpr int kSameCodeBombMax = 4;
+inline constexpr int kRankBombMin = 4;
+inline constexpr int kRankBombMax = 16;
+
+// True when the cards a hand holds of rank `rank`, `rankCards` in all and at
+// most `mostOfOneCode` of one code, can make a bomb.
+constexpr bool rankHoldsBomb(std::int32_t rank, int rankCards, int mostOfOneCode) {
+  return (rank != kJokerRank && rankCards >= kRankBombMin) || mostOfOneCode >= kSameCodeBombMin;
+}
+
 constexpr bool isBomb(std::int32_t kind) {
   return kind == PLAY_SAME_CODE_BOMB || kind == PLAY_RANK_BOMB;
 }

@@ -9,7 +9,7 @@
 
 namespace game {
 
-using CardCounts = std::array<std::uint8_t, cards::kMaxCard + 1>;
+using CardCounts = std::array<std::uint8_t, cards::kDeckSize>;
 
 // Codes out of range are left out.
 CardCounts countCards(const cards::CardList& cards);

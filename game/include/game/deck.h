@@ -11,7 +11,7 @@
 namespace game {
 
 inline constexpr int kDecks = 2;
-inline constexpr int kShoeSize = kDecks * (cards::kMaxCard + 1);
+inline constexpr int kShoeSize = kDecks * cards::kDeckSize;
 inline constexpr int kHandSize = kShoeSize / cards::kSeats;
 
 // Every card of the shoe, deck after deck, in code order.
