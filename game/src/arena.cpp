@@ -19,6 +19,7 @@
 
 #include "game/playout.h"
 #include "game/points.h"
+#include "game/seat_view.h"
 #include "seed_mix.h"
 
 namespace game {

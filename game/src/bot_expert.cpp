@@ -19,6 +19,7 @@
 #include "game/bot.h"
 #include "game/endgame.h"
 #include "game/playout.h"
+#include "game/seat_view.h"
 #include "seed_mix.h"
 
 namespace game {
@@ -135,50 +136,22 @@ cards::CardList chooseExpertPlay(const stBotView& view, const stBotOptions& opti
   cards::sortCards(hand);
   if (hand.empty()) return {};
   if (cards::classifyPlay(hand).kind != cards::PLAY_NONE && follows(view.toBeat, hand)) return hand;
+  const std::optional<stSeatGame> seen = gameFromView(view);
+  if (!seen) return chooseBotPlay(view);
   const int site = view.site;
-  if (site < 0 || site >= cards::kSeats) return chooseBotPlay(view);
-
-  CardCounts unseen{};
-  unseen.fill(kDecks);
-  int unseenTotal = kDecks * (cards::kMaxCard + 1), othersHold = 0;
-  for (const cards::CardList* list :
-       std::initializer_list<const cards::CardList*>{&hand, &view.played})
-    for (cards::CardCode c : *list) {
-      if (!cards::isValidCard(c) || unseen[std::size_t(c)] == 0) return chooseBotPlay(view);
-      --unseen[std::size_t(c)];
-      --unseenTotal;
-    }
-  for (int s = 0; s < cards::kSeats; ++s)
-    if (s != site) othersHold += view.cardsLeft[std::size_t(s)];
-  if (othersHold != unseenTotal) return chooseBotPlay(view);
 
   const std::vector<cards::CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
   if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 
-  stGame base;
-  base.hands[std::size_t(site)] = countCards(hand);
-  base.left = view.cardsLeft;
-  base.left[std::size_t(site)] = int(hand.size());
-  base.toBeat = view.toBeat;
-  cards::sortCards(base.toBeat);
-  base.toBeatType = cards::classifyPlay(base.toBeat);
-  base.turn = site;
-  base.lastPlayer = view.lastPlayer;
-  base.passes = view.passes;
-  for (int s = 0; s < cards::kSeats; ++s)
-    if (s != view.lastPlayer && base.left[std::size_t(s)] > 0) ++base.passesNeeded;
-  base.roundScore = view.roundScore;
-  base.sideScore = view.sideScore;
-
-  const CBeliefs beliefs(view, unseen);
-  stSearch search{base,
+  const CBeliefs beliefs(view, seen->unseen);
+  stSearch search{seen->game,
                   beliefs,
                   candidates,
                   site % 2,
                   std::mt19937_64(viewSeed(view, options.seed ^ kSeedSalt)),
                   stats};
-  if (othersHold <= kEndgameCards && hand.size() <= std::size_t(kEndgameCards))
+  if (seen->unseenTotal <= kEndgameCards && hand.size() <= std::size_t(kEndgameCards))
     if (const std::optional<std::size_t> best = search.endgame()) return candidates[*best];
   const int budget = std::max(1, options.playouts) * kExpertScale;
   return candidates[search.halving(budget, clock)];

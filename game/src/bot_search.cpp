@@ -15,6 +15,7 @@
 #include "game/deck.h"
 #include "game/endgame.h"
 #include "game/playout.h"
+#include "game/seat_view.h"
 #include "seed_mix.h"
 
 namespace game {
@@ -32,45 +33,17 @@ cards::CardList chooseHardPlay(const stBotView& view, const stBotOptions& option
   if (hand.empty()) return {};
   if (cards::classifyPlay(hand).kind != cards::PLAY_NONE && follows(view.toBeat, hand)) return hand;
   // Without the table's public state there is nothing to sample from.
+  std::optional<stSeatGame> seen = gameFromView(view);
+  if (!seen) return chooseBotPlay(view);
   const int site = view.site;
-  if (site < 0 || site >= cards::kSeats) return chooseBotPlay(view);
-
-  CardCounts unseen{};
-  unseen.fill(kDecks);
-  int unseenTotal = kShoeSize, othersHold = 0;
-  for (const cards::CardList* list :
-       std::initializer_list<const cards::CardList*>{&hand, &view.played})
-    for (cards::CardCode c : *list) {
-      if (!cards::isValidCard(c) || unseen[c] == 0) return chooseBotPlay(view);
-      --unseen[c];
-      --unseenTotal;
-    }
-  for (int s = 0; s < cards::kSeats; ++s)
-    if (s != site) othersHold += view.cardsLeft[s];
-  if (othersHold != unseenTotal) return chooseBotPlay(view);
 
   const std::vector<cards::CardList> candidates = shortlist(view, hand, kMaxCandidates, kPerKind);
   if (stats) stats->candidates = int(candidates.size());
   if (candidates.size() == 1) return candidates.front();
 
-  stGame base;
-  base.hands[site] = countCards(hand);
-  base.played = countCards(view.played);
-  base.left = view.cardsLeft;
-  base.left[site] = int(hand.size());
-  base.toBeat = view.toBeat;
-  cards::sortCards(base.toBeat);
-  base.toBeatType = cards::classifyPlay(base.toBeat);
-  base.turn = site;
-  base.lastPlayer = view.lastPlayer;
-  base.passes = view.passes;
-  for (int s = 0; s < cards::kSeats; ++s)
-    if (s != view.lastPlayer && base.left[s] > 0) ++base.passesNeeded;
-  base.roundScore = view.roundScore;
-  base.sideScore = view.sideScore;
-
+  stGame& base = seen->game;
   cards::CardList pool;
-  appendCards(unseen, pool);
+  appendCards(seen->unseen, pool);
   std::mt19937_64 rng(viewSeed(view, options.seed));
   const int deals = std::max(1, options.playouts / int(candidates.size()));
   std::vector<long> total(candidates.size(), 0);

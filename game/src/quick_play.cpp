@@ -273,24 +273,4 @@ void quickPlay(const stGame& g, cards::CardList& out, QuickStyle style) {
     }
 }
 
-stBotView botViewOf(const stGame& game) {
-  stSeatFacts facts;
-  facts.site = game.turn;
-  appendCards(game.hands[game.turn], facts.hand);
-  facts.toBeat = game.toBeat;
-  facts.lastPlayer = game.lastPlayer;
-  facts.passes = game.passes;
-  facts.cardsLeft = game.left;
-  appendCards(game.played, facts.played);
-  facts.roundScore = game.roundScore;
-  facts.sideScore = game.sideScore;
-  return botViewOf(facts);
-}
-
-stBotTurn turnRecord(const stGame& game, const cards::CardList& cards) {
-  const int last = game.leading() ? -1 : game.lastPlayer;
-  return {game.turn, cards,           game.toBeat,
-          last,      game.roundScore, last >= 0 ? game.left[std::size_t(last)] : kHandSize};
-}
-
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/playout.h"
 #include "game/points.h"
+#include "game/seat_view.h"
 #include "test_support/sanitizer_scale.h"
 
 using namespace game;

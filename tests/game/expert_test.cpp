@@ -15,6 +15,7 @@
 #include "game/bot.h"
 #include "game/endgame.h"
 #include "game/playout.h"
+#include "game/seat_view.h"
 #include "test_support/sanitizer_scale.h"
 
 using namespace game;

@@ -1,6 +1,5 @@
 // The quick policy every seat follows in the searching player's playouts,
-// cheap enough to play a game to the end thousands of times per decision,
-// and what a seat sees of a game at its turn.
+// cheap enough to play a game to the end thousands of times per decision.
 #pragma once
 
 #include "cards/card.h"
@@ -24,11 +23,5 @@ void quickPlay(const stGame& game, cards::CardList& out, QuickStyle style = Quic
 
 // Plays every seat with quickPlay until a side has gone out.
 void playOut(stGame& game, cards::CardList& scratch, QuickStyle style = QuickStyle::kRanks);
-
-// What the seat whose turn it is sees of `game`.
-stBotView botViewOf(const stGame& game);
-
-// The record of `cards` taken by the seat in turn, made before they are applied.
-stBotTurn turnRecord(const stGame& game, const cards::CardList& cards);
 
 }  // namespace game
