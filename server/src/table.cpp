@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "game/playout.h"
+#include "game/seat_view.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
 #include "server/seat_token.h"
@@ -199,9 +199,15 @@ void CTable::maybeStart(TimePoint now) {
 
 void CTable::startGame(TimePoint now) {
   game_ = game::stGame::deal(rng_);
+  record_ = game::stGameRecord::of(game_);
+  for (int site = 0; site < cards::kSeats; ++site) {
+    game::stSeatRecord& seat = record_.seats[std::size_t(site)];
+    seat.name = seats_[site].name;
+    if (seats_[site].bot) seat.level = seats_[site].level;
+  }
+  gameBegan_ = now;
   playing_ = true;
   ++games_;
-  turns_.clear();
   for (int site = 0; site < cards::kSeats; ++site) {
     stSeat& s = seats_[site];
     s.ready = false;
@@ -272,8 +278,8 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
   const cards::CardList sent = cards::parseCardList(text);
   cards::CardList cards = sent;
   cards::sortCards(cards);
-  turns_.push_back(game::turnRecord(game_, cards));
-  game_.apply(cards);
+  record_.play(game_, cards,
+               std::chrono::duration_cast<std::chrono::milliseconds>(now - gameBegan_).count());
 
   if (sent.empty()) {
     // Everyone still in play passed: the round's points went to a side.
@@ -325,7 +331,7 @@ void CTable::endGame(TimePoint now) {
 
 game::stBotView CTable::botView() const {
   game::stBotView view = game::botViewOf(game_);
-  view.history = turns_;
+  view.history = game::botHistory(record_);
   return view;
 }
 

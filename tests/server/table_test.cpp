@@ -244,6 +244,7 @@ TEST_F(TableTest, WithoutAReadyTimeoutAnUnreadySeatIsKept) {
 }
 
 TEST_F(TableTest, LeavingDuringAGameEndsItWithRun) {
+  options.handOverSeats = false;
   startHumans();
   table->leave(2, t0);
   EXPECT_FALSE(table->playing());
@@ -263,6 +264,7 @@ TEST_F(TableTest, LeavingDuringAGameEndsItWithRun) {
 }
 
 TEST_F(TableTest, BotsFillTheTableAndWaitForTheHuman) {
+  options.handOverSeats = false;  // the answer to "add" carries no token
   options.botDelay = 0s;
   table = std::make_unique<CTable>(4, options, 3, sink);
   ASSERT_EQ(table->seatPlayer(10, "player1", true, t0), 0);
@@ -461,4 +463,60 @@ TEST_F(TableTest, ASeatLeftDuringAGameIsHandedToABotForTheRestOfIt) {
   EXPECT_EQ(readMessage(sink.to(10).back()).opt, "change");
   EXPECT_FALSE(table->seat(2).occupied);
   EXPECT_TRUE(table->seat(0).occupied && !table->seat(0).bot);
+}
+
+// The table keeps the game's record: who sat where, the deal each seat was
+// sent, every play relayed with its time, and the result announced; played
+// again, it ends where the table's game ended.
+TEST(TableGames, TheTableKeepsTheRecordOfItsGame) {
+  CRecordingSink sink;
+  stTableOptions options;
+  options.botDelay = 2s;
+  options.botLevel = BotLevel::kNormal;
+  CTable table(1, options, 4, sink);
+  for (int i = 0; i < 3; ++i) table.seatBot("bot" + std::to_string(i), t0);
+  table.seatBot("easy", t0, BotLevel::kEasy);
+  ASSERT_TRUE(table.playing());
+  std::array<cards::CardList, 4> dealt;
+  for (int s = 0; s < 4; ++s) dealt[std::size_t(s)] = table.hand(s);
+  TimePoint now = t0;
+  while (table.playing() && now < t0 + 24h) table.advance(now += 1s);
+  ASSERT_FALSE(table.playing());
+
+  const game::stGameRecord& record = table.record();
+  std::vector<std::pair<int, std::string>> relayed;
+  std::vector<int> results;
+  for (const std::string& text : sink.seen[0]) {
+    const stSeen m = readMessage(text);
+    if (m.opt == "game" && m.num("per") >= 0) relayed.emplace_back(m.num("per"), m.str("cards"));
+    if (m.opt == "over")
+      for (const auto& [name, result] : m.info) results.push_back(std::atoi(result.c_str()));
+  }
+  ASSERT_EQ(record.turns.size(), relayed.size());
+  for (std::size_t i = 0; i < relayed.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(record.turns[i].seat, relayed[i].first);
+    cards::CardList cards = cards::parseCardList(relayed[i].second);
+    cards::sortCards(cards);
+    EXPECT_EQ(record.turns[i].cards, cards);
+    EXPECT_EQ(record.turns[i].millis, std::int64_t(2000 * (i + 1)));
+  }
+  for (int s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s);
+    const game::stSeatRecord& seat = record.seats[std::size_t(s)];
+    EXPECT_EQ(seat.name, s < 3 ? "bot" + std::to_string(s) : "easy");
+    EXPECT_EQ(seat.level, s < 3 ? BotLevel::kNormal : BotLevel::kEasy);
+    EXPECT_EQ(seat.hand, dealt[std::size_t(s)]);
+  }
+  EXPECT_TRUE(record.over);
+  ASSERT_EQ(results.size(), 4u);
+  const std::optional<game::stGame> replayed = record.replay();
+  ASSERT_TRUE(replayed);
+  EXPECT_TRUE(replayed->over);
+  for (int s = 0; s < 4; ++s) {
+    EXPECT_EQ(record.result[std::size_t(s)], results[std::size_t(s)]);
+    EXPECT_EQ(replayed->result(s), results[std::size_t(s)]);
+  }
+  EXPECT_EQ(replayed->sideScore[0], table.sideScore(0));
+  EXPECT_EQ(replayed->sideScore[1], table.sideScore(1));
 }

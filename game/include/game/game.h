@@ -58,6 +58,8 @@ struct stGame {
 
   // A seat's result once over: its side's points minus the other side's.
   int result(int site) const;
+
+  friend bool operator==(const stGame&, const stGame&) = default;
 };
 
 }  // namespace game

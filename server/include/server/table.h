@@ -16,7 +16,9 @@
 #include "cards/seats.h"
 #include "game/bot.h"
 #include "game/game.h"
+#include "game/record.h"
 #include "server/bot_decider.h"
+#include "server/options.h"
 
 namespace server {
 
@@ -35,34 +37,42 @@ using game::BotLevel;
 // Why a computer player took a human's seat.
 enum class HandOver { kDropped, kLeft, kMissedTurns };
 
+// A server default of a number of seconds, as a duration.
+constexpr Duration defaultSeconds(double stServerOptions::*seconds) {
+  return std::chrono::duration_cast<Duration>(
+      std::chrono::duration<double>(serverDefaults().*seconds));
+}
+
+// Every default is the server's.
 struct stTableOptions {
-  Duration turnTimeout = std::chrono::seconds(35);
+  Duration turnTimeout = defaultSeconds(&stServerOptions::turnTimeout);
   // None: a seated player may stay unready for as long as it likes.
-  std::optional<Duration> readyTimeout = std::chrono::seconds(120);
+  std::optional<Duration> readyTimeout =
+      std::chrono::duration_cast<Duration>(std::chrono::duration<double>(kDefaultReadyTimeout));
   // Once the three other seats are ready, the unready one has at most this
   // long, so that one player cannot hold three waiting ones for the whole
   // ready time-out. Applies only where a ready time-out does.
-  Duration lastReadyTimeout = std::chrono::seconds(30);
-  Duration botDelay = std::chrono::milliseconds(500);
-  BotLevel botLevel = game::kDefaultBotLevel;  // of the computer players a table seats
-  int botPlayouts = game::kDefaultPlayouts;    // per decision of a hard computer player
+  Duration lastReadyTimeout = defaultSeconds(&stServerOptions::lastReadyTimeout);
+  Duration botDelay = defaultSeconds(&stServerOptions::botDelay);
+  BotLevel botLevel = serverDefaults().botLevel;   // of the computer players a table seats
+  int botPlayouts = serverDefaults().botPlayouts;  // per decision of a hard computer player
   // Turns a player may leave to run out in one game before a computer player
   // takes its seat until it acts again; 0: never. A turn its own client's
   // countdown played for it counts as run out.
-  int missedTurnsToBot = 0;
+  int missedTurnsToBot = serverDefaults().missedTurns;
   // A seat that has let a turn run out in this game is likely away: until its
   // player acts again its turns run out after at most this long, so that a
   // player sitting without playing costs the others little before a
   // computer player takes the seat.
-  Duration missedTurnTimeout = std::chrono::seconds(10);
+  Duration missedTurnTimeout = defaultSeconds(&stServerOptions::missedTurnTimeout);
   // A player leaving a running game, or whose connection ends during it,
   // leaves its seat to a computer player instead of ending the game with
   // "run". Every seating then comes with a token, and a seat whose
   // connection ended is kept for the connection that brings its token, to
   // the end of the game at most and for `rejoinGrace` in all: time away
   // before a rejoin is spent from it, so dropping again renews nothing.
-  bool handOverSeats = false;
-  Duration rejoinGrace = std::chrono::seconds(120);
+  bool handOverSeats = serverDefaults().onDrop == OnDrop::kBot;
+  Duration rejoinGrace = defaultSeconds(&stServerOptions::rejoinGrace);
   // Makes the computer players' decisions; none: the table decides at once.
   IBotDecider* decider = nullptr;
 };
@@ -138,6 +148,8 @@ class CTable {
   int turn() const { return playing_ ? game_.turn : -1; }
   bool mustLead() const { return playing_ && game_.leading(); }
   int sideScore(int side) const { return game_.sideScore[side]; }
+  // The game being played, or the last one once it is over.
+  const game::stGameRecord& record() const { return record_; }
   int gamesPlayed() const { return games_; }
   // Plays chosen by computer players that the table refused; always 0 unless
   // the bot and the rules disagree.
@@ -206,8 +218,9 @@ class CTable {
 
   bool playing_ = false;
   int games_ = 0;
-  game::stGame game_;                   // the last game's course once it is over
-  std::vector<game::stBotTurn> turns_;  // every turn of this game, for the computer players
+  game::stGame game_;  // the last game's course once it is over
+  game::stGameRecord record_;
+  TimePoint gameBegan_{};
   std::optional<TimePoint> turnDeadline_;
   TimePoint turnBegan_{};
   Duration turnLength_{};  // a human's time for this turn, whoever holds the seat
