@@ -27,9 +27,12 @@ class LobbyTest : public ::testing::Test {
   stLobbyOptions options;
   std::unique_ptr<CLobby> lobby;
 
+  // Seating and leaving as the protocol has them: answers to "add" carry no
+  // token, and a player leaving a game ends it with "run".
   void make(bool bots) {
     options.bots = bots;
     options.seed = 11;
+    options.table.handOverSeats = false;
     options.table.botDelay = 0s;
     options.table.botLevel = BotLevel::kNormal;
     lobby = std::make_unique<CLobby>(options, out);

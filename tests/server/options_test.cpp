@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <vector>
+
+#include "server/lobby.h"
 
 using namespace server;
 using game::BotLevel;
@@ -249,4 +252,32 @@ TEST(ServerOptions, TheHelpShowsTheDefaultsInForce) {
   };
   for (const std::string& s : shown) EXPECT_NE(usage.find(s), std::string::npos) << s;
   EXPECT_EQ(o.port, protocol::kServerPort);
+}
+
+// A table or a lobby built with its defaults runs as the server runs it with
+// no options given.
+TEST(ServerOptions, TablesAndTheLobbyTakeTheServersDefaults) {
+  stServerOptions o;
+  std::string msg;
+  ASSERT_EQ(parse({}, o, msg), OptionsResult::kRun);
+  const auto seconds = [](double s) {
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(s));
+  };
+  const stLobbyOptions lobby;
+  EXPECT_EQ(lobby.bots, o.bots);
+  EXPECT_EQ(lobby.maxBotTablesPerAddress, o.maxBotTablesPerAddress);
+  EXPECT_EQ(lobby.maxBotTables, o.maxBotTables);
+  EXPECT_EQ(lobby.rejoinWait, seconds(o.rejoinWait));
+  const stTableOptions& table = lobby.table;
+  EXPECT_EQ(table.turnTimeout, seconds(o.turnTimeout));
+  ASSERT_TRUE(effectiveReadyTimeout(o));
+  EXPECT_EQ(table.readyTimeout, seconds(*effectiveReadyTimeout(o)));
+  EXPECT_EQ(table.lastReadyTimeout, seconds(o.lastReadyTimeout));
+  EXPECT_EQ(table.botDelay, seconds(o.botDelay));
+  EXPECT_EQ(table.botLevel, o.botLevel);
+  EXPECT_EQ(table.botPlayouts, o.botPlayouts);
+  EXPECT_EQ(table.missedTurnsToBot, o.missedTurns);
+  EXPECT_EQ(table.missedTurnTimeout, seconds(o.missedTurnTimeout));
+  EXPECT_EQ(table.handOverSeats, o.onDrop == OnDrop::kBot);
+  EXPECT_EQ(table.rejoinGrace, seconds(o.rejoinGrace));
 }

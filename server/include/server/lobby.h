@@ -32,15 +32,16 @@ class IOutbox {
   virtual void rejoined(bool accepted) { (void)accepted; }
 };
 
+// Every default is the server's.
 struct stLobbyOptions {
-  bool bots = false;
+  bool bots = serverDefaults().bots;
   // Tables with computer players one address, and all together, may hold;
   // a join beyond either is answered "timeout".
-  std::size_t maxBotTablesPerAddress = 4;
-  std::size_t maxBotTables = 1024;
+  std::size_t maxBotTablesPerAddress = serverDefaults().maxBotTablesPerAddress;
+  std::size_t maxBotTables = serverDefaults().maxBotTables;
   // How long a player let go for staying unready may not sit at that table
   // again.
-  Duration rejoinWait = std::chrono::seconds(60);
+  Duration rejoinWait = defaultSeconds(&stServerOptions::rejoinWait);
   std::uint64_t seed = 0;
   stTableOptions table;
 };

@@ -59,6 +59,12 @@ struct stServerOptions {
   double lastReadyTimeout = 30;  // seconds the last unready seat has once the others are ready
 };
 
+// The defaults, where the options of the lobby and of every table take theirs
+// from, so that a table built with its defaults runs as the server runs it.
+constexpr stServerOptions serverDefaults() {
+  return {};
+}
+
 enum class OptionsResult { kRun, kHelp, kError };
 
 // Reads argv[1..]; on Error `message` says what is wrong.
