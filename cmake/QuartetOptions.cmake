@@ -95,7 +95,7 @@ function(quartet_test name)
                                        test_support_scale)
   if(NOT TARGET ${exe})
     add_executable(${exe})
-    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE test_support_main)
     set_target_properties(${exe} PROPERTIES QUARTET_TEST_TIMEOUT ${ARG_TIMEOUT})
     # Tests that start threads: the ThreadSanitizer build runs them.
     if(ARG_THREADS)
@@ -118,6 +118,14 @@ function(_quartet_discover_tests exe labels)
     WORKING_DIRECTORY ${QUARTET_RESOURCE_DIR}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${timeout} LABELS "${labels}"
-               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES TIMEOUT ${timeout})
+  # gtest_discover_tests passes each element of a list in PROPERTIES as an
+  # argument of its own, so that only a list's first element would arrive:
+  # the labels are set once the cases are known. The environment every case
+  # needs is the test main's (tests/support/src/test_main.cpp).
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+  file(WRITE ${script} "if(DEFINED ${exe}_TESTS)\n"
+                       "  set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\")\n"
+                       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

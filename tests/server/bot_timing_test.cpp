@@ -1,165 +1,52 @@
-// Whether the time a computer player takes to pass tells what it holds.
-// Tables of two hard and two easy computer players play on real time with the server's
-// decision workers; every pass is timed from the message that gave the seat
-// its turn, and a guesser that learns a time threshold on half the passes
-// tries to tell, on the other half, the seats that could have beaten from
-// the ones that could not.
+// Whether the time a computer player takes tells what it holds: on virtual
+// time, a seat's play comes at its delay after its turn began however long
+// its decision took to come, so a quick pass and a long search look the
+// same. What is left on real time, with the server's decision worker, is
+// measured by the server_pass_timing benchmark.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <asio/executor_work_guard.hpp>
-#include <chrono>
-#include <iostream>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <tuple>
-#include <vector>
+#include <random>
 
-#include "cards/card.h"
-#include "cards/legal_plays.h"
-#include "server/bot_pool.h"
+#include "game/bot.h"
 #include "server/table.h"
-#include "server_messages.h"
+#include "table_helpers.h"
 
 using namespace server;
 using namespace std::chrono_literals;
 
-namespace {
-
-struct stPass {
-  double seconds;
-  bool couldBeat;
-};
-
-// Times every pass the searching seats (0 and 2) make, when they could have
-// followed or not. The seats before them decide at once, so that the time a
-// searching seat's turn began is not itself blurred by a search.
-class CTimingSink : public ITableSink {
- public:
-  const CTable* table = nullptr;
-  std::vector<stPass> passes;
-
-  void send(int, const std::string&) override {}
-  void released(int) override {}
-  void log(const std::string&) override {}
-  void observe(int, int site, const std::string& text) override {
-    if (site != 0) return;  // every seat sees the same game messages
-    const stSeen m = readMessage(text);
-    if (m.opt != "game") return;
-    const auto now = Clock::now();
-    if (m.num("per") == waiting_ && waiting_ % 2 == 0 && m.str("cards").empty())
-      passes.push_back({std::chrono::duration<double>(now - since_).count(), couldBeat_});
-    if (!m.str("cards").empty()) toBeat_ = cards::parseCardList(m.str("cards"));
-    if (m.num("must") == 1) toBeat_.clear();
-    waiting_ = m.num("must") == 1 ? -1 : m.num("now");
-    if (waiting_ >= 0) {
-      since_ = now;
-      couldBeat_ = !cards::legalPlays(table->hand(waiting_), toBeat_).empty();
-    }
-  }
-
- private:
-  cards::CardList toBeat_;
-  int waiting_ = -1;
-  bool couldBeat_ = false;
-  TimePoint since_;
-};
-
-// Right guesses, on `test`, of the best rule "could beat when slower (or
-// faster) than t" learnt on `learn`.
-double guessAccuracy(const std::vector<stPass>& learn, const std::vector<stPass>& test) {
-  auto accuracy = [](const std::vector<stPass>& passes, double t, bool slowerBeats) {
-    int right = 0;
-    for (const stPass& p : passes) right += ((p.seconds > t) == slowerBeats) == p.couldBeat;
-    return double(right) / double(passes.size());
-  };
-  double bestT = 0, best = -1;
-  bool bestSlower = true;
-  for (const stPass& p : learn)
-    for (bool slower : {true, false})
-      if (const double a = accuracy(learn, p.seconds, slower); a > best)
-        best = a, bestT = p.seconds, bestSlower = slower;
-  return accuracy(test, bestT, bestSlower);
-}
-
-// One table with its own loop, as the server's network thread runs it.
-struct stTimedTable {
-  CTimingSink sink;
-  std::unique_ptr<CTable> table;
-  std::mutex mutex;
-  std::vector<std::pair<std::uint64_t, cards::CardList>> decided;
-
-  // Plays games until `passes` passes are timed.
-  void run(std::size_t passes) {
-    const auto until = Clock::now() + 60s;
-    while (Clock::now() < until && sink.passes.size() < passes) {
-      {
-        std::lock_guard lock(mutex);
-        for (auto& [ticket, play] : decided) table->botDecisionReady(ticket, std::move(play));
-        decided.clear();
-      }
-      table->advance(Clock::now());
-      if (!table->playing()) table->readyBots(Clock::now());
-      TimePoint next = Clock::now() + 1ms;
-      if (auto d = table->nextDeadline()) next = std::min(next, *d);
-      std::this_thread::sleep_until(next);
-    }
-  }
-};
-
-}  // namespace
-
-TEST(BotTiming, APassTakesTheSameTimeWhateverTheSeatHolds) {
-#ifdef QUARTET_SANITIZED
-  // Instrumented, a search outlasts the bot delay, so the padding that hides
-  // its cost has nothing left to pad; the normal build measures the channel.
-  GTEST_SKIP() << "timing is not measured under a sanitizer";
-#endif
-  constexpr int kTables = 4;
-  constexpr std::size_t kPasses = 38;  // a table
-  std::vector<std::unique_ptr<stTimedTable>> tables;
-  asio::io_context io;
-  auto working = asio::make_work_guard(io);
-  std::thread answers([&io] { io.run(); });
-  CBotPool pool(io, [&](stBotDecision d) {
-    stTimedTable& t = *tables[std::size_t(d.desk)];
-    std::lock_guard lock(t.mutex);
-    t.decided.emplace_back(d.ticket, std::move(d.play));
-  });
+TEST(BotTiming, EveryPlayComesAtTheDelayHoweverLongItsDecisionTook) {
+  CHeldDecider decider;
+  CRecordingSink sink;
   stTableOptions options;
-  options.botDelay = 60ms;
-  options.botLevel = BotLevel::kHard;
-  options.decider = &pool;
-  for (int desk = 0; desk < kTables; ++desk) {
-    auto t = std::make_unique<stTimedTable>();
-    t->table = std::make_unique<CTable>(desk, options, 11 + desk, t->sink);
-    t->sink.table = t->table.get();
-    tables.push_back(std::move(t));
+  options.botDelay = 500ms;
+  options.decider = &decider;
+  CTable table(1, options, 9, sink);
+  const TimePoint t0{};
+  for (int i = 0; i < 4; ++i) table.seatBot("bot" + std::to_string(i), t0);
+  ASSERT_TRUE(table.playing());
+  std::mt19937 rng(3);
+  TimePoint began = t0;
+  int turns = 0, passes = 0;
+  while (table.playing() && turns < 500) {
+    SCOPED_TRACE(turns);
+    ASSERT_EQ(decider.jobs.size(), 1u);
+    const stBotJob job = decider.jobs.back();
+    decider.jobs.clear();
+    // The decision comes anywhere from at once to just before the delay.
+    const auto took = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 499)(rng));
+    table.advance(began + took);
+    const cards::CardList play = game::choosePlay(BotLevel::kNormal, job.view);
+    table.botDecisionReady(job.ticket, play);
+    table.advance(began + took);
+    table.advance(began + options.botDelay - 1ns);
+    ASSERT_EQ(table.turn(), job.view.site) << "played before its delay";
+    ASSERT_EQ(table.nextDeadline(), began + options.botDelay);
+    began += options.botDelay;
+    table.advance(began);
+    ASSERT_NE(table.turn(), job.view.site) << "not played at its delay";
+    ++turns;
+    passes += play.empty() ? 1 : 0;
   }
-  for (auto& t : tables)
-    for (int i = 0; i < 4; ++i)
-      t->table->seatBot("bot" + std::to_string(i), Clock::now(),
-                        i % 2 ? BotLevel::kEasy : BotLevel::kHard);
-  std::vector<std::thread> loops;
-  for (auto& t : tables) loops.emplace_back([&t] { t->run(kPasses); });
-  for (auto& l : loops) l.join();
-  working.reset();
-  io.stop();
-  answers.join();
-
-  std::vector<stPass> learn, test;
-  for (auto& t : tables)
-    for (std::size_t i = 0; i < t->sink.passes.size(); ++i)
-      (i % 2 ? test : learn).push_back(t->sink.passes[i]);
-  ASSERT_GE(test.size(), 70u);
-  const double beat =
-      double(std::count_if(test.begin(), test.end(), [](const stPass& p) { return p.couldBeat; })) /
-      double(test.size());
-  const double majority = std::max(beat, 1 - beat);
-  const double guessed = guessAccuracy(learn, test);
-  EXPECT_LE(guessed, std::max(0.60, majority + 0.05))
-      << test.size() << " passes, " << majority << " of them the more common kind";
-  std::cout << "figure: " << test.size() << " passes guessed right " << guessed
-            << ", the more common kind " << majority << '\n';
+  EXPECT_FALSE(table.playing());
+  EXPECT_GT(passes, 10);
 }
