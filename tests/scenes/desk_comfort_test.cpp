@@ -69,6 +69,20 @@ TEST_F(DeskComfortTest, TheCountsFollowTheDealAndEveryPlay) {
   EXPECT_EQ(shown(scenes::CardTracker::rowOf(8)), "3");
 }
 
+// Back at the table after a lost connection the plays made meanwhile are
+// not known: the counts go, rather than mislead, until the next deal.
+TEST_F(DeskComfortTest, AResumeForgetsTheCountsUntilTheNextDeal) {
+  readyAndDeal("53,19,19,0,4,8,9,10,11,12,13,14,15,16,17,18,20,21,22,23,24,25,26,27,28,29,30,");
+  ASSERT_EQ(shown(scenes::CardTracker::rowOf(53)), "1");
+  serve(R"({"opt":"resume","cards":"21,5,44,","counts":"12,9,3,0","per":"1","last":"12,13,",)"
+        R"("now":"2","must":"0","score":"25","p0":"40","p1":"15","clock":"17"})");
+  EXPECT_FALSE(assist->tracker().active());
+  for (std::size_t row = 0; row < scenes::CardTracker::kRows; ++row)
+    EXPECT_EQ(shown(row), "") << row;
+  serve(startMessage("8,"));
+  EXPECT_EQ(shown(scenes::CardTracker::rowOf(8)), "3");
+}
+
 TEST_F(DeskComfortTest, TheKeyAndTheButtonShowAndHideItAndTheChoiceIsKept) {
   auto* config = engine::Configuration::getInstance();
   app.pressKey(Key::kT);

@@ -8,6 +8,7 @@
 #include "protocol/seat_token.h"
 #include "protocol/server_messages.h"
 #include "recording_sink.h"
+#include "server/seat_token.h"
 #include "server/table.h"
 #include "server_messages.h"
 #include "table_helpers.h"
@@ -179,4 +180,37 @@ TEST_F(KeptSeatTest, DroppingAgainDoesNotRenewTheGrace) {
   EXPECT_EQ(table->rejoin(d, 21, t0 + 130s), RejoinResult::kNo);
   ASSERT_EQ(table->rejoin(d, 21, t0 + 129s), RejoinResult::kRejoined);
   EXPECT_EQ(readMessage(sink.to(21).front()).str("grace"), "1");
+}
+
+// A token opens its own seat only: one that differs anywhere, the first and
+// the last character included, or is longer or shorter, opens none.
+TEST_F(KeptSeatTest, OnlyTheWholeTokenNamesTheSeat) {
+  start();
+  const std::string token = table->seat(1).token;
+  ASSERT_TRUE(protocol::isWellFormedToken(token));
+  auto changedAt = [&](std::size_t at) {
+    std::string other = token;
+    other[at] = other[at] == '0' ? '1' : '0';
+    return other;
+  };
+  struct stCase {
+    const char* name;
+    std::string text;
+    bool same;
+  };
+  const stCase cases[] = {
+      {"the token", token, true},
+      {"its first character changed", changedAt(0), false},
+      {"a middle character changed", changedAt(token.size() / 2), false},
+      {"its last character changed", changedAt(token.size() - 1), false},
+      {"without its last character", token.substr(0, token.size() - 1), false},
+      {"with one more", token + "0", false},
+      {"empty", "", false},
+  };
+  for (const stCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(sameSeatToken(c.text, token), c.same);
+    EXPECT_EQ(sameSeatToken(token, c.text), c.same);
+    EXPECT_EQ(table->seatOfToken(c.text), c.same ? 1 : -1);
+  }
 }
