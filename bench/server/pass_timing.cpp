@@ -10,15 +10,16 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 #include "cards/card.h"
 #include "cards/legal_plays.h"
+#include "protocol/message_decoder.h"
 #include "server/bot_worker.h"
 #include "server/table.h"
-#include "server_messages.h"
 
 using namespace server;
 using namespace std::chrono_literals;
@@ -43,14 +44,14 @@ class CTimingSink : public ITableSink {
   void log(const std::string&) override {}
   void observe(int, int site, const std::string& text) override {
     if (site != 0) return;  // every seat sees the same game messages
-    const stSeen m = readMessage(text);
-    if (m.opt != "game") return;
+    const std::optional<protocol::stMsg> m = protocol::decodeMessage(text);
+    if (!m || m->opt != "game") return;
     const auto now = Clock::now();
-    if (m.num("per") == waiting_ && waiting_ % 2 == 0 && m.str("cards").empty())
+    if (m->per == waiting_ && waiting_ % 2 == 0 && m->cards.empty())
       passes.push_back({std::chrono::duration<double>(now - since_).count(), couldBeat_});
-    if (!m.str("cards").empty()) toBeat_ = cards::parseCardList(m.str("cards"));
-    if (m.num("must") == 1) toBeat_.clear();
-    waiting_ = m.num("must") == 1 ? -1 : m.num("now");
+    if (!m->cards.empty()) toBeat_ = cards::parseCardList(m->cards);
+    if (m->must == 1) toBeat_.clear();
+    waiting_ = m->must == 1 ? -1 : m->now;
     if (waiting_ >= 0) {
       since_ = now;
       couldBeat_ = !cards::legalPlays(table->hand(waiting_), toBeat_).empty();

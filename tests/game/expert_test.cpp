@@ -4,6 +4,8 @@
 // QUARTET_EXPERT_SCALE (the `slow` run) plays ten times as many deals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -13,8 +15,10 @@
 #include "game/arena.h"
 #include "game/beliefs.h"
 #include "game/bot.h"
+#include "game/deck.h"
 #include "game/endgame.h"
 #include "game/playout.h"
+#include "game/points.h"
 #include "game/seat_view.h"
 #include "test_support/sanitizer_scale.h"
 
@@ -210,6 +214,34 @@ int minimax(const stGame& game, int side, int winBonus) {
 }
 
 }  // namespace
+
+// Near the end the expert solves each deal exactly and values it as it
+// values its playouts, a win weighing 150 points: behind by nine with fifteen
+// points still held, it leads its J where a search valuing a win at the plain
+// 60 points leads its 10.
+TEST(ExpertLevel, SolvesTheEndGameForTheGameWithItsOwnWinBonus) {
+  const std::array<cards::CardList, cards::kSeats> hands{
+      cards::CardList{17, 38, 42, 53}, {1, 5}, {24}, {5, 21}};
+  stBotView view;
+  view.site = 0;
+  view.hand = hands[0];
+  cards::CardList held;
+  for (int s = 0; s < cards::kSeats; ++s) {
+    view.cardsLeft[std::size_t(s)] = int(hands[std::size_t(s)].size());
+    held.insert(held.end(), hands[std::size_t(s)].begin(), hands[std::size_t(s)].end());
+  }
+  cards::CardList unplayed = held;
+  for (cards::CardCode c : newShoe())
+    if (auto at = std::find(unplayed.begin(), unplayed.end(), c); at != unplayed.end())
+      unplayed.erase(at);
+    else
+      view.played.push_back(c);
+  view.sideScore = {88, 97};
+  ASSERT_EQ(view.sideScore[0] + view.sideScore[1] + cardPoints(held), kDealPoints);
+  stSearchStats stats;
+  EXPECT_EQ(chooseExpertPlay(view, stBotOptions{}, &stats), (cards::CardList{42}));
+  EXPECT_EQ(stats.playouts, 0) << "the end-game is solved, not played out";
+}
 
 TEST(Endgame, AgreesWithEveryLineOfPlayAndGivesUpWhenTooBig) {
   std::mt19937_64 rng(13);
