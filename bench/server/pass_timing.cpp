@@ -1,11 +1,12 @@
 // server_pass_timing: whether the time a computer player takes to pass tells
 // what it holds. Tables of two hard and two easy computer players play on
-// real time with the server's decision worker; every pass is timed from the
+// real time with the server's decision workers; every pass is timed from the
 // message that gave the seat its turn, and a guesser that learns a time
 // threshold on half the passes tries to tell, on the other half, the seats
 // that could have beaten from the ones that could not. A guesser no better
 // than always naming the more common kind learns nothing from the time.
 #include <algorithm>
+#include <asio/executor_work_guard.hpp>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -18,7 +19,7 @@
 #include "cards/card.h"
 #include "cards/legal_plays.h"
 #include "protocol/message_decoder.h"
-#include "server/bot_worker.h"
+#include "server/bot_pool.h"
 #include "server/table.h"
 
 using namespace server;
@@ -113,15 +114,18 @@ int main() {
   constexpr int kTables = 4;
   constexpr std::size_t kPasses = 38;  // a table
   std::vector<std::unique_ptr<stTimedTable>> tables;
-  CBotWorker worker([&](int desk, std::uint64_t ticket, cards::CardList play, Clock::duration) {
-    stTimedTable& t = *tables[std::size_t(desk)];
+  asio::io_context io;
+  auto working = asio::make_work_guard(io);
+  std::thread answers([&io] { io.run(); });
+  CBotPool pool(io, [&](stBotDecision d) {
+    stTimedTable& t = *tables[std::size_t(d.desk)];
     std::lock_guard lock(t.mutex);
-    t.decided.emplace_back(ticket, std::move(play));
+    t.decided.emplace_back(d.ticket, std::move(d.play));
   });
   stTableOptions options;
   options.botDelay = 60ms;
   options.botLevel = BotLevel::kHard;
-  options.decider = &worker;
+  options.decider = &pool;
   for (int desk = 0; desk < kTables; ++desk) {
     auto t = std::make_unique<stTimedTable>();
     t->table = std::make_unique<CTable>(desk, options, 11 + desk, t->sink);
@@ -135,6 +139,9 @@ int main() {
   std::vector<std::thread> loops;
   for (auto& t : tables) loops.emplace_back([&t] { t->run(kPasses); });
   for (auto& l : loops) l.join();
+  working.reset();
+  io.stop();
+  answers.join();
 
   std::vector<stPass> learn, test;
   for (auto& t : tables)
