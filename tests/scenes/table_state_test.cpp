@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "game/playout.h"
+#include "game/seat_view.h"
 #include "protocol/message_decoder.h"
 #include "scenes/card_tracker.h"
 #include "scenes/table_messages.h"
