@@ -2,9 +2,7 @@
 // through the linked backend.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "engine/engine.h"
 #include "engine/headless.h"
@@ -64,13 +62,30 @@ TEST(ApplicationTest, FailedLaunchEndsTheRun) {
 // A launch that fails with a box keeps the window until the player has read
 // it: the loop runs on, with no scene, until the box is closed.
 TEST(ApplicationTest, AFailedLaunchWaitsForItsBox) {
+  // The player presses Enter once the box has been drawn. The window goes
+  // with the loop, so what it showed is counted outside it.
+  class PlayerWindow : public engine::HeadlessPlatform {
+   public:
+    explicit PlayerWindow(unsigned long& frames) : frames_(frames) {}
+    void endFrame() override {
+      engine::HeadlessPlatform::endFrame();
+      if (++frames_ == 1) {
+        engine::InputEvent enter;
+        enter.type = engine::InputEvent::Type::kKeyDown;
+        enter.key = engine::Key::kEnter;
+        queueEvent(enter);
+      }
+    }
+
+   private:
+    unsigned long& frames_;
+  };
   class BoxApp : public TestApp {
    public:
-    engine::HeadlessPlatform* platform = nullptr;
+    unsigned long frames = 0;
     bool applicationDidFinishLaunching() override {
-      auto owned = std::make_unique<engine::HeadlessPlatform>();
+      auto owned = std::make_unique<PlayerWindow>(frames);
       owned->setInteractive(true);
-      platform = owned.get();
       engine::Director::getInstance()->setOpenGLView(
           engine::GLViewImpl::createWithPlatform(std::move(owned), "box"));
       engine::MessageBox("连接服务器失败", "错误");
@@ -78,20 +93,8 @@ TEST(ApplicationTest, AFailedLaunchWaitsForItsBox) {
     }
   };
   BoxApp app;
-  std::thread player([&app] {
-    // The player reads for a moment, then presses Enter.
-    for (int i = 0; i < 2000 && (app.platform == nullptr || app.platform->presentedFrames() == 0);
-         ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (app.platform == nullptr) return;
-    engine::InputEvent enter;
-    enter.type = engine::InputEvent::Type::kKeyDown;
-    enter.key = engine::Key::kEnter;
-    app.platform->queueEvent(enter);
-  });
   EXPECT_EQ(app.run(), 1);
-  player.join();
-  EXPECT_GT(app.platform->presentedFrames(), 0u);  // the box was drawn
+  EXPECT_GT(app.frames, 0u);  // the box was drawn before it was answered
   EXPECT_EQ(engine::visibleMessageBoxCount(), 0u);
 }
 
