@@ -18,7 +18,48 @@ inline constexpr std::string_view kRun = "run";
 inline constexpr std::string_view kTimeout = "timeout";
 // The state of the game given to a player who has taken a kept seat back.
 inline constexpr std::string_view kResume = "resume";
+// Friends' tables, watchers and game records: sent only between ends that
+// have greeted each other with "hello".
+inline constexpr std::string_view kHello = "hello";
+inline constexpr std::string_view kOpen = "open";
+inline constexpr std::string_view kJoin = "join";
+inline constexpr std::string_view kTables = "tables";
+inline constexpr std::string_view kSit = "sit";
+inline constexpr std::string_view kHost = "host";
+inline constexpr std::string_view kSay = "say";
+inline constexpr std::string_view kWatch = "watch";
+inline constexpr std::string_view kUnwatch = "unwatch";
+inline constexpr std::string_view kTable = "table";
+inline constexpr std::string_view kRefused = "refused";
+inline constexpr std::string_view kRecord = "record";
 }  // namespace kind
+
+// The values of "do" in a host's request.
+namespace host {
+inline constexpr std::string_view kBot = "bot";
+inline constexpr std::string_view kUnbot = "unbot";
+inline constexpr std::string_view kWatchers = "watchers";
+inline constexpr std::string_view kStart = "start";
+}  // namespace host
+
+// The values of "why" in "refused".
+namespace why {
+inline constexpr std::string_view kCode = "code";
+inline constexpr std::string_view kGuesses = "guesses";
+inline constexpr std::string_view kUnknown = "unknown";
+inline constexpr std::string_view kFull = "full";
+inline constexpr std::string_view kPlaying = "playing";
+inline constexpr std::string_view kSeated = "seated";
+inline constexpr std::string_view kTaken = "taken";
+inline constexpr std::string_view kEmpty = "empty";
+inline constexpr std::string_view kUnready = "unready";
+inline constexpr std::string_view kHost = "host";
+inline constexpr std::string_view kOften = "often";
+inline constexpr std::string_view kRange = "range";
+inline constexpr std::string_view kPrivate = "private";
+inline constexpr std::string_view kWatchers = "watchers";
+inline constexpr std::string_view kWatching = "watching";
+}  // namespace why
 
 // The two values of "type" in a "change" request.
 namespace change {
@@ -58,6 +99,27 @@ inline constexpr std::string_view kClock = "clock";
 // absent player (requests).
 inline constexpr std::string_view kGrace = "grace";
 inline constexpr std::string_view kAuto = "auto";
+// Friends' tables, watchers and game records.
+inline constexpr std::string_view kExt = "ext";
+inline constexpr std::string_view kPhrases = "phrases";
+inline constexpr std::string_view kCode = "code";
+inline constexpr std::string_view kTo = "to";
+inline constexpr std::string_view kDo = "do";
+inline constexpr std::string_view kLevel = "level";
+inline constexpr std::string_view kOn = "on";
+inline constexpr std::string_view kPhrase = "phrase";
+inline constexpr std::string_view kWhat = "what";
+inline constexpr std::string_view kWhy = "why";
+inline constexpr std::string_view kPrivate = "private";
+inline constexpr std::string_view kHost = "host";
+inline constexpr std::string_view kBots = "bots";
+inline constexpr std::string_view kWatch = "watch";
+inline constexpr std::string_view kWatchers = "watchers";
+inline constexpr std::string_view kList = "list";
+inline constexpr std::string_view kPlaying = "playing";
+inline constexpr std::string_view kSeats = "seats";
+inline constexpr std::string_view kBot = "bot";
+inline constexpr std::string_view kRecord = "record";
 }  // namespace key
 
 // What follows a player's name in "change" while a computer player plays its

@@ -37,4 +37,16 @@ inline constexpr int kKeepAliveIdleSeconds = 10;
 inline constexpr int kKeepAliveIntervalSeconds = 5;
 inline constexpr int kKeepAliveProbes = 3;
 
+// The extension both ends speak once greeted ("ext").
+inline constexpr int kExtensionVersion = 1;
+// A private table's code: this many characters of the alphabet, which
+// leaves out 0, 1, I and O so that a code read aloud or copied by hand
+// cannot be mistaken; 32 symbols, 5 bits each.
+inline constexpr std::size_t kTableCodeLength = 6;
+inline constexpr std::string_view kTableCodeAlphabet = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+// Quick phrases are sent by number, 0 up to this count less one.
+inline constexpr int kQuickPhrases = 12;
+// The most tables one "tables" answer lists.
+inline constexpr int kMaxListedTables = 50;
+
 }  // namespace protocol
