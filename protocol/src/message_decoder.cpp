@@ -46,11 +46,25 @@ enum Field : unsigned {
   kLast,
   kClock,
   kGrace,
+  kExt,
+  kPhrases,
+  kPrivate,
+  kCode,
+  kHost,
+  kBots,
+  kWatch,
+  kWatchers,
+  kList,
+  kPhrase,
+  kWhat,
+  kWhy,
   kNoField,
 };
 
-constexpr std::uint32_t bit(Field field) {
-  return 1u << field;
+using Fields = std::uint64_t;
+
+constexpr Fields bit(Field field) {
+  return Fields{1} << field;
 }
 
 struct RootKey {
@@ -60,7 +74,7 @@ struct RootKey {
   std::int32_t stMsg::*integer;
 };
 
-constexpr std::array<RootKey, 21> kRootKeys{{
+constexpr std::array<RootKey, kNoField> kRootKeys{{
     {key::kOpt, kOpt, &stMsg::opt, nullptr},
     {key::kOnline, kOnline, &stMsg::online, nullptr},
     {key::kName, kName, &stMsg::name, nullptr},
@@ -82,19 +96,32 @@ constexpr std::array<RootKey, 21> kRootKeys{{
     {key::kLast, kLast, &stMsg::last, nullptr},
     {key::kClock, kClock, nullptr, &stMsg::clock},
     {key::kGrace, kGrace, nullptr, &stMsg::grace},
+    {key::kExt, kExt, nullptr, &stMsg::ext},
+    {key::kPhrases, kPhrases, nullptr, &stMsg::phrases},
+    {key::kPrivate, kPrivate, nullptr, &stMsg::privateTable},
+    {key::kCode, kCode, &stMsg::code, nullptr},
+    {key::kHost, kHost, nullptr, &stMsg::host},
+    {key::kBots, kBots, &stMsg::bots, nullptr},
+    {key::kWatch, kWatch, nullptr, &stMsg::watch},
+    {key::kWatchers, kWatchers, nullptr, &stMsg::watchers},
+    {key::kList, kList, nullptr, nullptr},
+    {key::kPhrase, kPhrase, nullptr, &stMsg::phrase},
+    {key::kWhat, kWhat, &stMsg::what, nullptr},
+    {key::kWhy, kWhy, &stMsg::why, nullptr},
 }};
 
-// Where a root key stands in kRootKeyBySlot: its length and its first and last
-// bytes, which tell the protocol's keys apart, so that a key is found with one
-// comparison rather than one per key.
+// Where a root key stands in kRootKeyBySlot: its length and its first two and
+// last bytes, which tell the protocol's keys apart, so that a key is found
+// with one comparison rather than one per key. Every key has two bytes at least.
+constexpr std::size_t kRootKeySlots = 128;
 constexpr std::size_t slotOf(std::string_view name) {
-  return (name.size() + 6u * static_cast<unsigned char>(name.front()) +
-          static_cast<unsigned char>(name.back())) %
-         64;
+  return (name.size() + 2u * static_cast<unsigned char>(name[0]) +
+          8u * static_cast<unsigned char>(name[1]) + static_cast<unsigned char>(name.back())) %
+         kRootKeySlots;
 }
 
-constexpr std::array<Field, 64> kRootKeyBySlot = [] {
-  std::array<Field, 64> table{};
+constexpr std::array<Field, kRootKeySlots> kRootKeyBySlot = [] {
+  std::array<Field, kRootKeySlots> table{};
   table.fill(kNoField);
   for (std::size_t i = 0; i < kRootKeys.size(); ++i) {
     const RootKey& entry = kRootKeys[i];
@@ -110,11 +137,11 @@ constexpr std::array<Field, 64> kRootKeyBySlot = [] {
 // initial value once the kind is known, since "opt" may come last.
 struct KindFields {
   std::string_view kind;
-  std::uint32_t fields;
+  Fields fields;
   std::int32_t stSeatInfo::*seatInteger;  // the integer an "info" entry fills
 };
 
-constexpr std::array<KindFields, 9> kKindFields{{
+constexpr std::array<KindFields, 14> kKindFields{{
     {kind::kQuery, bit(kOnline) | bit(kVersion), nullptr},
     {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined) | bit(kGrace),
      nullptr},
@@ -130,6 +157,14 @@ constexpr std::array<KindFields, 9> kKindFields{{
      bit(kCards) | bit(kCounts) | bit(kPer) | bit(kLast) | bit(kNow) | bit(kMust) | bit(kScore) |
          bit(kP0) | bit(kP1) | bit(kClock),
      nullptr},
+    {kind::kHello, bit(kExt) | bit(kPhrases), nullptr},
+    {kind::kTable,
+     bit(kDesk) | bit(kPrivate) | bit(kCode) | bit(kHost) | bit(kBots) | bit(kWatch) |
+         bit(kWatchers),
+     nullptr},
+    {kind::kTables, bit(kList), nullptr},
+    {kind::kSay, bit(kSite) | bit(kPhrase), nullptr},
+    {kind::kRefused, bit(kWhat) | bit(kWhy), nullptr},
 }};
 
 // Byte for byte, inline: keys and kinds are a few bytes long, shorter than a call.
@@ -159,6 +194,31 @@ SeatField seatField(std::string_view name) {
   return kNoSeatField;
 }
 
+// The keys of a "list" entry, and of an entry of its "seats".
+enum TableField : unsigned {
+  kTableDesk,
+  kTablePlaying,
+  kTableWatchers,
+  kTableSeats,
+  kNoTableField
+};
+
+TableField tableField(std::string_view name) {
+  if (sameBytes(name, key::kDesk)) return kTableDesk;
+  if (sameBytes(name, key::kPlaying)) return kTablePlaying;
+  if (sameBytes(name, key::kWatchers)) return kTableWatchers;
+  if (sameBytes(name, key::kSeats)) return kTableSeats;
+  return kNoTableField;
+}
+
+enum ListedSeatField : unsigned { kListedName, kListedBot, kNoListedField };
+
+ListedSeatField listedSeatField(std::string_view name) {
+  if (sameBytes(name, key::kName)) return kListedName;
+  if (sameBytes(name, key::kBot)) return kListedBot;
+  return kNoListedField;
+}
+
 // Up to the first NUL, as the record's texts are read.
 std::string_view textOf(const char* text, rapidjson::SizeType length) {
   std::size_t size = 0;
@@ -166,10 +226,21 @@ std::string_view textOf(const char* text, rapidjson::SizeType length) {
   return {text, size};
 }
 
+// The first occurrence of a key in one object: sets `pending` to the key's
+// field, or to `none` for a key seen before or not known.
+template <typename Known>
+void firstOccurrence(Known field, Known none, std::uint32_t& seen, Known& pending) {
+  pending = none;
+  if (field == none || (seen & (1u << field))) return;
+  pending = field;
+  seen |= 1u << field;
+}
+
 // The reader's events for one text. Depth counts the open objects and arrays:
-// the root object's members are at 1, the "info" array's elements at 2, and
-// an entry's members at 3. Only the first occurrence of a key counts, whatever
-// its value.
+// the root object's members are at 1, the elements of "info" and "list" at 2,
+// an entry's members at 3, the elements of a listed table's "seats" at 4 and
+// their members at 5. Only the first occurrence of a key counts, whatever its
+// value.
 class RecordHandler {
  public:
   explicit RecordHandler(stMsg& message) : message_(message) {}
@@ -201,6 +272,15 @@ class RecordHandler {
         (seatPending_ == kSeatReady ? seat.ready : seat.result) = cards::parseInteger(text);
       }
       seatsFilled_ = true;
+    } else if (depth_ == 3 && table_ && tablePending_ != kNoTableField &&
+               tablePending_ != kTableSeats) {
+      std::int32_t& value = tablePending_ == kTableDesk      ? table_->desk
+                            : tablePending_ == kTablePlaying ? table_->playing
+                                                             : table_->watchers;
+      value = cards::parseInteger(text);
+    } else if (depth_ == 5 && listedSeat_ && listedPending_ != kNoListedField) {
+      (listedPending_ == kListedName ? listedSeat_->name : listedSeat_->bot)
+          .assign(textOf(text, length));
     }
     return scalar();
   }
@@ -209,18 +289,17 @@ class RecordHandler {
     std::string_view name(text, length);
     if (depth_ == 1 && rootIsObject_) {
       pending_ = kNoField;
-      Field field = name.empty() ? kNoField : kRootKeyBySlot[slotOf(name)];
+      Field field = name.size() < 2 ? kNoField : kRootKeyBySlot[slotOf(name)];
       if (field != kNoField && sameBytes(name, kRootKeys[field].name)) {
         if (!(seen_ & bit(field))) pending_ = field;
         seen_ |= bit(field);
       }
     } else if (depth_ == 3 && seat_ >= 0) {
-      SeatField field = seatField(name);
-      seatPending_ = kNoSeatField;
-      if (field != kNoSeatField && !(seatSeen_ & (1u << field))) {
-        seatPending_ = field;
-        seatSeen_ |= 1u << field;
-      }
+      firstOccurrence(seatField(name), kNoSeatField, seatSeen_, seatPending_);
+    } else if (depth_ == 3 && table_) {
+      firstOccurrence(tableField(name), kNoTableField, tableSeen_, tablePending_);
+    } else if (depth_ == 5 && listedSeat_) {
+      firstOccurrence(listedSeatField(name), kNoListedField, listedSeen_, listedPending_);
     }
     return true;
   }
@@ -233,6 +312,19 @@ class RecordHandler {
       seat_ = element_ < cards::kSeats ? element_ : -1;
       seatSeen_ = 0;
       seatPending_ = kNoSeatField;
+    } else if (depth_ == 3 && inList_) {
+      // Entries past the most a list holds are not kept.
+      if (message_.list.size() < static_cast<std::size_t>(kMaxListedTables)) {
+        table_ = &message_.list.emplace_back();
+      }
+      tableSeen_ = 0;
+      tablePending_ = kNoTableField;
+    } else if (depth_ == 5 && inSeats_) {
+      listedSeat_ = seatElement_ < cards::kSeats
+                        ? &table_->seats[static_cast<std::size_t>(seatElement_)]
+                        : nullptr;
+      listedSeen_ = 0;
+      listedPending_ = kNoListedField;
     }
     return true;
   }
@@ -240,15 +332,24 @@ class RecordHandler {
 
   bool StartArray() {
     bool infoOpens = depth_ == 1 && pending_ == kInfo;
+    bool listOpens = depth_ == 1 && pending_ == kList;
+    bool seatsOpen = depth_ == 3 && table_ && tablePending_ == kTableSeats;
     if (!open()) return false;
-    if (infoOpens) {
-      inInfo_ = true;
+    if (infoOpens || listOpens) {
+      inInfo_ = infoOpens;
+      inList_ = listOpens;
+      if (listOpens) filled_ |= bit(kList);
       element_ = 0;
+    }
+    if (seatsOpen) {
+      inSeats_ = true;
+      seatElement_ = 0;
     }
     return true;
   }
   bool EndArray(rapidjson::SizeType) {
-    if (depth_ == 2) inInfo_ = false;
+    if (depth_ == 2) inInfo_ = inList_ = false;
+    if (depth_ == 4) inSeats_ = false;
     return close();
   }
 
@@ -256,7 +357,7 @@ class RecordHandler {
   // to their initial values.
   void keepTheKindsFields() {
     const KindFields* kind = kindOf(message_.opt);
-    const std::uint32_t fields = kind ? kind->fields : 0;
+    const Fields fields = kind ? kind->fields : 0;
     std::int32_t stSeatInfo::*seatInteger = kind ? kind->seatInteger : nullptr;
     static const stMsg initial;
     for (const RootKey& entry : kRootKeys) {
@@ -265,6 +366,7 @@ class RecordHandler {
       if (entry.text) message_.*entry.text = initial.*entry.text;
       if (entry.integer) message_.*entry.integer = initial.*entry.integer;
     }
+    if ((filled_ & bit(kList)) && !(fields & bit(kList))) message_.list.clear();
     if (!seatsFilled_) return;
     for (stSeatInfo& seat : message_.info) {
       if (!(fields & bit(kInfo))) seat.name.clear();
@@ -277,15 +379,24 @@ class RecordHandler {
   // A value that is not a container: it ends a member, or is an element.
   bool scalar() {
     if (depth_ == 1) pending_ = kNoField;
-    if (depth_ == 3) seatPending_ = kNoSeatField;
+    if (depth_ == 3) {
+      seatPending_ = kNoSeatField;
+      tablePending_ = kNoTableField;
+    }
+    if (depth_ == 5) listedPending_ = kNoListedField;
     if (depth_ == 2 && inInfo_) ++element_;
+    if (depth_ == 4 && inSeats_) ++seatElement_;
     return true;
   }
   bool open() {
     if (++depth_ > kMaxJsonDepth) return false;
     // A container is no string: the member it is the value of stays unread.
     if (depth_ == 2) pending_ = kNoField;
-    if (depth_ == 4) seatPending_ = kNoSeatField;
+    if (depth_ == 4) {
+      seatPending_ = kNoSeatField;
+      tablePending_ = kNoTableField;
+    }
+    if (depth_ == 6) listedPending_ = kNoListedField;
     return true;
   }
   bool close() {
@@ -293,7 +404,13 @@ class RecordHandler {
       seat_ = -1;
       ++element_;
     }
+    if (depth_ == 3) table_ = nullptr;
+    if (depth_ == 5 && inSeats_) {
+      listedSeat_ = nullptr;
+      ++seatElement_;
+    }
     if (depth_ == 2) pending_ = kNoField;
+    if (depth_ == 4) tablePending_ = kNoTableField;
     --depth_;
     return true;
   }
@@ -301,15 +418,25 @@ class RecordHandler {
   stMsg& message_;
   int depth_ = 0;
   bool rootIsObject_ = false;
-  std::uint32_t seen_ = 0;
-  std::uint32_t filled_ = 0;
+  Fields seen_ = 0;
+  Fields filled_ = 0;
   Field pending_ = kNoField;
   bool inInfo_ = false;
+  bool inList_ = false;
   int element_ = 0;
   int seat_ = -1;
   std::uint32_t seatSeen_ = 0;
   SeatField seatPending_ = kNoSeatField;
   bool seatsFilled_ = false;
+  // The listed table being read, and the seat of its "seats" being read.
+  stListedTable* table_ = nullptr;
+  std::uint32_t tableSeen_ = 0;
+  TableField tablePending_ = kNoTableField;
+  bool inSeats_ = false;
+  int seatElement_ = 0;
+  stListedSeat* listedSeat_ = nullptr;
+  std::uint32_t listedSeen_ = 0;
+  ListedSeatField listedPending_ = kNoListedField;
 };
 
 // A text parsed where it lies, up to its end or its first NUL byte, with no
@@ -382,6 +509,7 @@ void resetDecoded(stMsg& message) {
     if (entry.integer && message.*entry.integer != initial.*entry.integer)
       message.*entry.integer = initial.*entry.integer;
   }
+  if ((kind->fields & bit(kList)) && !message.list.empty()) message.list.clear();
   if (!(kind->fields & bit(kInfo))) return;
   for (std::size_t i = 0; i < message.info.size(); ++i) {
     stSeatInfo& seat = message.info[i];

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "protocol/keys.h"
+#include "protocol/limits.h"
 
 namespace protocol {
 
@@ -40,6 +41,28 @@ void addDeskSite(std::string& text, std::int32_t desk, std::int32_t site) {
   text += ',';
   addKey(text, key::kSite);
   text += std::to_string(site);
+}
+
+// `,"<name>":<number>`.
+void addNumber(std::string& text, std::string_view name, std::int32_t value) {
+  text += ',';
+  addKey(text, name);
+  text += std::to_string(value);
+}
+
+// `,"<name>":"<value>"`.
+void addTextKey(std::string& text, std::string_view name, std::string_view value) {
+  text += ',';
+  addKey(text, name);
+  addText(text, value);
+}
+
+// A host's request up to its "to", or its "do" when it names no seat.
+std::string hostHead(std::int32_t desk, std::int32_t site, std::string_view action) {
+  std::string text = opening(kind::kHost);
+  addDeskSite(text, desk, site);
+  addTextKey(text, key::kDo, action);
+  return text;
 }
 
 std::string changeRequest(std::string_view type, std::int32_t desk, std::int32_t site) {
@@ -111,6 +134,64 @@ std::string asAutomatic(std::string request) {
   request += ',';
   addKey(request, key::kAuto);
   return request + "1}";
+}
+
+std::string helloRequest() {
+  std::string text = opening(kind::kHello);
+  addNumber(text, key::kExt, kExtensionVersion);
+  return text + "}";
+}
+
+std::string openTableRequest() {
+  return opening(kind::kOpen) + "}";
+}
+
+std::string joinByCodeRequest(std::string_view code) {
+  std::string text = opening(kind::kJoin);
+  addTextKey(text, key::kCode, code);
+  return text + "}";
+}
+
+std::string joinTableRequest(std::int32_t desk) {
+  std::string text = opening(kind::kJoin);
+  addNumber(text, key::kDesk, desk);
+  return text + "}";
+}
+
+std::string tableListRequest() {
+  return opening(kind::kTables) + "}";
+}
+
+std::string sitRequest(std::int32_t desk, std::int32_t site, std::int32_t to) {
+  std::string text = opening(kind::kSit);
+  addDeskSite(text, desk, site);
+  addNumber(text, key::kTo, to);
+  return text + "}";
+}
+
+std::string addBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to,
+                          std::string_view level) {
+  std::string text = hostHead(desk, site, host::kBot);
+  addNumber(text, key::kTo, to);
+  addTextKey(text, key::kLevel, level);
+  return text + "}";
+}
+
+std::string removeBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to) {
+  std::string text = hostHead(desk, site, host::kUnbot);
+  addNumber(text, key::kTo, to);
+  return text + "}";
+}
+
+std::string startGameRequest(std::int32_t desk, std::int32_t site) {
+  return hostHead(desk, site, host::kStart) + "}";
+}
+
+std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase) {
+  std::string text = opening(kind::kSay);
+  addDeskSite(text, desk, site);
+  addNumber(text, key::kPhrase, phrase);
+  return text + "}";
 }
 
 }  // namespace protocol

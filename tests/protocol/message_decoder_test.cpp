@@ -23,6 +23,20 @@ bool sameSeat(const protocol::stSeatInfo& a, const protocol::stSeatInfo& b) {
   return a.name == b.name && a.ready == b.ready && a.result == b.result;
 }
 
+// A listed table as text, for the failure message and the comparison.
+std::string describe(const protocol::stListedTable& table) {
+  std::string text = std::to_string(table.desk) + "/" + std::to_string(table.playing) + "/" +
+                     std::to_string(table.watchers);
+  for (const protocol::stListedSeat& seat : table.seats) text += "|" + seat.name + ":" + seat.bot;
+  return text;
+}
+
+std::vector<std::string> describe(const std::vector<protocol::stListedTable>& list) {
+  std::vector<std::string> texts;
+  for (const protocol::stListedTable& table : list) texts.push_back(describe(table));
+  return texts;
+}
+
 void expectRecord(const protocol::stMsg& got, const protocol::stMsg& want) {
   EXPECT_EQ(got.opt, want.opt);
   EXPECT_EQ(got.online, want.online);
@@ -44,6 +58,18 @@ void expectRecord(const protocol::stMsg& got, const protocol::stMsg& want) {
   EXPECT_EQ(got.last, want.last);
   EXPECT_EQ(got.clock, want.clock);
   EXPECT_EQ(got.grace, want.grace);
+  EXPECT_EQ(got.ext, want.ext);
+  EXPECT_EQ(got.phrases, want.phrases);
+  EXPECT_EQ(got.privateTable, want.privateTable);
+  EXPECT_EQ(got.code, want.code);
+  EXPECT_EQ(got.host, want.host);
+  EXPECT_EQ(got.bots, want.bots);
+  EXPECT_EQ(got.watch, want.watch);
+  EXPECT_EQ(got.watchers, want.watchers);
+  EXPECT_EQ(describe(got.list), describe(want.list));
+  EXPECT_EQ(got.phrase, want.phrase);
+  EXPECT_EQ(got.what, want.what);
+  EXPECT_EQ(got.why, want.why);
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(sameSeat(got.info[i], want.info[i]))
         << "seat " << i << ": " << got.info[i].name << "/" << got.info[i].ready << "/"
@@ -228,6 +254,53 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.opt = "start";
          m.cards = "1,2";
        }},
+      {"hello", R"({"opt":"hello","ext":"1","phrases":"12","desk":"4"})",
+       [](protocol::stMsg& m) {
+         m.opt = "hello";
+         m.ext = 1;
+         m.phrases = 12;
+       }},
+      {"table",
+       R"({"opt":"table","desk":"7","private":"1","code":"K7M2QX","host":"2",)"
+       R"("bots":",hard,,expert","watch":"1","watchers":"3","site":"1"})",
+       [](protocol::stMsg& m) {
+         m.opt = "table";
+         m.desk = 7;
+         m.privateTable = 1;
+         m.code = "K7M2QX";
+         m.host = 2;
+         m.bots = ",hard,,expert";
+         m.watch = 1;
+         m.watchers = 3;
+       }},
+      {"tables",
+       R"({"opt":"tables","list":[{"desk":"3","playing":"0","watchers":"2","seats":)"
+       R"([{"name":"ann","bot":""},{"name":"","bot":""},{"name":"b","bot":"hard"},)"
+       R"({"name":"","bot":""}]},{"desk":"9","playing":"1","watchers":"0","seats":[]}]})",
+       [](protocol::stMsg& m) {
+         m.opt = "tables";
+         protocol::stListedTable first;
+         first.desk = 3;
+         first.watchers = 2;
+         first.seats[0].name = "ann";
+         first.seats[2] = {"b", "hard"};
+         protocol::stListedTable second;
+         second.desk = 9;
+         second.playing = 1;
+         m.list = {first, second};
+       }},
+      {"say", R"({"opt":"say","site":"3","phrase":"11"})",
+       [](protocol::stMsg& m) {
+         m.opt = "say";
+         m.site = 3;
+         m.phrase = 11;
+       }},
+      {"refused", R"({"opt":"refused","what":"join","why":"code","code":"X"})",
+       [](protocol::stMsg& m) {
+         m.opt = "refused";
+         m.what = "join";
+         m.why = "code";
+       }},
       {"white space around the value", " \t\r\n{\"opt\" : \"timeout\"}\n ",
        [](protocol::stMsg& m) { m.opt = "timeout"; }},
       {"the text ends at its first NUL byte", std::string("{\"opt\":\"timeout\"}\0garbage", 25),
@@ -291,6 +364,34 @@ TEST(DecodeMessage, ReadsWhatIsAbsentOrMistypedAsInitial) {
          m.site = 2;
          m.name = "n";
        }},
+      {"list entries that are not objects, extra seats and mistyped keys",
+       R"({"opt":"tables","list":["x",{"desk":4,"playing":"1","playing":"0","seats":)"
+       R"(["a",{"name":"p","name":"q","bot":7},{"bot":"easy"},{},{"name":"fifth"}]},)"
+       R"([{"desk":"5"}],null,{"seats":{"name":"n"},"watchers":"2"}]})",
+       [](protocol::stMsg& m) {
+         m.opt = "tables";
+         protocol::stListedTable first;
+         first.playing = 1;
+         first.seats[1].name = "p";
+         first.seats[2].bot = "easy";
+         protocol::stListedTable second;
+         second.watchers = 2;
+         m.list = {first, second};
+       }},
+      {"a list under another kind is not kept",
+       R"({"opt":"add","desk":"1","site":"0","name":"a","list":[{"desk":"2"}]})",
+       [](protocol::stMsg& m) {
+         m.opt = "add";
+         m.desk = 1;
+         m.site = 0;
+         m.name = "a";
+       }},
+      {"seats outside a list entry are not the table's",
+       R"({"opt":"tables","seats":[{"name":"x"}],"list":[{"x":{"desk":"8"}}]})",
+       [](protocol::stMsg& m) {
+         m.opt = "tables";
+         m.list.resize(1);
+       }},
       {"query without a version", R"({"opt":"query","online":"4"})",
        [](protocol::stMsg& m) {
          m.opt = "query";
@@ -336,6 +437,13 @@ TEST(ResetDecoded, LeavesNothingOfOneKindForTheNext) {
       R"({"opt":"add","desk":"5","site":"2","name":"abc","token":"9f0c","rejoined":"1"})",
       R"({"opt":"resume","cards":"3,","counts":"1,2,3,4","per":"1","last":"12,","now":"2",)"
       R"("must":"1","score":"5","p0":"4","p1":"1","clock":"17"})",
+      R"({"opt":"hello","ext":"1","phrases":"12"})",
+      R"({"opt":"table","desk":"7","private":"1","code":"K7M2QX","host":"2","bots":",hard,,",)"
+      R"("watch":"1","watchers":"3"})",
+      R"({"opt":"tables","list":[{"desk":"3","playing":"1","watchers":"2","seats":)"
+      R"([{"name":"ann","bot":"easy"}]}]})",
+      R"({"opt":"say","site":"3","phrase":"11"})",
+      R"({"opt":"refused","what":"sit","why":"taken"})",
   };
   protocol::CMessageDecoder decoder;
   protocol::stMsg reused;
@@ -356,6 +464,20 @@ TEST(ResetDecoded, LeavesNothingOfOneKindForTheNext) {
 
 // A frame's text lies in the receive buffer with the next frame's bytes, not
 // a terminator, right after it.
+// A list is as long as the most a server lists, whatever the text holds.
+TEST(DecodeMessage, KeepsNoMoreListedTablesThanTheLimit) {
+  std::string text = R"({"opt":"tables","list":[)";
+  for (int i = 0; i < protocol::kMaxListedTables + 20; ++i) {
+    if (i > 0) text += ',';
+    text += R"({"desk":")" + std::to_string(i) + R"("})";
+  }
+  text += "]}";
+  auto got = protocol::decodeMessage(text);
+  ASSERT_TRUE(got.has_value());
+  ASSERT_EQ(got->list.size(), static_cast<std::size_t>(protocol::kMaxListedTables));
+  EXPECT_EQ(got->list.back().desk, protocol::kMaxListedTables - 1);
+}
+
 TEST(DecodeMessage, ParsesATextInPlaceUpToItsEnd) {
   std::string buffer = R"({"opt":"run","site":"2","name":"a\u4e2d"})";
   const std::size_t size = buffer.size();

@@ -1,11 +1,14 @@
 // Every request text, byte for byte.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "protocol/limits.h"
 #include "protocol/requests.h"
+#include "protocol/seat_levels.h"
+#include "protocol/table_code.h"
 
 namespace {
 
@@ -31,12 +34,61 @@ TEST(Requests, AreWrittenByteForByte) {
        R"({"opt":"game","desk":5,"site":2,"cards":"41","auto":1})"},
       {protocol::asAutomatic(protocol::passRequest(5, 2)),
        R"({"opt":"game","desk":5,"site":2,"cards":"","auto":1})"},
+      // Friends' tables.
+      {protocol::helloRequest(), R"({"opt":"hello","ext":1})"},
+      {protocol::openTableRequest(), R"({"opt":"open"})"},
+      {protocol::joinByCodeRequest("K7M2QX"), R"({"opt":"join","code":"K7M2QX"})"},
+      {protocol::joinTableRequest(7), R"({"opt":"join","desk":7})"},
+      {protocol::tableListRequest(), R"({"opt":"tables"})"},
+      {protocol::sitRequest(7, 1, 3), R"({"opt":"sit","desk":7,"site":1,"to":3})"},
+      {protocol::addBotRequest(7, 0, 2, "hard"),
+       R"({"opt":"host","desk":7,"site":0,"do":"bot","to":2,"level":"hard"})"},
+      {protocol::removeBotRequest(7, 0, 2),
+       R"({"opt":"host","desk":7,"site":0,"do":"unbot","to":2})"},
+      {protocol::startGameRequest(7, 0), R"({"opt":"host","desk":7,"site":0,"do":"start"})"},
+      {protocol::sayRequest(7, 3, 11), R"({"opt":"say","desk":7,"site":3,"phrase":11})"},
   };
   for (const auto& [got, want] : cases) {
     SCOPED_TRACE(want);
     EXPECT_EQ(got, want);
   }
   EXPECT_EQ(protocol::onlineQueryRequest().size(), 15u);
+}
+
+// Only a code of the alphabet ever reaches a request, in its plain form.
+TEST(TableCode, NormalizesWhatAPlayerTypesAndRefusesTheRest) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"K7M2QX", "K7M2QX"},
+      {"k7m2qx", "K7M2QX"},
+      {" K7M-2QX ", "K7M2QX"},
+      {"K7-M2-QX", "K7M2QX"},
+      {"K7M2Q", ""},          // too short
+      {"K7M2QXA", ""},        // too long
+      {"K7M2Q0", ""},         // 0 is not in the alphabet
+      {"K7M2QI", ""},         // nor I
+      {"K7M2Q\"", ""},        // nothing that would break the request
+      {"K7M2Q\xC3\xA9", ""},  // nor anything beyond ASCII
+      {"", ""},
+  };
+  for (const auto& [typed, want] : cases) {
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(protocol::normalizeTableCode(typed), want);
+  }
+}
+
+TEST(SeatLevels, SplitsTheFourSeatsOfATable) {
+  using Levels = std::array<std::string, 4>;
+  const std::vector<std::pair<std::string, Levels>> cases{
+      {",hard,,expert", Levels{"", "hard", "", "expert"}},
+      {",,,", Levels{}},
+      {"", Levels{}},
+      {"easy", Levels{"easy", "", "", ""}},
+      {"a,b,c,d,e", Levels{"a", "b", "c", "d"}},
+  };
+  for (const auto& [bots, want] : cases) {
+    SCOPED_TRACE(bots);
+    EXPECT_EQ(protocol::seatLevels(bots), want);
+  }
 }
 
 TEST(Protocol, Constants) {

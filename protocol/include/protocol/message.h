@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cards/seats.h"
 
@@ -15,6 +16,21 @@ struct stSeatInfo {
   std::string name;
   std::int32_t ready = 0;
   std::int32_t result = 0;
+};
+
+// One seat of a table in the "tables" list: its player's name (empty: a
+// free seat) and, for a computer player, its level.
+struct stListedSeat {
+  std::string name;
+  std::string bot;
+};
+
+// One table of the "tables" list.
+struct stListedTable {
+  std::int32_t desk = -1;
+  std::int32_t playing = 0;
+  std::int32_t watchers = 0;
+  std::array<stListedSeat, cards::kSeats> seats;
 };
 
 struct stMsg {
@@ -45,6 +61,25 @@ struct stMsg {
   std::string counts;
   std::string last;
   std::int32_t clock = -1;
+  // "hello": the extension the server speaks and its count of quick phrases.
+  std::int32_t ext = 0;
+  std::int32_t phrases = 0;
+  // "table": a friends' table as it stands. `bots` is the wire's text, four
+  // levels separated by commas (seatLevels in protocol/table_facts.h);
+  // `host` is -1 where no player is host.
+  std::int32_t privateTable = 0;
+  std::string code;
+  std::int32_t host = -1;
+  std::string bots;
+  std::int32_t watch = 0;
+  std::int32_t watchers = 0;
+  // "tables": the open tables, at most kMaxListedTables of them.
+  std::vector<stListedTable> list;
+  // "say": the quick phrase's number (no key: -1); the sender is `site`.
+  std::int32_t phrase = -1;
+  // "refused": the kind of the refused request and the reason.
+  std::string what;
+  std::string why;
 };
 
 }  // namespace protocol

@@ -26,4 +26,19 @@ std::string autoLeadRequest(std::int32_t desk, std::int32_t site, std::int32_t c
 // is away from one who acts.
 std::string asAutomatic(std::string request);
 
+// Friends' tables: sent only once the server has answered the greeting.
+std::string helloRequest();
+std::string openTableRequest();
+// `code` is a code as normalizeTableCode gives it (protocol/table_code.h).
+std::string joinByCodeRequest(std::string_view code);
+std::string joinTableRequest(std::int32_t desk);
+std::string tableListRequest();
+std::string sitRequest(std::int32_t desk, std::int32_t site, std::int32_t to);
+// The host's requests; `level` is one of the computer players' level names.
+std::string addBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to,
+                          std::string_view level);
+std::string removeBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to);
+std::string startGameRequest(std::int32_t desk, std::int32_t site);
+std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase);
+
 }  // namespace protocol
