@@ -52,6 +52,7 @@ struct stGameRecord {
   std::array<int, cards::kSides> sideScore{};
   bool over = false;
   std::array<int, cards::kSeats> result{};  // each seat's, once over
+  std::int64_t ended = 0;                   // Unix seconds (UTC) at the end; 0 when not known
 
   // The record of `dealt`, a game before its first turn.
   static stGameRecord of(const stGame& dealt);
