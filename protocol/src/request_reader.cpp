@@ -32,7 +32,103 @@ bool readString(const rapidjson::Value& object, std::string_view name, std::stri
   return true;
 }
 
+// An optional key: absent is fine, present with another type is not.
+bool readOptionalInt(const rapidjson::Value& object, std::string_view name, int& out) {
+  auto it = member(object, name);
+  if (it == object.MemberEnd()) return true;
+  if (!it->value.IsInt()) return false;
+  out = it->value.GetInt();
+  return true;
+}
+
+bool readOptionalString(const rapidjson::Value& object, std::string_view name,
+                        std::optional<std::string>& out) {
+  auto it = member(object, name);
+  if (it == object.MemberEnd()) return true;
+  if (!it->value.IsString()) return false;
+  out.emplace(it->value.GetString(), it->value.GetStringLength());
+  return true;
+}
+
+HostAction hostAction(const std::optional<std::string>& text) {
+  if (!text) return HostAction::kUnknown;
+  if (*text == host::kBot) return HostAction::kBot;
+  if (*text == host::kUnbot) return HostAction::kUnbot;
+  if (*text == host::kWatchers) return HostAction::kWatchers;
+  if (*text == host::kStart) return HostAction::kStart;
+  return HostAction::kUnknown;
+}
+
+// The extension's requests: the kind is set first, so that a mistyped one
+// from a connection that never said hello can be ignored like any unknown
+// kind.
+bool readExtension(const rapidjson::Value& doc, std::string_view opt, stRequest& request) {
+  std::optional<std::string> text;
+  if (opt == kind::kHello) {
+    request.kind = RequestKind::kHello;
+    // Any "ext" is answered with the server's own.
+    readInt(doc, key::kExt, request.ext);
+    return true;
+  }
+  if (opt == kind::kOpen) {
+    request.kind = RequestKind::kOpen;
+    return true;
+  }
+  if (opt == kind::kTables) {
+    request.kind = RequestKind::kTables;
+    return true;
+  }
+  if (opt == kind::kUnwatch) {
+    request.kind = RequestKind::kUnwatch;
+    return true;
+  }
+  if (opt == kind::kJoin || opt == kind::kWatch) {
+    request.kind = opt == kind::kJoin ? RequestKind::kJoin : RequestKind::kWatch;
+    return readOptionalInt(doc, key::kDesk, request.desk) &&
+           readOptionalString(doc, key::kCode, request.code);
+  }
+  const bool seatKeys = readOptionalInt(doc, key::kDesk, request.desk) &&
+                        readOptionalInt(doc, key::kSite, request.site);
+  if (opt == kind::kSit) {
+    request.kind = RequestKind::kSit;
+    return seatKeys && readOptionalInt(doc, key::kTo, request.to);
+  }
+  if (opt == kind::kSay) {
+    request.kind = RequestKind::kSay;
+    return seatKeys && readOptionalInt(doc, key::kPhrase, request.phrase);
+  }
+  if (opt == kind::kHost) {
+    request.kind = RequestKind::kHost;
+    std::optional<std::string> level;
+    if (!seatKeys || !readOptionalString(doc, key::kDo, text) ||
+        !readOptionalInt(doc, key::kTo, request.to) ||
+        !readOptionalInt(doc, key::kOn, request.on) || !readOptionalString(doc, key::kLevel, level))
+      return false;
+    request.action = hostAction(text);
+    request.level = level.value_or("");
+    return true;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool isExtensionRequest(RequestKind kind) {
+  switch (kind) {
+    case RequestKind::kHello:
+    case RequestKind::kOpen:
+    case RequestKind::kJoin:
+    case RequestKind::kTables:
+    case RequestKind::kSit:
+    case RequestKind::kHost:
+    case RequestKind::kSay:
+    case RequestKind::kWatch:
+    case RequestKind::kUnwatch:
+      return true;
+    default:
+      return false;
+  }
+}
 
 ParseResult parseRequest(std::string_view text, stRequest& request) {
   request = stRequest{};
@@ -68,6 +164,8 @@ ParseResult parseRequest(std::string_view text, stRequest& request) {
     request.kind = RequestKind::kGame;
     int automatic = 0;
     request.automatic = readInt(doc, key::kAuto, automatic) && automatic == 1;
+  } else if (!readExtension(doc, opt, request)) {
+    return ParseResult::kMalformed;
   }
   return ParseResult::kOk;
 }

@@ -26,6 +26,10 @@ void field(Writer& w, std::string_view name, int value) {
   field(w, name, std::to_string(value));
 }
 
+void writeKey(Writer& w, std::string_view name) {
+  w.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+}
+
 class CMessage {
  public:
   explicit CMessage(std::string_view opt) : writer_(buffer_) {
@@ -164,6 +168,68 @@ std::string formatRun(int site, std::string_view name) {
 
 std::string formatTimeout() {
   return CMessage(kind::kTimeout).finish();
+}
+
+std::string formatHello(int phrases) {
+  CMessage m(kind::kHello);
+  field(m.writer(), key::kExt, kExtensionVersion);
+  field(m.writer(), key::kPhrases, phrases);
+  return m.finish();
+}
+
+std::string formatTable(const stTableView& view) {
+  std::string bots;
+  for (std::size_t site = 0; site < view.bots.size(); ++site)
+    bots += (site ? "," : "") + view.bots[site];
+  CMessage m(kind::kTable);
+  Writer& w = m.writer();
+  field(w, key::kDesk, view.desk);
+  field(w, key::kPrivate, view.isPrivate ? 1 : 0);
+  field(w, key::kCode, view.code);
+  field(w, key::kHost, view.host);
+  field(w, key::kBots, bots);
+  field(w, key::kWatch, view.watch ? 1 : 0);
+  field(w, key::kWatchers, view.watchers);
+  return m.finish();
+}
+
+std::string formatTables(const std::vector<stListedTable>& tables) {
+  CMessage m(kind::kTables);
+  Writer& w = m.writer();
+  writeKey(w, key::kList);
+  w.StartArray();
+  for (const stListedTable& table : tables) {
+    w.StartObject();
+    field(w, key::kDesk, table.desk);
+    field(w, key::kPlaying, table.playing ? 1 : 0);
+    field(w, key::kWatchers, table.watchers);
+    writeKey(w, key::kSeats);
+    w.StartArray();
+    for (std::size_t site = 0; site < table.names.size(); ++site) {
+      w.StartObject();
+      field(w, key::kName, table.names[site]);
+      field(w, key::kBot, table.bots[site]);
+      w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+  }
+  w.EndArray();
+  return m.finish();
+}
+
+std::string formatSay(int site, int phrase) {
+  CMessage m(kind::kSay);
+  field(m.writer(), key::kSite, site);
+  field(m.writer(), key::kPhrase, phrase);
+  return m.finish();
+}
+
+std::string formatRefused(std::string_view what, std::string_view why) {
+  CMessage m(kind::kRefused);
+  field(m.writer(), key::kWhat, what);
+  field(m.writer(), key::kWhy, why);
+  return m.finish();
 }
 
 }  // namespace protocol

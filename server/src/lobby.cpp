@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "protocol/limits.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
 
@@ -25,6 +26,7 @@ CLobby::CLobby(const stLobbyOptions& options, IOutbox& outbox)
     : options_(options),
       outbox_(outbox),
       botTables_(options.maxBotTablesPerAddress, options.maxBotTables),
+      guesses_(protocol::kWrongCodesPerMinute),
       seedState_(options.seed),
       spread_(options.seed ^ 0x5b7eadULL) {}
 
@@ -58,24 +60,35 @@ void CLobby::join(int connection, stPlayer& player, TimePoint now) {
     return;
   }
   if (!table) {
-    int desk = nextDesk_;
-    if (!freeDesks_.empty()) {
-      desk = *freeDesks_.begin();
-      freeDesks_.erase(freeDesks_.begin());
-    } else {
-      ++nextDesk_;
-    }
-    auto created = std::make_unique<CTable>(desk, options_.table, nextSeed(seedState_),
-                                            static_cast<ITableSink&>(*this));
-    table = created.get();
-    tables_.emplace(desk, std::move(created));
-    if (options_.bots) botTableAddress_[desk] = player.address;
+    table = &newTable(options_.table);
+    if (options_.bots) botTableAddress_[table->desk()] = player.address;
   }
-  player.desk = table->desk();
-  player.site = table->seatPlayer(connection, player.name, options_.bots, now);
+  seatAt(connection, player, *table, options_.bots, now);
+}
+
+CTable& CLobby::newTable(const stTableOptions& options) {
+  int desk = nextDesk_;
+  if (!freeDesks_.empty()) {
+    desk = *freeDesks_.begin();
+    freeDesks_.erase(freeDesks_.begin());
+  } else {
+    ++nextDesk_;
+  }
+  auto created = std::make_unique<CTable>(desk, options, nextSeed(seedState_),
+                                          static_cast<ITableSink&>(*this));
+  CTable& table = *created;
+  tables_.emplace(desk, std::move(created));
+  return table;
+}
+
+void CLobby::seatAt(int connection, stPlayer& player, CTable& table, bool withBots, TimePoint now) {
+  if (player.name.empty()) player.name = "player" + std::to_string(nextPlayerNumber_++);
+  player.desk = table.desk();
+  player.tableSeen.clear();
+  player.site = table.seatPlayer(connection, player.name, withBots, now);
   if (auto kept = unreadyDeadlines_.find(addressAt(player, connection, player.desk));
       kept != unreadyDeadlines_.end())
-    table->shortenReadyDeadline(player.site, kept->second);
+    table.shortenReadyDeadline(player.site, kept->second);
   settle(player.desk);
 }
 
@@ -138,8 +151,16 @@ bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
 bool CLobby::receive(int connection, const protocol::stRequest& request, bool wellFormed,
                      TimePoint now) {
   auto it = players_.find(connection);
-  if (it == players_.end() || !wellFormed) return false;
+  if (it == players_.end()) return false;
   stPlayer& player = it->second;
+  if (protocol::isExtensionRequest(request.kind)) {
+    // Unknown to a connection that never said hello, whatever its keys.
+    if (!player.greeted && request.kind != protocol::RequestKind::kHello) return true;
+    if (!wellFormed) return false;
+    receiveExtension(connection, player, request, now);
+    return true;
+  }
+  if (!wellFormed) return false;
 
   switch (request.kind) {
     case protocol::RequestKind::kQuery:
@@ -259,10 +280,15 @@ void CLobby::settle(int desk) {
     joinable_.erase(desk);
     freeDesks_.insert(desk);
     forgetTable(desk);
+    forgetPrivate(desk);
     return;
   }
   releaseStandInPlace(table);
-  if (!table.playing() && table.hasFreeSeat())
+  auto opened = private_.find(desk);
+  if (opened != private_.end()) followHost(table, opened->second);
+  tellTable(table);
+  // Quick join never seats anyone at a table opened by a player.
+  if (opened == private_.end() && !table.playing() && table.hasFreeSeat())
     joinable_.insert(desk);
   else
     joinable_.erase(desk);
@@ -287,7 +313,8 @@ bool CLobby::mayStandIn(int desk, int connection) {
 }
 
 void CLobby::releaseStandInPlace(const CTable& table) {
-  if (options_.bots) return;
+  // A quick table under --bots keeps its place for as long as it is open.
+  if (options_.bots && !private_.count(table.desk())) return;
   auto owner = botTableAddress_.find(table.desk());
   if (owner == botTableAddress_.end()) return;
   for (int site = 0; site < kSeats; ++site)

@@ -55,8 +55,18 @@ Duration seconds(double s) {
 }
 
 bool changesTable(protocol::RequestKind kind) {
-  return kind == protocol::RequestKind::kAdd || kind == protocol::RequestKind::kReady ||
-         kind == protocol::RequestKind::kLeave;
+  using protocol::RequestKind;
+  switch (kind) {
+    case RequestKind::kAdd:
+    case RequestKind::kReady:
+    case RequestKind::kLeave:
+    case RequestKind::kOpen:
+    case RequestKind::kJoin:
+    case RequestKind::kSit:
+      return true;
+    default:
+      return false;
+  }
 }
 
 stBotPoolOptions botPoolOptions(const stServerOptions& options) {

@@ -191,7 +191,7 @@ void CTable::quit(int site, TimePoint now) {
 }
 
 void CTable::maybeStart(TimePoint now) {
-  if (playing_) return;
+  if (playing_ || options_.hostStarts) return;
   for (const stSeat& s : seats_)
     if (!s.occupied || !s.ready) return;
   startGame(now);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace protocol;
@@ -31,7 +32,7 @@ TEST(ParseRequest, ReadsTheClientsRequests) {
        protocol::RequestKind::kGame, 3, 1, "7,"},
       {R"({"opt":"change","type":"dance","desk":1,"site":0})", protocol::RequestKind::kOther, 1, 0,
        ""},
-      {R"({"opt":"hello"})", protocol::RequestKind::kOther, -1, -1, ""},
+      {R"({"opt":"greet"})", protocol::RequestKind::kOther, -1, -1, ""},
       {R"({"opt":"Query"})", protocol::RequestKind::kOther, -1, -1, ""},
   };
   for (const auto& c : cases) {
@@ -202,4 +203,228 @@ TEST(ParseRequest, ReadsTheCountdownsMarkOnlyAsTheNumberOne) {
     EXPECT_EQ(r.kind, protocol::RequestKind::kGame);
     EXPECT_EQ(r.automatic, c.automatic);
   }
+}
+
+// The extension's requests: every key read, a missing one left out of range
+// for the server to refuse, a mistyped one malformed with the kind still told.
+TEST(ParseRequest, ReadsTheExtensionsRequests) {
+  using protocol::HostAction;
+  using protocol::RequestKind;
+  const struct {
+    std::string text;
+    RequestKind kind;
+    int desk, site, to, phrase, on;
+    HostAction action;
+    std::string level;
+    std::optional<std::string> code;
+  } cases[] = {
+      {R"({"opt":"open"})", RequestKind::kOpen, -1, -1, -1, -1, -1, HostAction::kUnknown, "", {}},
+      {R"({"opt":"tables"})",
+       RequestKind::kTables,
+       -1,
+       -1,
+       -1,
+       -1,
+       -1,
+       HostAction::kUnknown,
+       "",
+       {}},
+      {R"({"opt":"join","code":"k7m-2qx"})", RequestKind::kJoin, -1, -1, -1, -1, -1,
+       HostAction::kUnknown, "", "k7m-2qx"},
+      {R"({"opt":"join","desk":4})",
+       RequestKind::kJoin,
+       4,
+       -1,
+       -1,
+       -1,
+       -1,
+       HostAction::kUnknown,
+       "",
+       {}},
+      {R"({"opt":"sit","desk":4,"site":1,"to":3})",
+       RequestKind::kSit,
+       4,
+       1,
+       3,
+       -1,
+       -1,
+       HostAction::kUnknown,
+       "",
+       {}},
+      {R"({"opt":"sit","desk":4,"site":1})",
+       RequestKind::kSit,
+       4,
+       1,
+       -1,
+       -1,
+       -1,
+       HostAction::kUnknown,
+       "",
+       {}},
+      {R"({"opt":"host","desk":4,"site":1,"do":"bot","to":2,"level":"hard"})",
+       RequestKind::kHost,
+       4,
+       1,
+       2,
+       -1,
+       -1,
+       HostAction::kBot,
+       "hard",
+       {}},
+      {R"({"opt":"host","desk":4,"site":1,"do":"unbot","to":2})",
+       RequestKind::kHost,
+       4,
+       1,
+       2,
+       -1,
+       -1,
+       HostAction::kUnbot,
+       "",
+       {}},
+      {R"({"opt":"host","desk":4,"site":1,"do":"watchers","on":0})",
+       RequestKind::kHost,
+       4,
+       1,
+       -1,
+       -1,
+       0,
+       HostAction::kWatchers,
+       "",
+       {}},
+      {R"({"opt":"host","desk":4,"site":1,"do":"start"})",
+       RequestKind::kHost,
+       4,
+       1,
+       -1,
+       -1,
+       -1,
+       HostAction::kStart,
+       "",
+       {}},
+      {R"({"opt":"host","desk":4,"site":1,"do":"dance"})",
+       RequestKind::kHost,
+       4,
+       1,
+       -1,
+       -1,
+       -1,
+       HostAction::kUnknown,
+       "",
+       {}},
+      {R"({"opt":"say","desk":4,"site":1,"phrase":11})",
+       RequestKind::kSay,
+       4,
+       1,
+       -1,
+       11,
+       -1,
+       HostAction::kUnknown,
+       "",
+       {}},
+      {R"({"opt":"watch","code":"K7M2QX"})", RequestKind::kWatch, -1, -1, -1, -1, -1,
+       HostAction::kUnknown, "", "K7M2QX"},
+      {R"({"opt":"unwatch"})",
+       RequestKind::kUnwatch,
+       -1,
+       -1,
+       -1,
+       -1,
+       -1,
+       HostAction::kUnknown,
+       "",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    protocol::stRequest r;
+    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::kOk);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_TRUE(protocol::isExtensionRequest(r.kind));
+    EXPECT_EQ(r.desk, c.desk);
+    EXPECT_EQ(r.site, c.site);
+    EXPECT_EQ(r.to, c.to);
+    EXPECT_EQ(r.phrase, c.phrase);
+    EXPECT_EQ(r.on, c.on);
+    EXPECT_EQ(r.action, c.action);
+    EXPECT_EQ(r.level, c.level);
+    EXPECT_EQ(r.code, c.code);
+  }
+}
+
+TEST(ParseRequest, HelloIsAnsweredWhateverItsExt) {
+  const struct {
+    std::string text;
+    int ext;
+  } cases[] = {
+      {R"({"opt":"hello","ext":1})", 1},
+      {R"({"opt":"hello","ext":7})", 7},
+      {R"({"opt":"hello","ext":"1"})", 0},
+      {R"({"opt":"hello"})", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    protocol::stRequest r;
+    ASSERT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::kOk);
+    EXPECT_EQ(r.kind, protocol::RequestKind::kHello);
+    EXPECT_EQ(r.ext, c.ext);
+  }
+}
+
+TEST(ParseRequest, MistypedExtensionRequestsAreMalformedWithTheirKind) {
+  using protocol::RequestKind;
+  const struct {
+    std::string text;
+    RequestKind kind;
+  } cases[] = {
+      {R"({"opt":"join","code":123456})", RequestKind::kJoin},
+      {R"({"opt":"join","desk":"4"})", RequestKind::kJoin},
+      {R"({"opt":"sit","desk":4,"site":1,"to":"3"})", RequestKind::kSit},
+      {R"({"opt":"sit","desk":4,"site":1.5,"to":3})", RequestKind::kSit},
+      {R"({"opt":"host","desk":4,"site":1,"do":1})", RequestKind::kHost},
+      {R"({"opt":"host","desk":4,"site":1,"do":"bot","to":2,"level":3})", RequestKind::kHost},
+      {R"({"opt":"host","desk":4,"site":1,"do":"watchers","on":true})", RequestKind::kHost},
+      {R"({"opt":"say","desk":4,"site":1,"phrase":"2"})", RequestKind::kSay},
+      {R"({"opt":"watch","desk":[4]})", RequestKind::kWatch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    protocol::stRequest r;
+    EXPECT_EQ(protocol::parseRequest(c.text, r), protocol::ParseResult::kMalformed);
+    EXPECT_EQ(r.kind, c.kind);
+  }
+}
+
+TEST(ServerMessages, TheExtensionsExactTexts) {
+  protocol::stTableView table;
+  table.desk = 3;
+  table.isPrivate = true;
+  table.code = "K7M2QX";
+  table.host = 2;
+  table.bots = {"", "hard", "", "expert"};
+  table.watchers = 4;
+  protocol::stListedTable listed;
+  listed.desk = 5;
+  listed.playing = true;
+  listed.watchers = 1;
+  listed.names = {"ann", "bot1", "", "q\\"};
+  listed.bots = {"", "easy", "", ""};
+  struct {
+    std::string got, want;
+  } cases[] = {
+      {protocol::formatHello(12), R"({"opt":"hello","ext":"1","phrases":"12"})"},
+      {protocol::formatTable(table),
+       R"({"opt":"table","desk":"3","private":"1","code":"K7M2QX","host":"2",)"
+       R"("bots":",hard,,expert","watch":"0","watchers":"4"})"},
+      {protocol::formatTable({}),
+       R"({"opt":"table","desk":"-1","private":"0","code":"","host":"-1","bots":",,,",)"
+       R"("watch":"0","watchers":"0"})"},
+      {protocol::formatTables({}), R"({"opt":"tables","list":[]})"},
+      {protocol::formatTables({listed}),
+       R"({"opt":"tables","list":[{"desk":"5","playing":"1","watchers":"1","seats":[)"
+       R"({"name":"ann","bot":""},{"name":"bot1","bot":"easy"},{"name":"","bot":""},)"
+       R"({"name":"q\\","bot":""}]}]})"},
+      {protocol::formatSay(3, 11), R"({"opt":"say","site":"3","phrase":"11"})"},
+      {protocol::formatRefused("join", "code"), R"({"opt":"refused","what":"join","why":"code"})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }

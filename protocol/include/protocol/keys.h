@@ -59,6 +59,9 @@ inline constexpr std::string_view kRange = "range";
 inline constexpr std::string_view kPrivate = "private";
 inline constexpr std::string_view kWatchers = "watchers";
 inline constexpr std::string_view kWatching = "watching";
+// The server runs as many tables with computer players as it allows, from
+// the sender's address or in all.
+inline constexpr std::string_view kBots = "bots";
 }  // namespace why
 
 // The two values of "type" in a "change" request.

@@ -48,5 +48,10 @@ inline constexpr std::string_view kTableCodeAlphabet = "23456789ABCDEFGHJKLMNPQR
 inline constexpr int kQuickPhrases = 12;
 // The most tables one "tables" answer lists.
 inline constexpr int kMaxListedTables = 50;
+// What the server allows: wrong codes from one address a minute, seconds
+// between one player's quick phrases, and between one connection's lists.
+inline constexpr int kWrongCodesPerMinute = 10;
+inline constexpr int kPhraseIntervalSeconds = 3;
+inline constexpr int kTablesIntervalSeconds = 1;
 
 }  // namespace protocol

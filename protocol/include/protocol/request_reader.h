@@ -1,12 +1,36 @@
 // The server's reading of the client's requests (numbers as JSON numbers).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace protocol {
 
-enum class RequestKind { kQuery, kAdd, kReady, kLeave, kGame, kOther };
+enum class RequestKind {
+  kQuery,
+  kAdd,
+  kReady,
+  kLeave,
+  kGame,
+  // Friends' tables and watchers, from a connection that said hello.
+  kHello,
+  kOpen,
+  kJoin,
+  kTables,
+  kSit,
+  kHost,
+  kSay,
+  kWatch,
+  kUnwatch,
+  kOther
+};
+
+// The values of "do" in a host's request; kUnknown for any other text.
+enum class HostAction { kUnknown, kBot, kUnbot, kWatchers, kStart };
+
+// True for the kinds a connection may send only once greeted.
+bool isExtensionRequest(RequestKind kind);
 
 struct stRequest {
   RequestKind kind = RequestKind::kOther;
@@ -19,11 +43,23 @@ struct stRequest {
   // "add" only: a seat's token, as sent; empty when there is none, or it is
   // not a string or longer than kMaxTokenBytes (an ordinary quick join).
   std::string token;
+  // "join" and "watch" by a private table's code, as sent; absent: by "desk".
+  std::optional<std::string> code;
+  // The extension's numbers; -1 when the key is missing, so that a missing
+  // key reads as out of range.
+  int to = -1;                               // "sit", "host": the seat asked for
+  int ext = 0;                               // "hello": the extension the client knows
+  int phrase = -1;                           // "say"
+  int on = -1;                               // "host" "watchers": 1 admits them, 0 does not
+  HostAction action = HostAction::kUnknown;  // "host"
+  std::string level;                         // "host" "bot", as sent
 };
 
 enum class ParseResult {
   kOk,
-  kMalformed,  // not a JSON object with a string "opt", or a known kind with mistyped keys
+  // Not a JSON object with a string "opt", or a known kind with mistyped
+  // keys; `kind` is still set for a known kind.
+  kMalformed,
 };
 
 // Never throws and never reads past `text`; deeply nested input is parsed

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cards/card.h"
 #include "cards/seats.h"
@@ -52,5 +53,33 @@ std::string formatScore(int p0, int p1);
 std::string formatOver(const SeatViews& seats);
 std::string formatRun(int site, std::string_view name);
 std::string formatTimeout();
+
+// Friends' tables and watchers, for connections that said hello.
+std::string formatHello(int phrases);
+// The facts of a table its greeted players and watchers are told.
+struct stTableView {
+  int desk = -1;
+  bool isPrivate = false;
+  std::string code;  // private tables only
+  int host = -1;     // the host's seat; -1 at a public table
+  // Each seat's computer player's level; empty for a human or a free seat.
+  std::array<std::string, cards::kSeats> bots;
+  bool watch = false;  // watchers admitted
+  int watchers = 0;    // watching now
+};
+std::string formatTable(const stTableView& view);
+// One table of the list: each seat's name (empty: free) and computer
+// player's level (empty: a human).
+struct stListedTable {
+  int desk = -1;
+  bool playing = false;
+  int watchers = 0;
+  std::array<std::string, cards::kSeats> names;
+  std::array<std::string, cards::kSeats> bots;
+};
+std::string formatTables(const std::vector<stListedTable>& tables);
+std::string formatSay(int site, int phrase);
+// `what`: the "opt" of the refused request; `why`: one of protocol::why.
+std::string formatRefused(std::string_view what, std::string_view why);
 
 }  // namespace protocol

@@ -13,6 +13,9 @@
 #include <utility>
 
 #include "protocol/request_reader.h"
+#include "protocol/server_messages.h"
+#include "server/guess_meter.h"
+#include "server/private_table.h"
 #include "server/table.h"
 #include "server/table_quota.h"
 
@@ -92,6 +95,10 @@ class CLobby : private ITableSink {
     std::string address;
     int desk = -1;
     int site = -1;
+    // Said hello: may be sent the extension's messages.
+    bool greeted = false;
+    std::string tableSeen;  // the last "table" it was sent
+    std::optional<TimePoint> lastList, lastPhrase;
   };
 
   stLobbyOptions options_;
@@ -119,6 +126,10 @@ class CLobby : private ITableSink {
   // Tables that have let a player go for staying unready: quick join then
   // seats joiners nearest to a game, spread among equals, not at the lowest.
   std::set<int> sawUnready_;
+  // Tables opened by a player, and their codes.
+  std::map<int, stPrivateTable> private_;
+  std::map<std::string, int> codes_;
+  CGuessMeter guesses_;
   TimePoint now_{};
   std::uint64_t seedState_;
   std::mt19937_64 spread_;
@@ -126,6 +137,34 @@ class CLobby : private ITableSink {
   bool draining_ = false;
 
   void join(int connection, stPlayer& player, TimePoint now);
+  // A new table, at the lowest free number.
+  CTable& newTable(const stTableOptions& options);
+  // Seats `player` at `table`, which has a free seat and no game, with
+  // computer players in the other free seats when `withBots`.
+  void seatAt(int connection, stPlayer& player, CTable& table, bool withBots, TimePoint now);
+
+  // Friends' tables (lobby_friends.cpp): requests from a greeted connection,
+  // each carried out whole or refused without effect.
+  void receiveExtension(int connection, stPlayer& player, const protocol::stRequest& request,
+                        TimePoint now);
+  void open(int connection, stPlayer& player, TimePoint now);
+  void joinByCode(int connection, stPlayer& player, const std::string& code, TimePoint now);
+  void joinByDesk(int connection, stPlayer& player, int desk, TimePoint now);
+  void listTables(int connection, stPlayer& player, TimePoint now);
+  void sit(int connection, stPlayer& player, const protocol::stRequest& request, TimePoint now);
+  void host(int connection, stPlayer& player, const protocol::stRequest& request, TimePoint now);
+  void say(int connection, stPlayer& player, const protocol::stRequest& request, TimePoint now);
+  // The "why" of a request that names a table or seat not the sender's, or
+  // empty when it names its own.
+  std::string_view notOwn(const stPlayer& player, const protocol::stRequest& request) const;
+  void refuse(int connection, protocol::RequestKind kind, std::string_view why);
+  protocol::stTableView viewOf(const CTable& table) const;
+  // Tells the table's greeted players its facts where they have changed.
+  void tellTable(const CTable& table);
+  // Closes what a closing table leaves behind.
+  void forgetPrivate(int desk);
+  // A place among the tables with computer players for `address`'s table.
+  bool takeBotPlace(int desk, const std::string& address);
   // A join with a token (lobby_rejoin.cpp): true when it was answered as a
   // rejoin, taken back or refused for a seat still held; false when it is
   // an ordinary join.

@@ -75,6 +75,8 @@ struct stTableOptions {
   Duration rejoinGrace = defaultSeconds(&stServerOptions::rejoinGrace);
   // Makes the computer players' decisions; none: the table decides at once.
   IBotDecider* decider = nullptr;
+  // No game starts by itself: the host starts it (hostStart).
+  bool hostStarts = false;
 };
 
 class ITableSink {
@@ -168,6 +170,19 @@ class CTable {
   void readyBots(TimePoint now);
 
   void ready(int site, TimePoint now);
+
+  // Before a game (table_seating.cpp). Each is false, and changes nothing,
+  // while a game runs or when the seat is not as it needs to be.
+  // The human at `from` moves to the empty seat `to`: it gets "add" for the
+  // new seat, with a new token, and every seat a "change".
+  bool moveSeat(int from, int to, TimePoint now);
+  // A computer player of `level`, ready at once, into the empty seat `site`.
+  bool seatBotAt(int site, BotLevel level, TimePoint now);
+  // The computer player at `site` leaves its seat.
+  bool removeBot(int site, TimePoint now);
+  // Every seat taken and every human but `host` ready: the host is ready too
+  // and the game starts.
+  bool hostStart(int host, TimePoint now);
   // Brings the ready deadline of `site` forward to `by` if it is later (a
   // player back at a table it left unready keeps the deadline it had).
   void shortenReadyDeadline(int site, TimePoint by);
