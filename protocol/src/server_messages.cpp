@@ -201,14 +201,14 @@ std::string formatTables(const std::vector<stListedTable>& tables) {
   for (const stListedTable& table : tables) {
     w.StartObject();
     field(w, key::kDesk, table.desk);
-    field(w, key::kPlaying, table.playing ? 1 : 0);
+    field(w, key::kPlaying, table.playing);
     field(w, key::kWatchers, table.watchers);
     writeKey(w, key::kSeats);
     w.StartArray();
-    for (std::size_t site = 0; site < table.names.size(); ++site) {
+    for (const stListedSeat& seat : table.seats) {
       w.StartObject();
-      field(w, key::kName, table.names[site]);
-      field(w, key::kBot, table.bots[site]);
+      field(w, key::kName, seat.name);
+      field(w, key::kBot, seat.bot);
       w.EndObject();
     }
     w.EndArray();

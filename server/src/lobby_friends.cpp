@@ -7,6 +7,7 @@
 #include "protocol/keys.h"
 #include "protocol/limits.h"
 #include "protocol/server_messages.h"
+#include "protocol/table_code.h"
 #include "server/lobby.h"
 #include "server/table_code.h"
 
@@ -116,8 +117,8 @@ void CLobby::joinByCode(int connection, stPlayer& player, const std::string& tex
   if (tableOf(player)) return refuse(connection, RequestKind::kJoin, why::kSeated);
   const std::string address = addressAt(player, connection, 0).first;
   if (!guesses_.allows(address, now)) return refuse(connection, RequestKind::kJoin, why::kGuesses);
-  const std::optional<std::string> code = readTableCode(text);
-  auto found = code ? codes_.find(*code) : codes_.end();
+  const std::string code = protocol::normalizeTableCode(text);
+  auto found = code.empty() ? codes_.end() : codes_.find(code);
   if (found == codes_.end()) {
     guesses_.wrong(address, now);
     return refuse(connection, RequestKind::kJoin, why::kCode);
@@ -156,11 +157,11 @@ void CLobby::listTables(int connection, stPlayer& player, TimePoint now) {
     if (private_.count(desk) || !(table->playing() || table->hasFreeSeat())) continue;
     protocol::stListedTable& listed = list.emplace_back();
     listed.desk = desk;
-    listed.playing = table->playing();
+    listed.playing = table->playing() ? 1 : 0;
     const protocol::stTableView view = viewOf(*table);
     listed.watchers = view.watchers;
-    listed.bots = view.bots;
-    for (int site = 0; site < kSeats; ++site) listed.names[site] = table->seat(site).name;
+    for (int site = 0; site < kSeats; ++site)
+      listed.seats[site] = {table->seat(site).name, view.bots[site]};
   }
   send(connection, protocol::formatTables(list));
 }

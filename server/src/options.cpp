@@ -146,17 +146,20 @@ void declare(CLI::App& app, stServerOptions& o) {
       ->type_name("MIB")
       ->check(count());
   app.add_option("--table-requests", o.tableRequests,
-                 "joins, readies and leaves one client may make a second, and seats taken back "
-                 "with a token one address; more wait their turn")
+                 "joins, readies and leaves one client may make a second (opening a private "
+                 "table, joining one by its code and moving to another seat among them), and "
+                 "seats taken back with a token one address; more wait their turn")
       ->type_name("N")
       ->check(seconds(false));
   app.add_option("--max-bot-tables", o.maxBotTables,
-                 "tables with computer players at once, stand-ins for players included; a join "
-                 "beyond it is answered \"timeout\", and a seat is not handed over")
+                 "tables with computer players at once, stand-ins for players and the computer "
+                 "players a private table's host seats included; a join beyond it is answered "
+                 "\"timeout\", a host's computer player is refused, and a seat is not handed over")
       ->type_name("N")
       ->check(count());
   app.add_option("--max-bot-tables-per-address", o.maxBotTablesPerAddress,
-                 "tables with computer players one address holds")
+                 "tables with computer players one address holds, a private table's counted "
+                 "for its host's address")
       ->type_name("N")
       ->check(count());
   app.add_option("--missed-turns", o.missedTurns,

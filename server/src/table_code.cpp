@@ -18,18 +18,4 @@ std::string newTableCode() {
   return code;
 }
 
-std::optional<std::string> readTableCode(std::string_view text) {
-  std::string code;
-  for (char c : text) {
-    if (c == ' ' || c == '-') continue;
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (protocol::kTableCodeAlphabet.find(c) == std::string_view::npos) return std::nullopt;
-    // A long text stops here rather than being copied whole.
-    if (code.size() == protocol::kTableCodeLength) return std::nullopt;
-    code += c;
-  }
-  if (code.size() != protocol::kTableCodeLength) return std::nullopt;
-  return code;
-}
-
 }  // namespace server

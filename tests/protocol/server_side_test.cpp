@@ -404,10 +404,9 @@ TEST(ServerMessages, TheExtensionsExactTexts) {
   table.watchers = 4;
   protocol::stListedTable listed;
   listed.desk = 5;
-  listed.playing = true;
+  listed.playing = 1;
   listed.watchers = 1;
-  listed.names = {"ann", "bot1", "", "q\\"};
-  listed.bots = {"", "easy", "", ""};
+  listed.seats = {{{"ann", ""}, {"bot1", "easy"}, {"", ""}, {"q\\", ""}}};
   struct {
     std::string got, want;
   } cases[] = {

@@ -142,7 +142,7 @@ TEST_F(LobbyFriendsTest, OnlyAGreetedConnectionHearsOfTheExtension) {
   EXPECT_FALSE(lobby->receive(1, R"({"opt":"join","code":7})", now));
 }
 
-TEST_F(LobbyFriendsTest, CodesAreOfTheAlphabetNewPerTableAndReadLoosely) {
+TEST_F(LobbyFriendsTest, CodesAreOfTheAlphabetAndNewPerTable) {
   std::set<std::string> codes;
   for (int i = 0; i < 2000; ++i) {
     const std::string code = newTableCode();
@@ -151,22 +151,6 @@ TEST_F(LobbyFriendsTest, CodesAreOfTheAlphabetNewPerTableAndReadLoosely) {
     codes.insert(code);
   }
   EXPECT_GT(codes.size(), 1990u);
-  const struct {
-    const char* text;
-    const char* read;
-  } cases[] = {
-      {"K7M2QX", "K7M2QX"}, {"k7m2qx", "K7M2QX"}, {"k7m-2qx", "K7M2QX"}, {" K7 M2 QX ", "K7M2QX"},
-      {"K7M2Q", nullptr},   {"K7M2QXZ", nullptr}, {"K7M2Q0", nullptr},   {"K7M2QI", nullptr},
-      {"K7M2Q_", nullptr},  {"", nullptr},        {"K7M2\nQX", nullptr}, {"К7M2QX", nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto read = readTableCode(c.text);
-    EXPECT_EQ(read.has_value(), c.read != nullptr);
-    if (read && c.read) {
-      EXPECT_EQ(*read, c.read);
-    }
-  }
 }
 
 TEST_F(LobbyFriendsTest, FriendsMeetByCodeAndQuickJoinersNeverDo) {

@@ -9,6 +9,7 @@
 
 #include "cards/card.h"
 #include "cards/seats.h"
+#include "protocol/message.h"
 
 namespace protocol {
 
@@ -68,15 +69,7 @@ struct stTableView {
   int watchers = 0;    // watching now
 };
 std::string formatTable(const stTableView& view);
-// One table of the list: each seat's name (empty: free) and computer
-// player's level (empty: a human).
-struct stListedTable {
-  int desk = -1;
-  bool playing = false;
-  int watchers = 0;
-  std::array<std::string, cards::kSeats> names;
-  std::array<std::string, cards::kSeats> bots;
-};
+// The list's tables, as the client reads them (protocol/message.h).
 std::string formatTables(const std::vector<stListedTable>& tables);
 std::string formatSay(int site, int phrase);
 // `what`: the "opt" of the refused request; `why`: one of protocol::why.
