@@ -90,7 +90,7 @@ class LobbyFriendsTest : public ::testing::Test {
   std::string state() const {
     std::ostringstream s;
     s << lobby->tables() << ' ' << lobby->online() << ';';
-    for (int desk = 1; desk <= 8; ++desk) {
+    for (int desk = 1; desk <= 12; ++desk) {
       const CTable* t = lobby->table(desk);
       if (!t) continue;
       s << desk << (t->playing() ? "p" : "w") << t->gamesPlayed() << ':';
@@ -308,6 +308,16 @@ TEST_F(LobbyFriendsTest, EveryBadRequestIsRefusedWithoutEffect) {
   }
   for (int c = 3; c <= 6; ++c) say(c, ready(2, c - 3));
   ASSERT_TRUE(lobby->table(2)->playing());
+  // Tables 3 and 4, private, each a host with three computer players; 3
+  // playing.
+  std::string fullCodes[2];
+  for (int c = 9; c <= 10; ++c) {
+    greeted(c, "10.0.0." + std::to_string(c));
+    fullCodes[c - 9] = opened(c);
+    for (int to = 1; to < kSeats; ++to) say(c, bot(c - 6, 0, to, "easy"));
+  }
+  say(9, start(3, 0));
+  ASSERT_TRUE(lobby->table(3)->playing());
   // 7 in the lobby, 8 has just said a phrase and asked for the list.
   greeted(7, "10.0.0.7");
   greeted(8, "10.0.0.8");
@@ -326,6 +336,12 @@ TEST_F(LobbyFriendsTest, EveryBadRequestIsRefusedWithoutEffect) {
       {7, R"({"opt":"join"})", "join", "unknown"},
       {7, R"({"opt":"join","desk":9})", "join", "unknown"},
       {7, R"({"opt":"join","desk":2})", "join", "playing"},
+      {7, joinCode(fullCodes[0]), "join", "playing"},
+      {7, joinCode(fullCodes[1]), "join", "full"},
+      {10, sit(4, 0, 1), "sit", "taken"},
+      {9, bot(3, 0, 1), "host", "playing"},
+      {9, unbot(3, 0, 1), "host", "playing"},
+      {9, start(3, 0), "host", "playing"},
       {2, joinCode(code), "join", "seated"},
       {3, R"({"opt":"join","desk":1})", "join", "seated"},
       {1, kOpen, "open", "seated"},
