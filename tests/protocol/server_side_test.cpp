@@ -1,12 +1,16 @@
 // Requests as the client writes them, anything else a client might send, and
 // the server's exact texts.
+#include "protocol/limits.h"
+#include "protocol/message_decoder.h"
 #include "protocol/request_reader.h"
+#include "protocol/seat_levels.h"
 #include "protocol/server_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace protocol;
 
@@ -426,4 +430,60 @@ TEST(ServerMessages, TheExtensionsExactTexts) {
       {protocol::formatRefused("join", "code"), R"({"opt":"refused","what":"join","why":"code"})"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// What the server writes of the extension, the client reads back whole.
+TEST(ServerMessages, TheClientReadsTheExtensionsMessagesBack) {
+  protocol::stTableView table;
+  table.desk = 7;
+  table.isPrivate = true;
+  table.code = "K7M2QX";
+  table.host = 3;
+  table.bots = {"easy", "", "", "expert"};
+  table.watch = true;
+  table.watchers = 2;
+  const auto tableMsg = protocol::decodeMessage(protocol::formatTable(table));
+  ASSERT_TRUE(tableMsg);
+  EXPECT_EQ(tableMsg->opt, "table");
+  EXPECT_EQ(tableMsg->desk, 7);
+  EXPECT_EQ(tableMsg->privateTable, 1);
+  EXPECT_EQ(tableMsg->code, "K7M2QX");
+  EXPECT_EQ(tableMsg->host, 3);
+  EXPECT_EQ(protocol::seatLevels(tableMsg->bots), table.bots);
+  EXPECT_EQ(tableMsg->watch, 1);
+  EXPECT_EQ(tableMsg->watchers, 2);
+
+  std::vector<protocol::stListedTable> list(protocol::kMaxListedTables);
+  for (int i = 0; i < protocol::kMaxListedTables; ++i) {
+    list[std::size_t(i)].desk = i + 1;
+    list[std::size_t(i)].playing = i % 2;
+    list[std::size_t(i)].watchers = i;
+    list[std::size_t(i)].seats[std::size_t(i % 4)] = {"p" + std::to_string(i), i % 3 ? "" : "hard"};
+  }
+  const auto tablesMsg = protocol::decodeMessage(protocol::formatTables(list));
+  ASSERT_TRUE(tablesMsg);
+  ASSERT_EQ(tablesMsg->list.size(), list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tablesMsg->list[i].desk, list[i].desk);
+    EXPECT_EQ(tablesMsg->list[i].playing, list[i].playing);
+    EXPECT_EQ(tablesMsg->list[i].watchers, list[i].watchers);
+    for (std::size_t s = 0; s < 4; ++s) {
+      EXPECT_EQ(tablesMsg->list[i].seats[s].name, list[i].seats[s].name);
+      EXPECT_EQ(tablesMsg->list[i].seats[s].bot, list[i].seats[s].bot);
+    }
+  }
+
+  const auto hello = protocol::decodeMessage(protocol::formatHello(protocol::kQuickPhrases));
+  ASSERT_TRUE(hello);
+  EXPECT_EQ(hello->ext, protocol::kExtensionVersion);
+  EXPECT_EQ(hello->phrases, protocol::kQuickPhrases);
+  const auto say = protocol::decodeMessage(protocol::formatSay(2, 11));
+  ASSERT_TRUE(say);
+  EXPECT_EQ(say->site, 2);
+  EXPECT_EQ(say->phrase, 11);
+  const auto refused = protocol::decodeMessage(protocol::formatRefused("host", "unready"));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->what, "host");
+  EXPECT_EQ(refused->why, "unready");
 }
