@@ -12,6 +12,7 @@
 
 #include "cards/card.h"
 #include "game/bot.h"
+#include "protocol/framing.h"
 #include "server/server.h"
 #include "server_messages.h"
 #include "test_client.h"
@@ -196,4 +197,24 @@ TEST_F(FriendsNetTest, FourFriendsPlayTwoGamesAtTheirTableAndStrangersStayOut) {
   for (CTestClient* base : {&stranger, &late})
     while (auto text = base->receive(200ms))
       EXPECT_TRUE(isBaseKind(readMessage(*text).opt)) << *text;
+}
+
+// Opens, joins and seat moves share the base protocol's allowance for joins:
+// past its burst a client's next one waits its turn, and what it sent after
+// waits behind it, while another client is served at once.
+TEST_F(FriendsNetTest, JoinsByCodeWaitTheirTurnWithTheBaseJoins) {
+  options.tableRequests = 0.01;  // after the burst of four, one each 100 s
+  start();
+  CFriend guesser(srv->port()), other(srv->port());
+  ASSERT_TRUE(guesser.greet());
+  ASSERT_TRUE(other.greet());
+  std::string flood;
+  for (int i = 0; i < 6; ++i) flood += protocol::encodeFrame(R"({"opt":"join","code":"222222"})");
+  flood += protocol::encodeFrame(R"({"opt":"query"})");
+  ASSERT_TRUE(guesser.client().sendRaw(flood));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(guesser.client().receive(), R"({"opt":"refused","what":"join","why":"code"})");
+  // The fifth is held a hundred seconds; nothing behind it is read meanwhile.
+  EXPECT_FALSE(guesser.client().receive(500ms));
+  ASSERT_EQ(other.seatBy(R"({"opt":"open"})"), "add");
 }
