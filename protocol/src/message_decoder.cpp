@@ -141,12 +141,13 @@ struct KindFields {
   std::int32_t stSeatInfo::*seatInteger;  // the integer an "info" entry fills
 };
 
-constexpr std::array<KindFields, 14> kKindFields{{
+constexpr std::array<KindFields, 15> kKindFields{{
     {kind::kQuery, bit(kOnline) | bit(kVersion), nullptr},
     {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined) | bit(kGrace),
      nullptr},
     {kind::kChange, bit(kInfo), &stSeatInfo::ready},
-    {kind::kStart, bit(kCards), nullptr},
+    // A watcher's deal: no hand, and every seat's count.
+    {kind::kStart, bit(kCards) | bit(kCounts), nullptr},
     {kind::kOver, bit(kInfo), &stSeatInfo::result},
     {kind::kGame,
      bit(kPer) | bit(kSurplus) | bit(kNow) | bit(kCards) | bit(kScore) | bit(kMust) | bit(kClock),
@@ -165,6 +166,7 @@ constexpr std::array<KindFields, 14> kKindFields{{
     {kind::kTables, bit(kList), nullptr},
     {kind::kSay, bit(kSite) | bit(kPhrase), nullptr},
     {kind::kRefused, bit(kWhat) | bit(kWhy), nullptr},
+    {kind::kWatch, bit(kDesk), nullptr},
 }};
 
 // Byte for byte, inline: keys and kinds are a few bytes long, shorter than a call.

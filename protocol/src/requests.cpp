@@ -194,4 +194,20 @@ std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase
   return text + "}";
 }
 
+std::string watchRequest(std::int32_t desk) {
+  std::string text = opening(kind::kWatch);
+  addNumber(text, key::kDesk, desk);
+  return text + "}";
+}
+
+std::string watchCodeRequest(std::string_view code) {
+  std::string text = opening(kind::kWatch);
+  addTextKey(text, key::kCode, code);
+  return text + "}";
+}
+
+std::string unwatchRequest() {
+  return opening(kind::kUnwatch) + "}";
+}
+
 }  // namespace protocol

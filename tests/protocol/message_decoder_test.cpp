@@ -175,6 +175,17 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.opt = "start";
          m.cards = "1,2,53,";
        }},
+      {"start to a watcher: no hand, every seat's count",
+       R"({"opt":"start","cards":"","counts":"27,27,27,27","watchers":"3"})",
+       [](protocol::stMsg& m) {
+         m.opt = "start";
+         m.counts = "27,27,27,27";
+       }},
+      {"watch", R"({"opt":"watch","desk":"7","counts":"1"})",
+       [](protocol::stMsg& m) {
+         m.opt = "watch";
+         m.desk = 7;
+       }},
       {"over",
        R"({"opt":"over","info":[{"name":"a","result":"20"},{"name":"b","result":"-20"},)"
        R"({"name":"c","result":"20","ready":"1"},{"name":"d","result":"-20"}]})",

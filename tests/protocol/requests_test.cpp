@@ -47,6 +47,10 @@ TEST(Requests, AreWrittenByteForByte) {
        R"({"opt":"host","desk":7,"site":0,"do":"unbot","to":2})"},
       {protocol::startGameRequest(7, 0), R"({"opt":"host","desk":7,"site":0,"do":"start"})"},
       {protocol::sayRequest(7, 3, 11), R"({"opt":"say","desk":7,"site":3,"phrase":11})"},
+      {protocol::watchRequest(7), R"({"opt":"watch","desk":7})"},
+      {protocol::watchCodeRequest("K7M2QX"), R"({"opt":"watch","code":"K7M2QX"})"},
+      {protocol::unwatchRequest(), R"({"opt":"unwatch"})"},
+      {protocol::sitRequest(7, -1, 3), R"({"opt":"sit","desk":7,"site":-1,"to":3})"},
   };
   for (const auto& [got, want] : cases) {
     SCOPED_TRACE(want);

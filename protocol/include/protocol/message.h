@@ -73,6 +73,8 @@ struct stMsg {
   std::string bots;
   std::int32_t watch = 0;
   std::int32_t watchers = 0;
+  // "start" to a watcher carries no hand and the four seats' counts in
+  // `counts`; "watch" answers with the watched table's `desk`.
   // "tables": the open tables, at most kMaxListedTables of them.
   std::vector<stListedTable> list;
   // "say": the quick phrase's number (no key: -1); the sender is `site`.

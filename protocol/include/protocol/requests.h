@@ -40,5 +40,11 @@ std::string addBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to,
 std::string removeBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to);
 std::string startGameRequest(std::int32_t desk, std::int32_t site);
 std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase);
+// Watching a table without a seat: a public one by its number, a private one
+// by its code, and the way out. A watcher takes a seat with sitRequest and
+// `site` -1.
+std::string watchRequest(std::int32_t desk);
+std::string watchCodeRequest(std::string_view code);
+std::string unwatchRequest();
 
 }  // namespace protocol
