@@ -31,7 +31,8 @@ void AssistMarker::sync(CDeskScene* table) {
   if (seat != markedSeat_) {
     markedSeat_ = seat;
     marker_->setVisible(seat != -1);
-    const int z = seat == model.site() ? CDeskAssist::kOwnMarkerZOrder : CDeskAssist::kMarkerZOrder;
+    const int z =
+        seat == model.viewSeat() ? CDeskAssist::kOwnMarkerZOrder : CDeskAssist::kMarkerZOrder;
     if (z != z_) table->reorderChild(marker_, z);
     z_ = z;
   }

@@ -125,7 +125,8 @@ void AssistTakeover::build(CDeskAssist* layer) {
 }
 
 void AssistTakeover::sync(const CDeskModel& model) {
-  const bool playing = model.playing();
+  // A watcher's computer has no seat to play.
+  const bool playing = model.playing() && !model.watching();
   if (buttonShown_ != playing) {
     buttonShown_ = playing;
     button_->setVisible(playing);

@@ -20,6 +20,14 @@ namespace kind = protocol::kind;
 CDeskModel::CDeskModel(stDeskOutlet outlet) : outlet_(std::move(outlet)) {}
 
 void CDeskModel::seatPlayer(std::int32_t deskNumber, std::int32_t site, const std::string& name) {
+  if (watching_) {
+    // A watcher seated between games: what is left of the last game goes,
+    // and the seat waits to get ready.
+    watching_ = false;
+    closeBox();
+    clearLastGame();
+    ready_ = {true, true};
+  }
   desk_ = deskNumber;
   site_ = site;
   ownName_ = name;
@@ -124,6 +132,11 @@ void CDeskModel::receive(const protocol::stMsg& message) {
     leaveTable();
     return;
   }
+  if (message.opt == kind::kTable) {
+    onTableFacts(message);
+    changed();
+    return;
+  }
   // The facts first; the table then follows the step they took. Anything
   // else (a late lobby reply) is dropped.
   if (!applyMessage(table_, message)) return;
@@ -160,6 +173,8 @@ void CDeskModel::onSeatsChanged() {
 }
 
 void CDeskModel::onStart() {
+  // A watcher gets ready for nothing: the next game clears the last one.
+  if (watching_) clearWatchedGame();
   playing_ = true;
   sentPlay_.clear();
   takeover_ = false;
@@ -221,7 +236,7 @@ void CDeskModel::onRunaway() {
 void CDeskModel::onGameOver() {
   const std::array<int, cards::kSeats>& results = table_.results();
   const int own = isTableSeat(site_) ? results[site_] : 0;
-  showBox(DeskBox::kResult, overBody(results), overTitle(own));
+  showBox(DeskBox::kResult, overBody(results), watching_ ? kWatchedOverTitle : overTitle(own));
   endGame();
 }
 
@@ -230,16 +245,21 @@ void CDeskModel::endGame() {
   leaveConfirmed_ = false;
   takeover_ = false;
   offline_ = false;
-  // The hand and the plays stay on the table until the player gets ready again.
-  clearTable(site_);
-  table_.setReady(site_, false);
+  // The hand and the plays stay on the table until the player gets ready
+  // again, or for a watcher until the next deal.
+  if (watching_) {
+    table_.clearScores();
+  } else {
+    clearTable(site_);
+    table_.setReady(site_, false);
+  }
   turnSeat_ = -1;
   // No play or pass for a game that has ended.
   pass_.shown = false;
   play_.shown = false;
   pendingSent_ = false;
   pending_.clear();
-  ready_ = {true, true};
+  ready_ = {!watching_, !watching_};
 }
 
 void CDeskModel::clearLastGame() {
@@ -387,6 +407,7 @@ void CDeskModel::clearTable(std::int32_t which) {
 // ---------------------------------------------------------------- actions
 
 void CDeskModel::getReady() {
+  if (watching_) return;
   ready_ = {false, false};
   clearTable(-1);
   table_.setReady(site_, true);
@@ -395,6 +416,12 @@ void CDeskModel::getReady() {
 }
 
 void CDeskModel::leave() {
+  if (watching_) {
+    // Nothing is lost by going: no question.
+    send(protocol::unwatchRequest());
+    leaveTable();
+    return;
+  }
   if (playing_ && !leaveConfirmed_) {
     showBox(DeskBox::kLeave, kLeaveWarning, kLeaveWarningTitle, {kLeaveYes, kLeaveNo});
     leaveConfirmed_ = true;
@@ -417,7 +444,7 @@ void CDeskModel::pass() {
 
 void CDeskModel::passTurn() {
   // With the lead there is nothing to pass on.
-  if (lastCards().empty() || offline_) return;
+  if (lastCards().empty() || offline_ || watching_) return;
   withdrawTurnActions();
   sendPlay({}, protocol::passRequest(desk_, site_));
   changed();
@@ -429,8 +456,9 @@ void CDeskModel::play() {
 }
 
 void CDeskModel::playSelected() {
-  // Nothing reaches a server that is not there; the resume sets the turn anew.
-  if (offline_) return;
+  // Nothing reaches a server that is not there; the resume sets the turn
+  // anew. A watcher has no hand to play from.
+  if (offline_ || watching_) return;
   cards::CardList chosen = selectedCodes();
   // canFollow leaves `chosen` in ascending order, the order the request
   // carries, and sorts the play to beat as well.
@@ -562,7 +590,7 @@ void CDeskModel::takeBack() {
 }
 
 void CDeskModel::toggleTakeover() {
-  if (!playing_ && !takeover_) return;
+  if ((!playing_ && !takeover_) || watching_) return;
   takeover_ = !takeover_;
   takeoverWaited_ = 0;
   changed();

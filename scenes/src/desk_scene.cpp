@@ -289,12 +289,24 @@ void CDeskScene::buildSeats(const Size& visible) {
 
 void CDeskScene::setDeskInfo(std::int32_t deskNumber, std::int32_t ownSite,
                              const std::string& name) {
+  mapSeats(ownSite);
+  model_.seatPlayer(deskNumber, ownSite, name);
+}
+
+void CDeskScene::watchDesk(std::int32_t deskNumber) {
+  mapSeats(0);
+  model_.watchTable(deskNumber);
+}
+
+void CDeskScene::mapSeats(std::int32_t viewSeat) {
   // Keyed by every server seat 0..3 whatever the grant says, so that no
   // lookup of a table seat ever finds an empty entry.
   for (int seat = 0; seat < cards::kSeats; ++seat) {
-    siteMap[seat] = seats[screenPosition(seat, ownSite)];
+    siteMap[seat] = seats[screenPosition(seat, viewSeat)];
   }
-  model_.seatPlayer(deskNumber, ownSite, name);
+  // Every seat's plays are drawn again at its new place.
+  drawnPlays_ = {};
+  for (const auto& record : seats) removeFromLayer(record->playedCards);
 }
 
 st_player_info* CDeskScene::seatRecord(std::int32_t seat) const {

@@ -2,6 +2,7 @@
 // its link, each handed to the model; and the way back to the lobby.
 #include "desk_scene_internal.h"
 #include "engine/director.h"
+#include "protocol/keys.h"
 #include "scenes/desk_scene.h"
 #include "scenes/hall_scene.h"
 
@@ -42,7 +43,9 @@ void CDeskScene::tick(float dt) {
   // The records that arrived before a loss are all taken before the loss is
   // acted on.
   if (std::shared_ptr<protocol::stMsg> message = link_.next()) {
-    if (!rejoin_.take(*message)) {
+    if (takeGrantedSeat(*message)) {
+      // The watcher sits: the table is the player's from here on.
+    } else if (!rejoin_.take(*message)) {
       model_.receive(*message);
       rejoin_.followGame();
     }
@@ -51,6 +54,14 @@ void CDeskScene::tick(float dt) {
   }
   model_.passTime(dt);
   drawRejoin();
+}
+
+bool CDeskScene::takeGrantedSeat(const protocol::stMsg& message) {
+  if (!model_.watching() || message.opt != protocol::kind::kAdd || !isTableSeat(message.site))
+    return false;
+  setDeskInfo(message.desk, message.site, message.name);
+  keepSeatToken(message.token, message.grace);
+  return true;
 }
 
 void CDeskScene::resetTable(std::int32_t seat) {

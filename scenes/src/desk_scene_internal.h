@@ -27,6 +27,8 @@ const char* overTitle(int ownResult);
 // Body of the runaway box: "site->name:-10\r\n".
 std::string runBody(int site, const std::string& name);
 
+// Title of the result box of a game watched: nobody's win or loss.
+inline constexpr const char* kWatchedOverTitle = "游戏结束";
 inline constexpr const char* kRunTitle = "玩家逃跑，游戏结束";
 inline constexpr const char* kLeaveWarning =
     "游戏还未结束，真的要退出吗？再次点击返回按钮将强制退出回到大厅！";

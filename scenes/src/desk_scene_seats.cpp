@@ -6,6 +6,7 @@
 #include "desk_scene_internal.h"
 #include "engine/message_box.h"
 #include "scenes/desk_scene.h"
+#include "scenes/desk_watch_view.h"
 
 namespace scenes {
 
@@ -36,6 +37,16 @@ void CDeskScene::redraw() {
   drawHand();
   for (int s = 0; s < cards::kSeats; ++s) drawSeat(s);
   drawBox();
+  drawWatching();
+}
+
+void CDeskScene::drawWatching() {
+  // Only a table that is watched, or watching, carries the part at all.
+  if (watchView == nullptr && (model_.watching() || model_.watchers() > 0)) {
+    watchView = CDeskWatchView::attachTo(this);
+    return;
+  }
+  if (watchView != nullptr) watchView->sync();
 }
 
 void CDeskScene::drawBox() {

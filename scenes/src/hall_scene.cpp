@@ -107,7 +107,28 @@ void CHallScene::tick(float) {
     table->keepSeatToken(msg->token, msg->grace);
     scene->addChild(table);
     engine::Director::getInstance()->replaceScene(scene);
+  } else if (msg->opt == protocol::kind::kWatch) {
+    openWatchedTable(msg->desk);
   }
+}
+
+void CHallScene::watchTable(std::int32_t desk) {
+  if (!reconnectIfLost()) return;
+  link_.sendRequest(protocol::watchRequest(desk));
+}
+
+void CHallScene::watchByCode(const std::string& code) {
+  if (!reconnectIfLost()) return;
+  link_.sendRequest(protocol::watchCodeRequest(code));
+}
+
+void CHallScene::openWatchedTable(std::int32_t desk) {
+  auto* table = CDeskScene::create(link_);
+  if (table == nullptr) return;
+  auto* scene = engine::Scene::create();
+  table->watchDesk(desk);
+  scene->addChild(table);
+  engine::Director::getInstance()->replaceScene(scene);
 }
 
 }  // namespace scenes

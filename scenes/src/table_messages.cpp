@@ -21,15 +21,33 @@ void applySeats(TableState& state, const protocol::stMsg& message) {
   state.setSeats(names, ready);
 }
 
-void applyResume(TableState& state, const protocol::stMsg& message) {
+// Every seat's count from a "counts" text; a seat the list leaves out keeps
+// the count it had.
+std::array<std::string, cards::kSeats> seatCounts(const TableState& state,
+                                                  const std::string& text) {
   std::vector<std::string> texts;
-  cards::splitString(message.counts, ",", texts);
-  // A seat the list leaves out keeps the count it had.
+  cards::splitString(text, ",", texts);
   std::array<std::string, cards::kSeats> counts;
   for (int s = 0; s < cards::kSeats; ++s) {
     const auto at = static_cast<std::size_t>(s);
     counts[at] = at < texts.size() ? texts[at] : state.seat(s).countText;
   }
+  return counts;
+}
+
+void applyStart(TableState& state, const protocol::stMsg& message) {
+  const cards::CardList hand = cards::parseCardList(message.cards);
+  if (!message.counts.empty()) {
+    // A watcher's deal: no hand, and each seat's count told.
+    state.deal(hand, seatCounts(state, message.counts));
+    return;
+  }
+  // Every seat is dealt as many cards as the player.
+  state.deal(hand, static_cast<int>(hand.size()));
+}
+
+void applyResume(TableState& state, const protocol::stMsg& message) {
+  const std::array<std::string, cards::kSeats> counts = seatCounts(state, message.counts);
   state.resume(cards::parseCardList(message.cards), counts, cards::parseCardList(message.last),
                message.per, message.now, message.clock, message.must != 0, message.score,
                message.p0, message.p1);
@@ -42,9 +60,7 @@ bool applyMessage(TableState& state, const protocol::stMsg& message) {
   if (opt == kind::kChange) {
     applySeats(state, message);
   } else if (opt == kind::kStart) {
-    const cards::CardList hand = cards::parseCardList(message.cards);
-    // Every seat is dealt as many cards as the player.
-    state.deal(hand, static_cast<int>(hand.size()));
+    applyStart(state, message);
   } else if (opt == kind::kGame) {
     state.step(message.per, cards::parseCardList(message.cards), message.surplus, message.now,
                message.must != 0, message.score, message.clock);

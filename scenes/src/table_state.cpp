@@ -74,12 +74,21 @@ void TableState::startGame() {
 }
 
 void TableState::deal(const cards::CardList& ownHand, int perSeat) {
+  const std::string count = std::to_string(perSeat);
+  deal(ownHand, {count, count, count, count});
+}
+
+void TableState::deal(const cards::CardList& ownHand,
+                      const std::array<std::string, cards::kSeats>& counts) {
   startGame();
   playsKnown_ = true;
   ownDeal_ = capped(ownHand);
   ownHand_ = ownDeal_;
-  dealtPerSeat_ = perSeat;
-  for (stTableSeat& seat : seats_) seat.countText = std::to_string(perSeat);
+  dealtPerSeat_ = 0;
+  for (std::size_t s = 0; s < seats_.size(); ++s) {
+    seats_[s].countText = counts[s];
+    dealtPerSeat_ = std::max(dealtPerSeat_, seats_[s].count().value_or(0));
+  }
   lastStep_ = stepOf(TableEvent::kDeal);
   ++steps_;
   ++deals_;

@@ -94,8 +94,12 @@ class CDeskModel {
  public:
   explicit CDeskModel(stDeskOutlet outlet = {});
 
-  // The table number, the player's own server seat (0..3) and name.
+  // The table number, the player's own server seat (0..3) and name. A
+  // watcher given a seat becomes a player of the table from here on.
   void seatPlayer(std::int32_t desk, std::int32_t site, const std::string& name);
+  // The table number of a table followed without a seat: every hand face
+  // down, no action of a player, the way back to the lobby leaving it.
+  void watchTable(std::int32_t desk);
 
   // Called after every change, in the order added: the scene draws first.
   void addObserver(std::function<void()> observer);
@@ -134,6 +138,11 @@ class CDeskModel {
   // whole table: markers, plays, counts and the hand.
   void resetTable(std::int32_t seat);
 
+  // -- watching
+  // Asks for empty seat `seat`, which a watcher may take between games.
+  void takeSeat(int seat);
+  bool canTakeSeat(int seat) const;
+
   // -- the computer playing the player's turns, during a game
   // Hands the turns to the computer, or takes them back.
   void toggleTakeover();
@@ -150,6 +159,12 @@ class CDeskModel {
   // -- state
   std::int32_t desk() const { return desk_; }
   std::int32_t site() const { return site_; }
+  // Following the table without a seat (site() is then -1).
+  bool watching() const { return watching_; }
+  // The server seat drawn at the bottom: the own seat, or seat 0 for a watcher.
+  std::int32_t viewSeat() const { return watching_ ? 0 : site_; }
+  // How many watch the table, as the server last said; 0 until it says.
+  int watchers() const { return watchers_; }
   const std::string& ownName() const { return ownName_; }
   const stSeat& seat(int serverSeat) const { return seats_[serverSeat]; }
   // The facts of the table: seats, counts, plays, points, scores, rounds.
@@ -182,7 +197,7 @@ class CDeskModel {
  private:
   void changed();
   // Side 0 holds the even seats; a seat outside the table reads as side 0.
-  int ownSide() const { return site_ % 2 == 0 ? 0 : 1; }
+  int ownSide() const { return viewSeat() % 2 == 0 ? 0 : 1; }
   void send(const std::string& request);
   void showBox(DeskBox kind, std::string text, std::string title,
                std::vector<std::string> buttons = {});
@@ -199,6 +214,10 @@ class CDeskModel {
   void onRunaway();
   void onGameOver();
   void onResume();
+  // "table": what the players and watchers see of who watches.
+  void onTableFacts(const protocol::stMsg& message);
+  // A watcher's next deal: the last game's box, markers and plays go.
+  void clearWatchedGame();
   // The countdown a turn starts from: the server's "clock", or kTurnSeconds.
   int turnClock() const;
   void dealHand(cards::CardList codes);
@@ -247,6 +266,8 @@ class CDeskModel {
   bool takeover_ = false;
   double takeoverWaited_ = 0;
   bool offline_ = false;
+  bool watching_ = false;
+  int watchers_ = 0;
 
   stDeskBox box_;
   // What the player's seat sent and the server has not yet shown or

@@ -28,6 +28,8 @@ class CardSprite;
 
 namespace scenes {
 
+class CDeskWatchView;
+
 class CDeskScene : public engine::Layer {
  public:
   static constexpr std::size_t kMaxDrawnCards = scenes::kMaxDrawnCards;
@@ -45,6 +47,10 @@ class CDeskScene : public engine::Layer {
   // The token the server gave with the seat, if any, and how long it keeps
   // the seat (-1: not said): with it the table takes the seat back after
   // losing the connection during a game.
+  // Instead of setDeskInfo, for a table followed without a seat: server seat
+  // 0 is drawn at the bottom, and a seat taken later (the server's "add")
+  // makes it a player's table.
+  void watchDesk(std::int32_t desk);
   void keepSeatToken(const std::string& token, int grace = -1) { rejoin_.keepToken(token, grace); }
   const CDeskRejoin& rejoin() const { return rejoin_; }
 
@@ -94,6 +100,8 @@ class CDeskScene : public engine::Layer {
   // Server seat to the record of the screen position where it is drawn.
   std::map<std::int32_t, std::shared_ptr<st_player_info>> siteMap;
   cards::CardSprite* lastTouchedCard = nullptr;
+  // The watching part, once the table is watched or watching; else null.
+  CDeskWatchView* watchView = nullptr;
 
  protected:
   explicit CDeskScene(stSceneLink link);
@@ -109,6 +117,7 @@ class CDeskScene : public engine::Layer {
   void drawHand();
   void drawRejoin();
   void drawBox();
+  void drawWatching();
 
   // Toggles the first card under `location`, scanning from the right; with
   // `skipLastTouched`, the card touched last is left alone.
@@ -116,6 +125,10 @@ class CDeskScene : public engine::Layer {
   void removeCard(cards::CardSprite* card);
   void removeFromLayer(std::vector<cards::CardSprite*>& cards);
   void returnToLobby();
+  // Places every server seat on the screen as seen from `viewSeat`.
+  void mapSeats(std::int32_t viewSeat);
+  // A watcher's "add": the seat it asked for is its own.
+  bool takeGrantedSeat(const protocol::stMsg& message);
 
   stSceneLink link_;
   CDeskModel model_;

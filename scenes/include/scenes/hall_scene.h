@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "engine/label.h"
@@ -29,6 +30,10 @@ class CHallScene : public engine::Layer {
   // After a lost connection, connects again to the configured server; false
   // (with the connection-failure box) when that fails.
   bool reconnectIfLost();
+  // Asks to watch public table `desk`, or the private table of `code`; the
+  // server's "watch" opens the table without a seat.
+  void watchTable(std::int32_t desk);
+  void watchByCode(const std::string& code);
 
   engine::ui::Button* quickJoinButton = nullptr;
   engine::Label* onlineLabel = nullptr;
@@ -37,6 +42,8 @@ class CHallScene : public engine::Layer {
   explicit CHallScene(stSceneLink link) : link_(std::move(link)) {}
 
  private:
+  void openWatchedTable(std::int32_t desk);
+
   stSceneLink link_;
 };
 

@@ -65,6 +65,8 @@ class TableState {
                 const std::array<bool, cards::kSeats>& ready);
   // A new game: every seat holds `perSeat` cards; `ownHand` is the own seat's.
   void deal(const cards::CardList& ownHand, int perSeat);
+  // A new game told with each seat's count, as a watcher is told it.
+  void deal(const cards::CardList& ownHand, const std::array<std::string, cards::kSeats>& counts);
   // Seat `seat` (or -1) played `cards` (empty: a pass) and holds `left`;
   // then seat `turn`'s turn began (or -1), leading when `leads`, with
   // `secondsLeft` on its clock (-1: not told). `points` are on the table
