@@ -51,23 +51,32 @@ int CardTracker::perDeck(std::size_t row) {
 CardTracker CardTracker::of(const TableState& table) {
   CardTracker tracker;
   const std::optional<int> own = table.ownSeat();
-  if (!own || !table.playsKnown()) return tracker;
-  tracker.deal(*own, table.ownDeal());
+  if (!table.playsKnown()) return tracker;
+  if (own) {
+    tracker.deal(*own, table.ownDeal());
+  } else {
+    tracker.watch(table.dealtPerSeat());
+  }
   for (int seat = 0; seat < cards::kSeats; ++seat) tracker.play(seat, table.seat(seat).played);
   return tracker;
 }
 
 void CardTracker::deal(int ownSeat, const cards::CardList& hand) {
-  ownSeat_ = ownSeat;
-  known_.fill(0);
   // Each seat is dealt as many cards as the player: the decks in play follow.
-  const std::size_t table = hand.size() * 4;
-  decks_ =
-      static_cast<int>(std::max<std::size_t>(1, (table + cards::kDeckSize - 1) / cards::kDeckSize));
+  watch(static_cast<int>(hand.size()));
+  ownSeat_ = ownSeat;
   for (cards::CardCode code : hand) {
     const std::size_t row = rowOf(code);
     if (row < kRows) ++known_[row];
   }
+}
+
+void CardTracker::watch(int perSeat) {
+  ownSeat_ = -1;
+  known_.fill(0);
+  const std::size_t table = static_cast<std::size_t>(std::max(0, perSeat)) * cards::kSeats;
+  decks_ =
+      static_cast<int>(std::max<std::size_t>(1, (table + cards::kDeckSize - 1) / cards::kDeckSize));
 }
 
 void CardTracker::play(int seat, const cards::CardList& cards) {

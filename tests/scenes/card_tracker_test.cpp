@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
+
+#include "scenes/table_state.h"
 
 namespace {
 
@@ -68,6 +71,24 @@ TEST(CardTrackerTest, CountsTheDecksLessTheHandAndTheOthersPlays) {
   tracker.clear();
   EXPECT_FALSE(tracker.active());
   EXPECT_EQ(tracker.out(1), 0);
+}
+
+TEST(CardTrackerTest, AWatcherCountsEveryCardNotYetPlayed) {
+  scenes::TableState table;
+  table.setOwnSeat(std::nullopt);
+  table.deal({}, {"27", "27", "27", "27"});
+  table.step(-1, {}, "", 1, true, 0);
+  table.step(1, {53, 19}, "25", 2, false, 0);
+  const CardTracker tracker = CardTracker::of(table);
+  ASSERT_TRUE(tracker.active());
+  // Two decks: of each joker two, one of them played; the 5♦ likewise.
+  EXPECT_EQ(tracker.out(0), 1);
+  EXPECT_EQ(tracker.out(1), 2);
+  EXPECT_EQ(tracker.out(2), 1);
+  EXPECT_EQ(tracker.out(3), 8);
+  // Joined mid-game, the plays before are not known: nothing is counted.
+  table.resume({}, {"20", "20", "20", "20"}, {}, -1, 0, -1, true, 0, "0", "0");
+  EXPECT_FALSE(CardTracker::of(table).active());
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ class CardTracker {
 
   // A new deal to the player in server seat `ownSeat`: everything starts again.
   void deal(int ownSeat, const cards::CardList& hand);
+  // A new deal watched from no seat, `perSeat` cards to each: every card is
+  // still out until it is played.
+  void watch(int perSeat);
   // Seat `seat` played `cards` (empty: a pass).
   void play(int seat, const cards::CardList& cards);
   // No game: nothing is tracked.
