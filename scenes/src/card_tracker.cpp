@@ -63,7 +63,7 @@ CardTracker CardTracker::of(const TableState& table) {
 
 void CardTracker::deal(int ownSeat, const cards::CardList& hand) {
   // Each seat is dealt as many cards as the player: the decks in play follow.
-  watch(static_cast<int>(hand.size()));
+  watch(std::max<int>(1, static_cast<int>(hand.size())));
   ownSeat_ = ownSeat;
   for (cards::CardCode code : hand) {
     const std::size_t row = rowOf(code);
@@ -74,6 +74,11 @@ void CardTracker::deal(int ownSeat, const cards::CardList& hand) {
 void CardTracker::watch(int perSeat) {
   ownSeat_ = -1;
   known_.fill(0);
+  // A deal of nothing is no game to count.
+  if (perSeat <= 0) {
+    clear();
+    return;
+  }
   const std::size_t table = static_cast<std::size_t>(std::max(0, perSeat)) * cards::kSeats;
   decks_ =
       static_cast<int>(std::max<std::size_t>(1, (table + cards::kDeckSize - 1) / cards::kDeckSize));

@@ -52,7 +52,7 @@ engine::Vec2 backsOrigin(int position, const engine::Size& visible) {
     case 1:
       return {w - 200, h / 2 + 170};
     case 2:
-      return {w / 2 - 300, h - 45};
+      return {w / 2 - 250, h - 45};
     default:
       return {40, h / 2 + 170};
   }
@@ -88,7 +88,8 @@ bool CDeskWatchView::initWithTable(CDeskScene* table) {
 
   watchersLabel_ = makeLabel("", 20);
   watchersLabel_->setColor(engine::Color3B::WHITE);
-  watchersLabel_->setPosition(260, visible.height - 18);
+  // Beside the marker; alone under the score panel at a player's table.
+  watchersLabel_->setPosition(150, visible.height - 66);
   watchersLabel_->setVisible(false);
   addChild(watchersLabel_);
 

@@ -156,6 +156,11 @@ TEST_F(DeskWatchTest, MidGameTheTableShowsTheGameAsItStandsWithEveryHandFaceDown
   EXPECT_EQ(seat(2).clockLabel->getString(), "20");
   EXPECT_EQ(table->ownScoreLabel->getString(), "40");
   EXPECT_EQ(table->otherScoreLabel->getString(), "25");
+  // Drawn: the marker's blue at its left end, beside its text.
+  ASSERT_TRUE(app.renderToPng("desk_watching.png"));
+  const engine::Vec2 marker = table->watchView->watchingMarker()->getPosition();
+  const engine::Color4B blue = app.pixelAt(marker.x + 4, marker.y + 4);
+  EXPECT_GT(blue.b, blue.r + 80);
 
   // A pass and a play follow; no turn is ever the watcher's.
   serve({gameMessage(2, "25", 3, ""), gameMessage(3, "7", 0, "30,31,")});

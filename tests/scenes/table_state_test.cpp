@@ -70,7 +70,8 @@ TEST(TableStateTest, MessagesBecomeTypedFacts) {
   EXPECT_EQ(view.sideScore, (std::array<int, 2>{15, -5}));
 }
 
-// A watcher has no seat: no hand, no tracker, and every seat's count as told.
+// A watcher has no seat: no hand, and every seat's count as told; a deal
+// that tells no count leaves the tracker nothing to count.
 TEST(TableStateTest, AWatcherHoldsTheTableWithoutASeat) {
   scenes::TableState table;
   table.setOwnSeat(std::nullopt);
