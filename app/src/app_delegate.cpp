@@ -138,7 +138,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   }
 
   auto* scene = engine::Scene::create();
-  scene->addChild(scenes::CHallScene::create(scenes::serverLink()));
+  scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink());
+  if (lobby != nullptr && watchComputerTable_) lobby->watchComputerTable();
+  scene->addChild(lobby);
   director->runWithScene(scene);
   return true;
 }

@@ -89,8 +89,15 @@ void CHallScene::tick(float) {
   }
   ++hallTickCount;
 
+  if (showcase_) {
+    if (std::optional<std::string> again = showcase_->passTime(kTickInterval))
+      link_.sendRequest(*again);
+  }
   const std::shared_ptr<protocol::stMsg> msg = link_.next();
   if (!msg) return;
+  if (showcase_) {
+    if (std::optional<std::string> watch = showcase_->take(*msg)) link_.sendRequest(*watch);
+  }
   if (msg->opt == protocol::kind::kQuery) {
     onlineLabel->setString("online:" + msg->online);
   } else if (msg->opt == protocol::kind::kAdd) {
@@ -115,6 +122,11 @@ void CHallScene::tick(float) {
 void CHallScene::watchTable(std::int32_t desk) {
   if (!reconnectIfLost()) return;
   link_.sendRequest(protocol::watchRequest(desk));
+}
+
+void CHallScene::watchComputerTable() {
+  showcase_.emplace();
+  for (const std::string& request : showcase_->begin()) link_.sendRequest(request);
 }
 
 void CHallScene::watchByCode(const std::string& code) {

@@ -24,10 +24,13 @@ class AppDelegate : public engine::Application {
   // the connection, and names its server there; false ends start-up (it has
   // said why).
   void playLocally(std::function<bool()> startServer) { startServer_ = std::move(startServer); }
+  // The lobby watches the server's first table of computer players.
+  void watchComputerTable() { watchComputerTable_ = true; }
 
  private:
   std::string configFile_;
   std::function<bool()> startServer_;
+  bool watchComputerTable_ = false;
 };
 
 }  // namespace app

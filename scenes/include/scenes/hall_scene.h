@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/ui_button.h"
 #include "scenes/scene_link.h"
+#include "scenes/showcase_watch.h"
 
 namespace scenes {
 
@@ -34,6 +36,9 @@ class CHallScene : public engine::Layer {
   // server's "watch" opens the table without a seat.
   void watchTable(std::int32_t desk);
   void watchByCode(const std::string& code);
+  // Greets the server and watches its first table of four computer players
+  // as soon as the list shows one.
+  void watchComputerTable();
 
   engine::ui::Button* quickJoinButton = nullptr;
   engine::Label* onlineLabel = nullptr;
@@ -45,6 +50,7 @@ class CHallScene : public engine::Layer {
   void openWatchedTable(std::int32_t desk);
 
   stSceneLink link_;
+  std::optional<CShowcaseWatch> showcase_;
 };
 
 }  // namespace scenes
