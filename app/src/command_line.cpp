@@ -184,9 +184,8 @@ class COptions {
            "shows \"重新连接…\" and the seconds left, and the game goes on where it\n"
            "stands once the server has given the seat back (within 120 seconds).\n"
            "\n"
-           "A table can be watched without a seat (the lobby's 观战 by a playing table,\n"
-           "or a private table's code when its host admits watchers): every hand face\n"
-           "down with its count, \"观战中\" in the top left, no ready, play or pass;\n"
+           "A table can be watched without a seat, on a server that offers it: every\n"
+           "hand face down with its count, \"观战中\" in the top left, no ready, play or pass;\n"
            "the return button goes back to the lobby at once. Between games \"坐下\" on\n"
            "an empty seat takes it. Players see \"观战 N\" while N watch.";
   }
