@@ -232,4 +232,10 @@ std::string formatRefused(std::string_view what, std::string_view why) {
   return m.finish();
 }
 
+std::string formatRecord(std::string_view recordJson) {
+  CMessage m(kind::kRecord);
+  field(m.writer(), key::kRecord, recordJson);
+  return m.finish();
+}
+
 }  // namespace protocol

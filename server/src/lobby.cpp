@@ -3,11 +3,14 @@
 #include "server/lobby.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
+#include "game/record_json.h"
 #include "protocol/limits.h"
 #include "protocol/request_reader.h"
 #include "protocol/server_messages.h"
+#include "server/private_table.h"
 
 namespace server {
 namespace {
@@ -343,6 +346,26 @@ void CLobby::log(const std::string& line) {
 
 void CLobby::observe(int desk, int site, const std::string& text) {
   outbox_.observe(desk, site, text);
+}
+
+void CLobby::gameRecorded(int desk, const game::stGameRecord& record) {
+  game::stGameRecord stamped = record;
+  stamped.ended = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  const std::string json = game::writeRecordJson(stamped);
+  // The hands are no secret once the game is over; only greeted players are
+  // sent a message the base protocol does not know.
+  const std::string message = protocol::formatRecord(json);
+  if (const CTable* played = table(desk))
+    for (int site = 0; site < kSeats; ++site) {
+      const stSeat& seat = played->seat(site);
+      if (!seatedHuman(seat)) continue;
+      const auto it = players_.find(seat.connection);
+      if (it != players_.end() && it->second.greeted && it->second.desk == desk)
+        send(seat.connection, message);
+    }
+  outbox_.gameRecorded(stamped, json);
 }
 
 }  // namespace server

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "server/options.h"
+#include "server/record_store.h"
+#include "server/records_report.h"
 #include "server/server.h"
 
 namespace {
@@ -32,6 +34,21 @@ std::size_t raiseDescriptorLimit(std::size_t maxClients) {
   return limit.rlim_cur > kSpareDescriptors ? std::size_t(limit.rlim_cur - kSpareDescriptors) : 1;
 }
 
+// Prints the report on the kept games at `path`; the exit status.
+int printReport(const std::string& program, const std::string& path) {
+  std::string error;
+  const std::unique_ptr<server::CRecordStore> store =
+      server::CRecordStore::open(path, error, /*readOnly=*/true);
+  std::optional<std::vector<server::stKeptGame>> games;
+  if (store) games = store->games(error);
+  if (!games) {
+    std::cerr << program << ": records: " << path << ": " << error << '\n';
+    return 1;
+  }
+  std::cout << server::recordsReport(*games);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +69,7 @@ int main(int argc, char** argv) {
     case server::OptionsResult::kRun:
       break;
   }
+  if (options.report) return printReport(program, options.records);
   if (const std::size_t room = raiseDescriptorLimit(options.maxClients);
       room < options.maxClients) {
     std::cerr << program << ": the descriptor limit leaves room for " << room << " of the "

@@ -212,6 +212,17 @@ void declare(CLI::App& app, stServerOptions& o) {
         return parseMetricsAddress(v, scratch) ? std::string() : "not [ADDR:]PORT: " + v;
       });
   app.add_flag("--quiet", o.quiet, "no log of connections and games")->disable_flag_override();
+  auto* records =
+      app.add_option("--records", o.records,
+                     "keep every finished game in the SQLite database PATH (created if missing; "
+                     "its folder must exist); one that cannot be used is reported and the server "
+                     "runs without records")
+          ->type_name("PATH");
+  app.add_flag("--report", o.report,
+               "print per player the games played, won and lost and the points, in all, "
+               "against each computer level and against people, from --records PATH, and exit")
+      ->needs(records)
+      ->disable_flag_override();
 }
 
 // The program's description; `program` names it in the usage line.

@@ -31,6 +31,8 @@
 #include "server/bot_pool.h"
 #include "server/lobby.h"
 #include "server/log_writer.h"
+#include "server/record_store.h"
+#include "server/record_writer.h"
 
 namespace server {
 namespace {
@@ -204,6 +206,11 @@ struct CServer::stImpl : IOutbox {
   int nextId = 1;
   std::uint16_t boundPort = 0;
   std::string boundAddress;
+  // The kept games (--records): opened by listen() and written on the
+  // writer's thread. Last, so that what waits in the queue is written
+  // before anything else goes.
+  std::unique_ptr<CRecordStore> recordStore;
+  std::unique_ptr<CRecordWriter> recordWriter;
 
   explicit stImpl(const stServerOptions& o) : options(o), outputBudget(o.outputBudgetMiB << 20) {
     stLobbyOptions lo;
@@ -241,6 +248,28 @@ struct CServer::stImpl : IOutbox {
   }
 
   void observe(int, int site, const std::string& text) override { metrics.observe(site, text); }
+  void gameRecorded(const game::stGameRecord& record, const std::string& json) override {
+    if (recordWriter) recordWriter->keep({record, json});
+  }
+
+  // A database that cannot be used leaves the server without records, and
+  // says so whatever --quiet says.
+  void openRecords() {
+    std::string error;
+    recordStore = CRecordStore::open(options.records, error);
+    if (!recordStore) {
+      if (logLine)
+        logLine("records: " + options.records + ": " + error + "; running without records");
+      return;
+    }
+    recordWriter = std::make_unique<CRecordWriter>(
+        [store = recordStore.get()](const stQueuedRecord& queued, std::string& why) {
+          return store->add(queued.record, queued.json, why);
+        },
+        [this](const std::string& line) {
+          if (logLine) logLine(line);
+        });
+  }
   void handedOver(HandOver why) override { metrics.handedOver(why); }
   void rejoined(bool accepted) override { metrics.rejoined(accepted); }
   std::string metricsText() const {
@@ -630,6 +659,7 @@ bool CServer::listen(std::string& error) {
       return false;
     }
   }
+  if (!m.options.records.empty()) m.openRecords();
   m.accept();
   m.sweep();
   return true;

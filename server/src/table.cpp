@@ -306,6 +306,7 @@ void CTable::finishGame() {
   for (int site = 0; site < cards::kSeats; ++site)
     results[site] = {seats_[site].name, game_.result(site)};
   broadcast(protocol::formatOver(results));
+  sink_.gameRecorded(desk_, record_);
   sink_.log("table " + std::to_string(desk_) + ": game " + std::to_string(games_) + " over after " +
             std::to_string(game_.turns) + " turns, p0 " + std::to_string(game_.sideScore[0]) +
             " p1 " + std::to_string(game_.sideScore[1]));

@@ -54,6 +54,9 @@ std::string formatScore(int p0, int p1);
 std::string formatOver(const SeatViews& seats);
 std::string formatRun(int site, std::string_view name);
 std::string formatTimeout();
+// A finished game's record (greeted connections only): `recordJson` as one
+// text.
+std::string formatRecord(std::string_view recordJson);
 
 // Friends' tables and watchers, for connections that said hello.
 std::string formatHello(int phrases);

@@ -33,6 +33,10 @@ class IOutbox {
   virtual void handedOver(HandOver why) { (void)why; }
   // A join that carried a token: the seat taken back, or not.
   virtual void rejoined(bool accepted) { (void)accepted; }
+  // A finished game's record, and its JSON text, to keep.
+  virtual void gameRecorded(const game::stGameRecord& record, const std::string& json) {
+    (void)record, (void)json;
+  }
 };
 
 // Every default is the server's.
@@ -191,6 +195,9 @@ class CLobby : private ITableSink {
   void botDecided(Duration took) override { outbox_.botDecided(took); }
   void handedOver(HandOver why) override { outbox_.handedOver(why); }
   bool mayStandIn(int desk, int connection) override;
+  // Stamps the record with the time, sends it to the table's greeted players
+  // and hands it on to be kept.
+  void gameRecorded(int desk, const game::stGameRecord& record) override;
   // A table that took its place for stand-ins gives it back once none is left.
   void releaseStandInPlace(const CTable& table);
 };

@@ -57,6 +57,9 @@ struct stServerOptions {
   double rejoinGrace = 120;      // seconds a dropped player's seat is kept for its token
   double rejoinWait = 60;        // seconds a player let go for staying unready keeps off that table
   double lastReadyTimeout = 30;  // seconds the last unready seat has once the others are ready
+  // The database that keeps every finished game; empty: none.
+  std::string records;
+  bool report = false;  // print the report on the kept games and exit
 };
 
 // The defaults, where the options of the lobby and of every table take theirs

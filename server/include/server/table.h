@@ -95,6 +95,10 @@ class ITableSink {
   // it itself (a table with a decider leaves the timing to it).
   virtual void botDecided(Duration took) { (void)took; }
   virtual void handedOver(HandOver why) { (void)why; }
+  // A game ended with "over", which every seat has been sent: its record.
+  virtual void gameRecorded(int desk, const game::stGameRecord& record) {
+    (void)desk, (void)record;
+  }
   // A computer player is to take the seat of the human on `connection`
   // (-1: gone) at a table without one: false when the limits on tables with
   // computer players leave no room, and the seat is then not handed over.

@@ -1,0 +1,185 @@
+// The server keeping its games (--records) over loopback: every finished
+// game is kept and replays to the result the server announced; a peer that
+// knows only the base protocol is sent nothing new; a database the server
+// cannot use is reported, left as it was, and the games play on; the report
+// reads what was kept.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "records_fixture.h"
+#include "server/record_store.h"
+#include "server/server.h"
+#include "server_messages.h"
+#include "test_client.h"
+#include "test_support/sanitizer_scale.h"
+
+using namespace records_test;
+
+namespace {
+
+// Games the long run plays; a few in the normal suite.
+int gamesToPlay() {
+  const char* games = std::getenv("QUARTET_RECORDS_GAMES");
+  return games ? std::atoi(games) : 5;
+}
+
+class RecordsNet : public ::testing::Test {
+ protected:
+  server::stServerOptions options;
+  std::unique_ptr<server::CServer> srv;
+  std::mutex logMutex;
+  std::vector<std::string> logLines;
+
+  RecordsNet() {
+    options.port = 0;
+    options.seed = 4321;
+    options.bots = true;
+    options.botDelay = 0;
+    options.botLevel = game::BotLevel::kNormal;
+    options.turnTimeout = 0.01;  // the scripted player lets its turns run out
+  }
+  ~RecordsNet() override { srv.reset(); }
+
+  void start() {
+    srv = std::make_unique<server::CServer>(options);
+    srv->setLog([this](const std::string& line) {
+      std::lock_guard lock(logMutex);
+      logLines.push_back(line);
+    });
+    std::string error;
+    ASSERT_TRUE(srv->listen(error)) << error;
+    srv->start();
+  }
+
+  std::vector<std::string> linesWith(const std::string& part) {
+    std::lock_guard lock(logMutex);
+    std::vector<std::string> found;
+    for (const std::string& line : logLines)
+      if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+  }
+
+  // Plays `games` games as a base peer at a table of computer players: each
+  // game's "over" results, in order. Fails if any "record" comes.
+  std::vector<std::array<int, 4>> playGames(int games) {
+    std::vector<std::array<int, 4>> results;
+    CTestClient client(srv->port());
+    EXPECT_TRUE(client.connected());
+    client.send(R"({"opt":"add"})");
+    const auto add = client.receiveKind("add");
+    if (!add) return results;
+    const stSeen seat = readMessage(*add);
+    const std::string ready = R"({"opt":"change","type":"ready","desk":)" + seat.str("desk") +
+                              R"(,"site":)" + seat.str("site") + "}";
+    for (int game = 0; game < games; ++game) {
+      client.send(ready);
+      std::optional<std::string> text;
+      while ((text = client.receive())) {
+        const stSeen m = readMessage(*text);
+        EXPECT_NE(m.opt, "record") << "a base peer is sent no record";
+        if (m.opt != "over") continue;
+        std::array<int, 4> result{};
+        for (std::size_t s = 0; s < 4; ++s) result[s] = std::atoi(m.info[s].second.c_str());
+        results.push_back(result);
+        break;
+      }
+      if (!text) {
+        ADD_FAILURE() << "game " << game << " never ended";
+        break;
+      }
+    }
+    // Nothing follows "over" for this peer but the seats.
+    while (auto after = client.receive(std::chrono::milliseconds(300)))
+      EXPECT_NE(readMessage(*after).opt, "record");
+    return results;
+  }
+};
+
+}  // namespace
+
+TEST_F(RecordsNet, EveryGameIsKeptAndReplaysToTheAnnouncedResult) {
+  const std::string path = freshFolder("records-net") + "/games.sqlite";
+  options.records = path;
+  start();
+  const int games = gamesToPlay();
+  const std::vector<std::array<int, 4>> announced = playGames(games);
+  ASSERT_EQ(int(announced.size()), games);
+  srv.reset();  // what waits in the writer's queue is written first
+
+  EXPECT_TRUE(linesWith("records:").empty()) << linesWith("records:").front();
+  std::string error;
+  const auto store = server::CRecordStore::open(path, error, /*readOnly=*/true);
+  ASSERT_TRUE(store) << error;
+  const auto texts = store->recordTexts(error);
+  ASSERT_TRUE(texts) << error;
+  ASSERT_EQ(int(texts->size()), games);
+  for (std::size_t i = 0; i < texts->size(); ++i) {
+    SCOPED_TRACE(i);
+    const game::stRecordReading read = game::readRecordJson((*texts)[i]);
+    ASSERT_TRUE(read.record) << read.message;
+    const game::stGameRecord& record = *read.record;
+    EXPECT_GT(record.ended, 1'700'000'000);
+    EXPECT_EQ(record.seats[0].name, "player1");
+    EXPECT_FALSE(record.seats[0].level);
+    EXPECT_EQ(record.seats[1].level, game::BotLevel::kNormal);
+    // Replayed through the rules, independently of what the record says.
+    const std::optional<game::stGame> end = record.replay();
+    ASSERT_TRUE(end);
+    ASSERT_TRUE(end->over);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(end->result(s), announced[i][std::size_t(s)]) << s;
+  }
+
+  // The operator's report over the same file, from the executable.
+  const std::string command =
+      std::string(QUARTET_SERVER_PATH) + " --records '" + path + "' --report";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string report;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) report.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  int won = 0, lost = 0;
+  for (const auto& result : announced) won += result[0] > 0, lost += result[0] < 0;
+  EXPECT_NE(report.find("player1\tall\t" + std::to_string(games) + "\t" + std::to_string(won) +
+                        "\t" + std::to_string(lost) + "\t"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("player1\tnormal\t" + std::to_string(games) + "\t"), std::string::npos)
+      << report;
+}
+
+TEST_F(RecordsNet, ADatabaseItCannotUseIsToldAndTheGamesPlayOn) {
+  const std::string path = freshFolder("records-bad") + "/games.sqlite";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << std::string(8192, 'x');
+  }
+  const std::string before = bytesOf(path);
+  options.records = path;
+  options.quiet = true;  // the database's line comes all the same
+  start();
+  ASSERT_EQ(linesWith("records:").size(), 1u);
+  EXPECT_NE(linesWith("records:").front().find(path + ": it is damaged or no database"),
+            std::string::npos)
+      << linesWith("records:").front();
+  EXPECT_NE(linesWith("records:").front().find("running without records"), std::string::npos);
+  EXPECT_EQ(playGames(2).size(), 2u);
+  srv.reset();
+  EXPECT_TRUE(bytesOf(path) == before) << "left byte for byte";
+
+  // The report says so too, and fails.
+  const std::string command =
+      std::string(QUARTET_SERVER_PATH) + " --records '" + path + "' --report 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string said;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
+  EXPECT_NE(::pclose(pipe), 0);
+  EXPECT_NE(said.find("it is damaged or no database"), std::string::npos) << said;
+}
