@@ -8,8 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -32,6 +34,11 @@ struct stSlowDisk {
   std::atomic<int> entered{0};
   std::promise<void> opened;
   std::shared_future<void> open = opened.get_future().share();
+  bool isOpen = false;
+
+  void letWrite() {
+    if (!std::exchange(isOpen, true)) opened.set_value();
+  }
 
   CRecordWriter::Write write() {
     return [this](const stQueuedRecord& queued, std::string&) {
@@ -57,6 +64,9 @@ TEST(RecordWriter, AStalledDiskNeverHoldsTheCallerAndAFullQueueDropsAndCounts) {
   constexpr int kBound = 8, kGames = 30;
   {
     CRecordWriter writer(disk.write(), disk.logger(), kBound);
+    // Goes before the writer: a failed check never leaves it waiting on the disk.
+    const std::unique_ptr<stSlowDisk, void (*)(stSlowDisk*)> opens(
+        &disk, [](stSlowDisk* d) { d->letWrite(); });
     writer.keep(numbered(0));
     for (int i = 0; i < 5000 && disk.entered == 0; ++i) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(disk.entered, 1) << "the writer took the first game to the disk";
@@ -71,7 +81,7 @@ TEST(RecordWriter, AStalledDiskNeverHoldsTheCallerAndAFullQueueDropsAndCounts) {
       ASSERT_EQ(disk.log.size(), std::size_t(kGames - 1 - kBound));
       EXPECT_NE(disk.log.back().find("(21 so far)"), std::string::npos) << disk.log.back();
     }
-    disk.opened.set_value();
+    disk.letWrite();
   }
   // Going, the writer wrote everything it had queued, in order.
   std::lock_guard lock(disk.mutex);
