@@ -64,28 +64,44 @@ class RecordsNet : public ::testing::Test {
     return found;
   }
 
-  // Plays `games` games as a base peer at a table of computer players: each
-  // game's "over" results, in order. Fails if any "record" comes.
-  std::vector<std::array<int, 4>> playGames(int games) {
-    std::vector<std::array<int, 4>> results;
+  struct stPlayed {
+    std::vector<std::array<int, 4>> results;  // each game's "over", in order
+    std::vector<std::string> records;         // each "record" sent, in order
+  };
+
+  // Plays `games` games at a table of computer players, as a peer of the
+  // extension (`greeted`) or of the base protocol alone. A record may only
+  // come right after "over", and only to a greeted peer.
+  stPlayed playGames(int games, bool greeted = false) {
+    stPlayed played;
     CTestClient client(srv->port());
     EXPECT_TRUE(client.connected());
+    if (greeted) {
+      client.send(R"({"opt":"hello","ext":1})");
+      EXPECT_TRUE(client.receiveKind("hello"));
+    }
     client.send(R"({"opt":"add"})");
     const auto add = client.receiveKind("add");
-    if (!add) return results;
+    if (!add) return played;
     const stSeen seat = readMessage(*add);
     const std::string ready = R"({"opt":"change","type":"ready","desk":)" + seat.str("desk") +
                               R"(,"site":)" + seat.str("site") + "}";
+    std::string previous;
     for (int game = 0; game < games; ++game) {
       client.send(ready);
       std::optional<std::string> text;
       while ((text = client.receive())) {
         const stSeen m = readMessage(*text);
-        EXPECT_NE(m.opt, "record") << "a base peer is sent no record";
+        if (m.opt == "record") {
+          EXPECT_TRUE(greeted) << "a base peer is sent no record";
+          EXPECT_EQ(previous, "over") << "a record comes right after \"over\"";
+          played.records.push_back(m.str("record"));
+        }
+        previous = m.opt;
         if (m.opt != "over") continue;
         std::array<int, 4> result{};
         for (std::size_t s = 0; s < 4; ++s) result[s] = std::atoi(m.info[s].second.c_str());
-        results.push_back(result);
+        played.results.push_back(result);
         break;
       }
       if (!text) {
@@ -93,10 +109,17 @@ class RecordsNet : public ::testing::Test {
         break;
       }
     }
-    // Nothing follows "over" for this peer but the seats.
-    while (auto after = client.receive(std::chrono::milliseconds(300)))
-      EXPECT_NE(readMessage(*after).opt, "record");
-    return results;
+    // What follows the last "over".
+    while (auto after = client.receive(std::chrono::milliseconds(300))) {
+      const stSeen m = readMessage(*after);
+      if (m.opt == "record") {
+        EXPECT_TRUE(greeted) << "a base peer is sent no record";
+        EXPECT_EQ(previous, "over") << "a record comes right after \"over\"";
+        played.records.push_back(m.str("record"));
+      }
+      previous = m.opt;
+    }
+    return played;
   }
 };
 
@@ -107,7 +130,7 @@ TEST_F(RecordsNet, EveryGameIsKeptAndReplaysToTheAnnouncedResult) {
   options.records = path;
   start();
   const int games = gamesToPlay();
-  const std::vector<std::array<int, 4>> announced = playGames(games);
+  const std::vector<std::array<int, 4>> announced = playGames(games).results;
   ASSERT_EQ(int(announced.size()), games);
   srv.reset();  // what waits in the writer's queue is written first
 
@@ -168,7 +191,7 @@ TEST_F(RecordsNet, ADatabaseItCannotUseIsToldAndTheGamesPlayOn) {
             std::string::npos)
       << linesWith("records:").front();
   EXPECT_NE(linesWith("records:").front().find("running without records"), std::string::npos);
-  EXPECT_EQ(playGames(2).size(), 2u);
+  EXPECT_EQ(playGames(2).results.size(), 2u);
   srv.reset();
   EXPECT_TRUE(bytesOf(path) == before) << "left byte for byte";
 
@@ -182,4 +205,19 @@ TEST_F(RecordsNet, ADatabaseItCannotUseIsToldAndTheGamesPlayOn) {
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) said.append(buffer, n);
   EXPECT_NE(::pclose(pipe), 0);
   EXPECT_NE(said.find("it is damaged or no database"), std::string::npos) << said;
+}
+
+TEST_F(RecordsNet, AGreetedPlayerIsSentEachGamesRecordRightAfterOver) {
+  start();
+  const stPlayed played = playGames(3, /*greeted=*/true);
+  ASSERT_EQ(played.results.size(), 3u);
+  ASSERT_EQ(played.records.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const game::stRecordReading read = game::readRecordJson(played.records[i]);
+    ASSERT_TRUE(read.record) << read.message;
+    const std::optional<game::stGame> end = read.record->replay();
+    ASSERT_TRUE(end && end->over);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(end->result(s), played.results[i][std::size_t(s)]) << s;
+  }
 }
