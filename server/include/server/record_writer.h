@@ -15,7 +15,7 @@
 
 namespace server {
 
-// Records waiting for the disk at most; about 10 KiB each.
+// Records waiting for the disk at most; 4 to 5 KiB each.
 inline constexpr std::size_t kRecordQueueBound = 256;
 
 struct stQueuedRecord {
