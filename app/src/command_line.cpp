@@ -104,6 +104,9 @@ class COptions {
                   "play against three computer players on a table server inside the program "
                   "(on 127.0.0.1, at a port the system picks); nothing else needs to run")
         ->group(kLocalGroup);
+    cli_.add_flag("--watch", line.watch,
+                  "with --local: watch a table of four computer players instead of playing")
+        ->group(kLocalGroup);
     values_.push_back(
         {cli_.add_option(
                  "--bot-level", line.botLevel,
@@ -224,6 +227,8 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
   if (line.error.empty() && !line.botLevel.empty() && !line.local) {
     line.error = "option --bot-level is for a local game: add --local";
   }
+  if (line.error.empty() && line.watch && !line.local)
+    line.error = "option --watch is for a local game: add --local";
   return line;
 }
 

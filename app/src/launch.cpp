@@ -76,7 +76,9 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   AppDelegate delegate(configFile);
   std::optional<CLocalGame> local;
   if (line.local) {
-    local.emplace(line.botLevel, err, options.localServer);
+    stLocalServerOptions server = options.localServer;
+    if (line.watch) server.showcases = 1;
+    local.emplace(line.botLevel, err, std::move(server));
     delegate.playLocally([&local] { return local->start(); });
   }
   const int status = engine::Application::getInstance()->run();

@@ -23,6 +23,7 @@ bool CLocalServer::start(std::string& error) {
   options.bots = true;
   options.botLevel = options_.botLevel;
   options.botDelay = options_.botDelay;
+  options.showcases = options_.showcases;
   options.quiet = true;  // the terminal is the player's, not a server log
   auto created = std::make_unique<server::CServer>(options);
   if (!created->listen(error)) return false;

@@ -62,6 +62,13 @@ std::string formatSeats(std::string_view opt, std::string_view valueKey, const S
   return m.finish();
 }
 
+std::string formatCounts(const std::array<int, cards::kSeats>& counts) {
+  std::string text;
+  for (std::size_t site = 0; site < counts.size(); ++site)
+    text += (site ? "," : "") + std::to_string(counts[site]);
+  return text;
+}
+
 }  // namespace
 
 std::string formatQueryReply(int online) {
@@ -106,13 +113,10 @@ std::string formatRejoinRefused() {
 }
 
 std::string formatResume(const stResumeView& view) {
-  std::string counts;
-  for (std::size_t site = 0; site < view.counts.size(); ++site)
-    counts += (site ? "," : "") + std::to_string(view.counts[site]);
   CMessage m(kind::kResume);
   Writer& w = m.writer();
   field(w, key::kCards, cards::formatCardList(view.hand));
-  field(w, key::kCounts, counts);
+  field(w, key::kCounts, formatCounts(view.counts));
   field(w, key::kPer, view.per);
   field(w, key::kLast, cards::formatCardList(view.last));
   field(w, key::kNow, view.now);
@@ -222,6 +226,19 @@ std::string formatSay(int site, int phrase) {
   CMessage m(kind::kSay);
   field(m.writer(), key::kSite, site);
   field(m.writer(), key::kPhrase, phrase);
+  return m.finish();
+}
+
+std::string formatWatchReply(int desk) {
+  CMessage m(kind::kWatch);
+  field(m.writer(), key::kDesk, desk);
+  return m.finish();
+}
+
+std::string formatWatcherStart(const std::array<int, cards::kSeats>& counts) {
+  CMessage m(kind::kStart);
+  field(m.writer(), key::kCards, "");
+  field(m.writer(), key::kCounts, formatCounts(counts));
   return m.finish();
 }
 

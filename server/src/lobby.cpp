@@ -160,10 +160,12 @@ bool CLobby::receive(int connection, const protocol::stRequest& request, bool we
     // Unknown to a connection that never said hello, whatever its keys.
     if (!player.greeted && request.kind != protocol::RequestKind::kHello) return true;
     if (!wellFormed) return false;
-    receiveExtension(connection, player, request, now);
+    if (!receiveWatching(connection, player, request, now))
+      receiveExtension(connection, player, request, now);
     return true;
   }
   if (!wellFormed) return false;
+  if (receiveWatching(connection, player, request, now)) return true;
 
   switch (request.kind) {
     case protocol::RequestKind::kQuery:
@@ -212,6 +214,7 @@ void CLobby::disconnect(int connection, TimePoint now) {
   auto it = players_.find(connection);
   if (it == players_.end()) return;
   const stPlayer player = it->second;
+  unwatch(connection, it->second);
   rememberUnready(player, connection, now);
   if (player.address.empty()) {
     // Per-connection records end with the connection.
@@ -257,7 +260,7 @@ bool CLobby::seated(int connection) const {
 bool CLobby::playing(int connection) const {
   auto it = players_.find(connection);
   if (it == players_.end()) return false;
-  const CTable* t = table(it->second.desk);
+  const CTable* t = table(it->second.watching >= 0 ? it->second.watching : it->second.desk);
   return t && t->playing();
 }
 
@@ -274,7 +277,8 @@ void CLobby::settle(int desk) {
   auto it = tables_.find(desk);
   if (it == tables_.end()) return;
   CTable& table = *it->second;
-  if (table.humans() == 0 && !table.keepsSeats()) {
+  if (table.humans() == 0 && !table.keepsSeats() && !table.showcase()) {
+    sendWatchersBack(table);
     if (auto owner = botTableAddress_.find(desk); owner != botTableAddress_.end()) {
       botTables_.give(owner->second);
       botTableAddress_.erase(owner);
@@ -328,6 +332,10 @@ void CLobby::releaseStandInPlace(const CTable& table) {
 
 void CLobby::send(int connection, const std::string& text) {
   outbox_.send(connection, text);
+}
+
+void CLobby::sendToWatcher(int connection, const std::string& text) {
+  outbox_.sendToWatcher(connection, text);
 }
 
 void CLobby::released(int connection) {

@@ -9,6 +9,8 @@ namespace server {
 
 void CLobby::drain(TimePoint now) {
   draining_ = true;
+  // Nobody's game: they would keep the drain waiting to its time-out.
+  closeShowcases();
   sendBackWaiting(now);
 }
 

@@ -19,6 +19,13 @@ namespace why = protocol::why;
 
 std::string_view kindName(RequestKind kind) {
   switch (kind) {
+    case RequestKind::kAdd:
+      return protocol::kind::kAdd;
+    case RequestKind::kReady:
+    case RequestKind::kLeave:
+      return protocol::kind::kChange;
+    case RequestKind::kGame:
+      return protocol::kind::kGame;
     case RequestKind::kOpen:
       return protocol::kind::kOpen;
     case RequestKind::kJoin:
@@ -154,7 +161,9 @@ void CLobby::listTables(int connection, stPlayer& player, TimePoint now) {
   std::vector<protocol::stListedTable> list;
   for (const auto& [desk, table] : tables_) {
     if (int(list.size()) >= protocol::kMaxListedTables) break;
-    if (private_.count(desk) || !(table->playing() || table->hasFreeSeat())) continue;
+    // A showcase table is listed between its games too.
+    if (private_.count(desk) || !(table->playing() || table->hasFreeSeat() || table->showcase()))
+      continue;
     protocol::stListedTable& listed = list.emplace_back();
     listed.desk = desk;
     listed.playing = table->playing() ? 1 : 0;
@@ -274,6 +283,7 @@ protocol::stTableView CLobby::viewOf(const CTable& table) const {
     if (seat.occupied && seat.bot && !seat.standIn)
       view.bots[site] = game::botLevelName(seat.level);
   }
+  view.watchers = int(table.watchers().size());
   return view;
 }
 
@@ -288,6 +298,14 @@ void CLobby::tellTable(const CTable& table) {
     if (it->second.tableSeen == text) continue;
     it->second.tableSeen = text;
     send(seat.connection, text);
+  }
+  for (int connection : table.watchers()) {
+    auto it = players_.find(connection);
+    if (it == players_.end()) continue;
+    if (text.empty()) text = protocol::formatTable(viewOf(table));
+    if (it->second.tableSeen == text) continue;
+    it->second.tableSeen = text;
+    sendToWatcher(connection, text);
   }
 }
 

@@ -211,6 +211,35 @@ void declare(CLI::App& app, stServerOptions& o) {
         stServerOptions scratch;
         return parseMetricsAddress(v, scratch) ? std::string() : "not [ADDR:]PORT: " + v;
       });
+  app.add_option("--max-watchers-per-table", o.maxWatchersPerTable,
+                 "watchers one table admits; a watch request beyond it is refused \"full\"")
+      ->type_name("N")
+      ->check(count());
+  app.add_option("--max-watchers", o.maxWatchers,
+                 "watchers of all tables together; a watch request beyond it is refused "
+                 "\"watchers\"")
+      ->type_name("N")
+      ->check(count());
+  app.add_option("--showcase", o.showcases,
+                 "public tables of four computer players kept playing game after game, for "
+                 "watching; they count in no limit of an address")
+      ->type_name("N")
+      ->check([](const std::string& v) {
+        int n = 0;
+        return parseNumber(v, n) && n >= 0 ? std::string() : "not a number of tables: " + v;
+      });
+  app.add_option_function<std::string>(
+         "--showcase-level",
+         [&o](const std::string& v) { o.showcaseLevel = game::parseBotLevel(v); },
+         "the showcase tables' computer players: easy, normal, hard or expert")
+      ->type_name("L")
+      ->check([](const std::string& v) {
+        return game::parseBotLevel(v) ? "" : "not easy, normal, hard or expert: " + v;
+      })
+      ->default_str("as --bot-level");
+  app.add_option("--showcase-pause", o.showcasePause, "seconds between a showcase table's games")
+      ->type_name("S")
+      ->check(seconds(false));
   app.add_flag("--quiet", o.quiet, "no log of connections and games")->disable_flag_override();
   auto* records =
       app.add_option("--records", o.records,

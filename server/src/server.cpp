@@ -16,6 +16,7 @@
 #include <asio.hpp>
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <map>
 #include <optional>
 #include <random>
@@ -42,6 +43,12 @@ using asio::ip::tcp;
 // A client that does not read its messages may hold this much before it is
 // dropped, so one stalled peer can not grow the server without bound.
 constexpr std::size_t kMaxQueuedBytes = 1 << 20;
+// A watcher holds up nobody, so it is let go far sooner.
+constexpr std::size_t kMaxWatcherQueuedBytes = 256 * 1024;
+// Watchers' messages go out this many connections at a time, with the
+// players' requests read in between, so that a thousand watchers do not
+// hold up the next play; what piles up meanwhile goes out in one write.
+constexpr std::size_t kWatcherWritesAtOnce = 8;
 // Requests are read only while the answers to earlier ones have gone out, so
 // pipelining costs the sender and never fills its queue.
 constexpr std::size_t kReadPauseBytes = 64 * 1024;
@@ -120,6 +127,7 @@ struct stSession {
   // collects everything queued meanwhile and goes out whole next.
   std::string sending, pending;
   bool writing = false;
+  bool flushQueued = false;  // a watcher's output waits for its turn to go out
   bool reading = false;
   bool waiting = false;  // for `wake`
   bool closed = false;
@@ -178,6 +186,7 @@ struct CServer::stImpl : IOutbox {
   std::optional<CMetricsServer> metricsServer;
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
+  std::deque<SessionPtr> watchersToFlush;
   std::map<std::string, std::size_t> perAddress;
   // Joins with a token, by address; kept until full again, connected or not.
   std::map<std::string, stMeter> rejoinMeters;
@@ -218,6 +227,11 @@ struct CServer::stImpl : IOutbox {
     lo.maxBotTablesPerAddress = o.maxBotTablesPerAddress;
     lo.maxBotTables = o.maxBotTables;
     lo.rejoinWait = seconds(o.rejoinWait);
+    lo.maxWatchersPerTable = o.maxWatchersPerTable;
+    lo.maxWatchers = o.maxWatchers;
+    lo.showcases = o.showcases;
+    lo.showcaseLevel = o.showcaseLevel.value_or(o.botLevel);
+    lo.showcasePause = seconds(o.showcasePause);
     lo.table.lastReadyTimeout = seconds(o.lastReadyTimeout);
     lo.table.missedTurnsToBot = o.missedTurns;
     lo.table.missedTurnTimeout = seconds(o.missedTurnTimeout);
@@ -315,19 +329,43 @@ struct CServer::stImpl : IOutbox {
   }
 
   void send(int connection, const std::string& text) override {
+    if (SessionPtr s = queue(connection, text, kMaxQueuedBytes); s && !s->writing) write(s);
+  }
+
+  void sendToWatcher(int connection, const std::string& text) override {
+    SessionPtr s = queue(connection, text, kMaxWatcherQueuedBytes);
+    if (!s || s->flushQueued) return;
+    s->flushQueued = true;
+    watchersToFlush.push_back(s);
+    if (watchersToFlush.size() == 1) asio::post(io, [this] { flushWatchers(); });
+  }
+
+  void flushWatchers() {
+    for (std::size_t n = 0; n < kWatcherWritesAtOnce && !watchersToFlush.empty(); ++n) {
+      SessionPtr s = std::move(watchersToFlush.front());
+      watchersToFlush.pop_front();
+      s->flushQueued = false;
+      if (!s->closed && !s->writing) write(s);
+    }
+    if (!watchersToFlush.empty()) asio::post(io, [this] { flushWatchers(); });
+  }
+
+  // Adds `text` to the connection's output, unless that passes `limit`:
+  // the connection is dropped then. The session, when the text was queued.
+  SessionPtr queue(int connection, const std::string& text, std::size_t limit) {
     auto it = sessions.find(connection);
-    if (it == sessions.end() || it->second->closed) return;
+    if (it == sessions.end() || it->second->closed) return nullptr;
     SessionPtr s = it->second;
     const std::string frame = protocol::encodeFrame(text);
-    if (s->queued() + frame.size() > kMaxQueuedBytes) {
+    if (s->queued() + frame.size() > limit) {
       drop(s, "not reading its messages");
-      return;
+      return nullptr;
     }
     if (s->queued() == 0) s->lastWritten = Clock::now();
     s->pending += frame;
     totalQueued += frame.size();
-    if (!s->writing) write(s);
     keepToBudget();
+    return s->closed ? nullptr : s;
   }
 
   // The budget is spent: the client holding the most goes first.
@@ -662,6 +700,10 @@ bool CServer::listen(std::string& error) {
   if (!m.options.records.empty()) m.openRecords();
   m.accept();
   m.sweep();
+  asio::post(m.io, [&m] {
+    m.lobby->openShowcases(Clock::now());
+    m.rearm();
+  });
   return true;
 }
 

@@ -17,6 +17,7 @@ namespace {
 // (at most half the turn), so that what it plays when it runs out arrives
 // within the turn.
 constexpr Duration kClockMargin = std::chrono::seconds(5);
+constexpr Duration kMinShowcasePause = std::chrono::milliseconds(1);
 
 }  // namespace
 
@@ -56,6 +57,7 @@ void CTable::sendTo(int site, const std::string& text) {
 
 void CTable::broadcast(const std::string& text) {
   for (int site = 0; site < cards::kSeats; ++site) sendTo(site, text);
+  sendToWatchers(text);
 }
 
 std::string CTable::seatsMessage() const {
@@ -77,16 +79,7 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
       std::find_if(seats_.begin(), seats_.end(), [](const stSeat& s) { return !s.occupied; });
   if (free == seats_.end()) return -1;
   const int site = int(free - seats_.begin());
-  *free = stSeat{};
-  free->occupied = true;
-  free->connection = connection;
-  free->name = name;
-  if (options_.handOverSeats) free->token = newSeatToken();
-  if (options_.readyTimeout) free->readyDeadline = now + *options_.readyTimeout;
-  free->graceLeft = options_.rejoinGrace;
-  sink_.send(connection, protocol::formatAddReply(desk_, site, name, free->token,
-                                                  wholeSeconds(free->graceLeft)));
-  hurryLastUnready(now);
+  seatHuman(*free, connection, name, now);
   if (withBots)
     for (int s = 0; s < cards::kSeats; ++s)
       if (!seats_[s].occupied) {
@@ -97,6 +90,20 @@ int CTable::seatPlayer(int connection, const std::string& name, bool withBots, T
       }
   announceSeats();
   return site;
+}
+
+void CTable::seatHuman(stSeat& free, int connection, const std::string& name, TimePoint now) {
+  const int site = int(&free - seats_.data());
+  free = stSeat{};
+  free.occupied = true;
+  free.connection = connection;
+  free.name = name;
+  if (options_.handOverSeats) free.token = newSeatToken();
+  if (options_.readyTimeout) free.readyDeadline = now + *options_.readyTimeout;
+  free.graceLeft = options_.rejoinGrace;
+  sink_.send(connection,
+             protocol::formatAddReply(desk_, site, name, free.token, wholeSeconds(free.graceLeft)));
+  hurryLastUnready(now);
 }
 
 int CTable::seatBot(const std::string& name, TimePoint now) {
@@ -184,6 +191,7 @@ void CTable::quit(int site, TimePoint now) {
     const std::string run = protocol::formatRun(site, name);
     for (int other = 0; other < cards::kSeats; ++other)
       if (other != site) sendTo(other, run);
+    sendToWatchers(run);
     endGame(now);
   }
   removeSeat(site);
@@ -215,6 +223,9 @@ void CTable::startGame(TimePoint now) {
     s.graceLeft = options_.rejoinGrace;
     sendTo(site, protocol::formatStart(game_.hand(site)));
   }
+  std::array<int, cards::kSeats> counts{};
+  std::copy(game_.left.begin(), game_.left.end(), counts.begin());
+  sendToWatchers(protocol::formatWatcherStart(counts));
   beginTurn(now);
   broadcast(protocol::formatGame(-1, 0, game_.turn, "", game_.roundScore, game_.leading(),
                                  turnClock(now)));
@@ -322,12 +333,18 @@ void CTable::endGame(TimePoint now) {
   for (stSeat& s : seats_) {
     if (!s.occupied) continue;
     if (s.bot) {
-      s.ready = withHumans;
+      // A showcase table's computer players are ready at once; the next
+      // game waits for the pause (advance).
+      s.ready = withHumans || showcase();
     } else {
       s.ready = false;
       if (options_.readyTimeout) s.readyDeadline = now + *options_.readyTimeout;
     }
   }
+  // Never at once: computer players without a delay would otherwise play
+  // game after game without the server ever getting back to its clients.
+  if (showcase())
+    nextShowcaseGame_ = now + std::max<Duration>(*options_.showcasePause, kMinShowcasePause);
 }
 
 game::stBotView CTable::botView() const {
@@ -392,6 +409,11 @@ void CTable::advance(TimePoint now) {
     }
     expireKeptSeats(now);
     tellDueSeatNews(now);
+    if (!playing_ && nextShowcaseGame_ && *nextShowcaseGame_ <= now) {
+      nextShowcaseGame_.reset();
+      maybeStart(now);
+      continue;
+    }
     bool released = false;
     for (int site = 0; site < cards::kSeats && !playing_; ++site) {
       stSeat& s = seats_[site];
@@ -421,6 +443,7 @@ std::optional<TimePoint> CTable::nextDeadline() const {
   } else {
     for (const stSeat& s : seats_)
       if (s.occupied && !s.bot && !s.ready) consider(s.readyDeadline);
+    consider(nextShowcaseGame_);
   }
   return next;
 }

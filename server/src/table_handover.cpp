@@ -135,7 +135,7 @@ RejoinResult CTable::rejoin(int site, int connection, TimePoint now) {
 
 std::string CTable::resumeFor(int site, TimePoint now) const {
   protocol::stResumeView view;
-  view.hand = game_.hand(site);
+  if (site >= 0) view.hand = game_.hand(site);
   std::copy(game_.left.begin(), game_.left.end(), view.counts.begin());
   view.per = game_.leading() ? -1 : game_.lastPlayer;
   view.last = game_.toBeat;

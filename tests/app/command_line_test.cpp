@@ -63,6 +63,7 @@ TEST(CommandLine, ALocalGameAndItsLevel) {
     std::vector<std::string> args;
     bool local;
     std::string botLevel;
+    bool watch = false;
   };
   const Case cases[] = {
       {{}, false, ""},
@@ -70,6 +71,8 @@ TEST(CommandLine, ALocalGameAndItsLevel) {
       {{"--local", "--bot-level", "easy"}, true, "easy"},
       {{"--bot-level=normal", "--local"}, true, "normal"},
       {{"--local", "--config", "a.plist", "--bot-level", "hard"}, true, "hard"},
+      {{"--local", "--watch"}, true, "", true},
+      {{"--watch", "--bot-level", "expert", "--local"}, true, "expert", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -77,6 +80,7 @@ TEST(CommandLine, ALocalGameAndItsLevel) {
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.local, c.local);
     EXPECT_EQ(line.botLevel, c.botLevel);
+    EXPECT_EQ(line.watch, c.watch);
   }
 }
 
@@ -102,6 +106,7 @@ TEST(CommandLine, RefusedWithAReason) {
       {{"--local", "--bot-level=genius"},
        "option --bot-level needs a level of the computer players: easy, normal, hard or expert"},
       {{"--bot-level", "easy"}, "option --bot-level is for a local game: add --local"},
+      {{"--watch"}, "option --watch is for a local game: add --local"},
       {{"--verbose"}, "unknown argument '--verbose'"},
       {{"strings.plist"}, "unknown argument 'strings.plist'"},
   };

@@ -67,6 +67,29 @@ TEST(LocalServer, SeatsComputerPlayersAndStopsWithEveryConnectionClosed) {
   server.stop();  // again: nothing left to do
 }
 
+// With a showcase table, a client that said hello watches four computer
+// players play: their deal, without a hand, and their plays.
+TEST(LocalServer, KeepsATableOfComputerPlayersToWatch) {
+  app::stLocalServerOptions options;
+  options.botDelay = 0;
+  options.botLevel = game::BotLevel::kEasy;
+  options.showcases = 1;
+  app::CLocalServer server(options, {});
+  std::string error;
+  ASSERT_TRUE(server.start(error)) << error;
+  CTestClient client(server.port());
+  ASSERT_TRUE(client.send(R"({"opt":"hello","ext":1})"));
+  ASSERT_TRUE(client.send(R"({"opt":"watch","desk":1})"));
+  const auto watching = client.receiveKind("watch");
+  ASSERT_TRUE(watching);
+  EXPECT_EQ(*watching, R"({"opt":"watch","desk":"1"})");
+  const auto deal = client.receiveKind("start");
+  ASSERT_TRUE(deal);
+  EXPECT_EQ(*deal, R"({"opt":"start","cards":"","counts":"27,27,27,27"})");
+  EXPECT_TRUE(client.receiveKind("over"));
+  server.stop();
+}
+
 TEST(LocalServer, ABusyPortIsRefusedWithItsReason) {
   test_support::ServerPeer taken;
   app::stLocalServerOptions options;

@@ -281,3 +281,32 @@ TEST(ServerOptions, TablesAndTheLobbyTakeTheServersDefaults) {
   EXPECT_EQ(table.handOverSeats, o.onDrop == OnDrop::kBot);
   EXPECT_EQ(table.rejoinGrace, seconds(o.rejoinGrace));
 }
+
+TEST(ServerOptions, WatchersAndShowcaseTables) {
+  stServerOptions o;
+  std::string msg;
+  ASSERT_EQ(parse({}, o, msg), OptionsResult::kRun);
+  EXPECT_EQ(o.maxWatchersPerTable, 16);
+  EXPECT_EQ(o.maxWatchers, 1024);
+  EXPECT_EQ(o.showcases, 0);
+  EXPECT_FALSE(o.showcaseLevel);
+  ASSERT_EQ(parse({"--max-watchers-per-table", "1000", "--max-watchers=5000", "--showcase", "3",
+                   "--showcase-level", "expert", "--showcase-pause", "0.5"},
+                  o, msg),
+            OptionsResult::kRun)
+      << msg;
+  EXPECT_EQ(o.maxWatchersPerTable, 1000);
+  EXPECT_EQ(o.maxWatchers, 5000);
+  EXPECT_EQ(o.showcases, 3);
+  EXPECT_EQ(o.showcaseLevel, game::BotLevel::kExpert);
+  EXPECT_EQ(o.showcasePause, 0.5);
+  const std::vector<std::vector<const char*>> bad = {
+      {"--max-watchers-per-table", "0"}, {"--max-watchers", "x"},   {"--showcase", "-1"},
+      {"--showcase-level", "master"},    {"--showcase-pause", "0"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c[0]);
+    EXPECT_EQ(parse(c, o, msg), OptionsResult::kError);
+    EXPECT_NE(msg.find(c[0]), std::string::npos) << msg;
+  }
+}

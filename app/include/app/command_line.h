@@ -15,6 +15,7 @@ struct stCommandLine {
   std::optional<std::chrono::milliseconds> connectTimeout;
   bool local = false;    // a game against the computer, on a server inside the program
   std::string botLevel;  // the computer players' level there; empty: configured or default
+  bool watch = false;    // with local: watch four computer players instead of playing
   std::string error;     // set when the arguments can not be understood
 };
 

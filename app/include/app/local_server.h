@@ -26,6 +26,9 @@ struct stLocalServerOptions {
   // Seconds a computer player waits before it plays, so that a player sees
   // each play.
   double botDelay = server::stServerOptions{}.botDelay;
+  // Tables of four computer players kept playing for watching
+  // (`quartet --local --watch`); their level is `botLevel`.
+  int showcases = 0;
   // Serves until the server is stopped; the default runs it.
   std::function<void(server::CServer&)> serve;
 };

@@ -75,6 +75,9 @@ std::string formatTable(const stTableView& view);
 // The list's tables, as the client reads them (protocol/message.h).
 std::string formatTables(const std::vector<stListedTable>& tables);
 std::string formatSay(int site, int phrase);
+std::string formatWatchReply(int desk);
+// A watcher's deal: no hand, and each seat's count after the deal.
+std::string formatWatcherStart(const std::array<int, cards::kSeats>& counts);
 // `what`: the "opt" of the refused request; `why`: one of protocol::why.
 std::string formatRefused(std::string_view what, std::string_view why);
 

@@ -25,6 +25,8 @@ class IOutbox {
  public:
   virtual ~IOutbox() = default;
   virtual void send(int connection, const std::string& text) = 0;
+  // A message for a watcher: its unread output has a budget of its own.
+  virtual void sendToWatcher(int connection, const std::string& text) { send(connection, text); }
   virtual void log(const std::string& line) = 0;
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
@@ -49,6 +51,14 @@ struct stLobbyOptions {
   // How long a player let go for staying unready may not sit at that table
   // again.
   Duration rejoinWait = defaultSeconds(&stServerOptions::rejoinWait);
+  // Watchers one table, and the server, admits.
+  int maxWatchersPerTable = serverDefaults().maxWatchersPerTable;
+  int maxWatchers = serverDefaults().maxWatchers;
+  // Public tables of four computer players of `showcaseLevel`, kept playing
+  // game after game for watching; they count in no limit of an address.
+  int showcases = serverDefaults().showcases;
+  BotLevel showcaseLevel = serverDefaults().botLevel;
+  Duration showcasePause = defaultSeconds(&stServerOptions::showcasePause);
   std::uint64_t seed = 0;
   stTableOptions table;
 };
@@ -66,6 +76,9 @@ class CLobby : private ITableSink {
   // The same for a request already read; false when its fields are mistyped.
   bool receive(int connection, const protocol::stRequest& request, bool wellFormed, TimePoint now);
   void disconnect(int connection, TimePoint now);
+  // Opens the showcase tables that are not open yet; the server calls it
+  // once it listens.
+  void openShowcases(TimePoint now);
 
   void advance(TimePoint now);
   // A computer player's decision for the table at `desk`, from the decider.
@@ -85,8 +98,11 @@ class CLobby : private ITableSink {
   int playingTables() const;
 
   int online() const { return int(players_.size()); }
+  int watchers() const { return watchers_; }
+  // The table `connection` watches, or -1.
+  int watching(int connection) const;
   bool seated(int connection) const;
-  // Seated at a table whose game is running.
+  // Seated at, or watching, a table whose game is running.
   bool playing(int connection) const;
   const CTable* table(int desk) const;
   int tables() const { return int(tables_.size()); }
@@ -103,6 +119,7 @@ class CLobby : private ITableSink {
     bool greeted = false;
     std::string tableSeen;  // the last "table" it was sent
     std::optional<TimePoint> lastList, lastPhrase;
+    int watching = -1;  // the table it watches
   };
 
   stLobbyOptions options_;
@@ -138,6 +155,7 @@ class CLobby : private ITableSink {
   std::uint64_t seedState_;
   std::mt19937_64 spread_;
   int nextPlayerNumber_ = 1;
+  int watchers_ = 0;
   bool draining_ = false;
 
   void join(int connection, stPlayer& player, TimePoint now);
@@ -169,6 +187,21 @@ class CLobby : private ITableSink {
   void forgetPrivate(int desk);
   // A place among the tables with computer players for `address`'s table.
   bool takeBotPlace(int desk, const std::string& address);
+
+  // Watchers (lobby_watchers.cpp). Answers a request of a watcher or a
+  // watch request; false when it is none of those.
+  bool receiveWatching(int connection, stPlayer& player, const protocol::stRequest& request,
+                       TimePoint now);
+  void watch(int connection, stPlayer& player, const protocol::stRequest& request, TimePoint now);
+  // `table`: the one the sender may watch, or the refusal's "why".
+  std::string_view watchable(int connection, stPlayer& player, const protocol::stRequest& request,
+                             CTable*& table, TimePoint now);
+  void unwatch(int connection, stPlayer& player);
+  void sitWatcher(int connection, stPlayer& player, const protocol::stRequest& request,
+                  TimePoint now);
+  // The table closes: each of its watchers gets "timeout", back in the lobby.
+  void sendWatchersBack(const CTable& table);
+  void closeShowcases();
   // A join with a token (lobby_rejoin.cpp): true when it was answered as a
   // rejoin, taken back or refused for a seat still held; false when it is
   // an ordinary join.
@@ -189,6 +222,7 @@ class CLobby : private ITableSink {
   void settle(int desk);
 
   void send(int connection, const std::string& text) override;
+  void sendToWatcher(int connection, const std::string& text) override;
   void released(int connection) override;
   void log(const std::string& line) override;
   void observe(int desk, int site, const std::string& text) override;

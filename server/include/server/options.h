@@ -60,6 +60,13 @@ struct stServerOptions {
   // The database that keeps every finished game; empty: none.
   std::string records;
   bool report = false;  // print the report on the kept games and exit
+  int maxWatchersPerTable = 16;
+  int maxWatchers = 1024;  // watchers of all tables together
+  // Tables of four computer players kept playing for watching, their level
+  // (the server's --bot-level when absent) and the seconds between games.
+  int showcases = 0;
+  std::optional<game::BotLevel> showcaseLevel;
+  double showcasePause = 5;
 };
 
 // The defaults, where the options of the lobby and of every table take theirs

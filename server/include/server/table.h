@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,9 @@ struct stTableOptions {
   IBotDecider* decider = nullptr;
   // No game starts by itself: the host starts it (hostStart).
   bool hostStarts = false;
+  // A table of computer players kept for watching: they get ready again
+  // after each game and the next one is dealt this long after "over".
+  std::optional<Duration> showcasePause;
 };
 
 class ITableSink {
@@ -84,6 +88,8 @@ class ITableSink {
   virtual ~ITableSink() = default;
   // A message for the human player on `connection`.
   virtual void send(int connection, const std::string& text) = 0;
+  // A message of the table's common stream for a watcher on `connection`.
+  virtual void sendToWatcher(int connection, const std::string& text) { send(connection, text); }
   // The table let go of the player on `connection` (it stayed unready too long).
   virtual void released(int connection) = 0;
   virtual void log(const std::string& line) = 0;
@@ -160,6 +166,20 @@ class CTable {
   // Plays chosen by computer players that the table refused; always 0 unless
   // the bot and the rules disagree.
   int botRefusals() const { return botRefusals_; }
+  bool showcase() const { return options_.showcasePause.has_value(); }
+
+  // Watchers (table_watchers.cpp) get the stream the four seats have in
+  // common and never a hand: no "start" cards, no "resume" cards, no "add",
+  // and nothing sent to one seat alone (a refused play's answer included).
+  const std::set<int>& watchers() const { return watchers_; }
+  // `connection` watches from now on: it gets "change" now.
+  void addWatcher(int connection);
+  // While a game runs, the new watcher gets the game as it stands.
+  void resumeWatcher(int connection, TimePoint now);
+  void removeWatcher(int connection);
+  // The watcher takes the free seat `site` between games: the seat's "add",
+  // then the table's "change". False when it is not free or a game runs.
+  bool seatWatcher(int connection, int site, const std::string& name, TimePoint now);
 
   // Seats a human at the first free seat, answers "add", fills the other free
   // seats with computer players when `withBots`, and tells the table. Returns
@@ -253,9 +273,15 @@ class CTable {
   std::string seatNews_;
   TimePoint seatNewsAfter_{};
   std::optional<TimePoint> seatNewsDue_;
+  std::set<int> watchers_;
+  std::optional<TimePoint> nextShowcaseGame_;
 
   void sendTo(int site, const std::string& text);
+  // To every seat and every watcher: the common stream.
   void broadcast(const std::string& text);
+  void sendToWatchers(const std::string& text);
+  // Seats `site` in the free seat `*free` and answers its "add".
+  void seatHuman(stSeat& free, int connection, const std::string& name, TimePoint now);
   // The "change" that tells every seat's occupant and ready state.
   std::string seatsMessage() const;
   void announceSeats();
@@ -295,6 +321,7 @@ class CTable {
   void endStandIns(TimePoint now);
   // Seats whose grace ran out by `now` are kept no longer.
   void expireKeptSeats(TimePoint now);
+  // The game as it stands, with the hand of `site` (none for -1, a watcher).
   std::string resumeFor(int site, TimePoint now) const;
 };
 

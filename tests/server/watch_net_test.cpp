@@ -1,0 +1,144 @@
+// Watchers over loopback, written from the protocol's description alone: a
+// watcher follows a showcase table game after game and is never told a card
+// before it is played, and a watcher that stops reading is let go while the
+// table plays on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "game_referee.h"
+#include "server/server.h"
+#include "server_messages.h"
+#include "test_client.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kHello = R"({"opt":"hello","ext":1})";
+
+class WatchNetTest : public ::testing::Test {
+ protected:
+  server::stServerOptions options;
+  std::unique_ptr<server::CServer> srv;
+
+  WatchNetTest() {
+    options.port = 0;
+    options.seed = 4321;
+    options.quiet = true;
+    options.botDelay = 0;
+    options.botLevel = game::BotLevel::kEasy;
+    options.showcases = 1;
+    options.showcasePause = 0.01;
+  }
+
+  void start() {
+    srv = std::make_unique<server::CServer>(options);
+    std::string error;
+    ASSERT_TRUE(srv->listen(error)) << error;
+    srv->start();
+  }
+
+  // A connection that said hello and watches table 1.
+  std::unique_ptr<CTestClient> watcher(int receiveBuffer = 0) {
+    auto c = std::make_unique<CTestClient>(srv->port(), receiveBuffer);
+    EXPECT_TRUE(c->connected());
+    c->send(kHello);
+    EXPECT_TRUE(c->receiveKind("hello"));
+    c->send(R"({"opt":"watch","desk":1})");
+    return c;
+  }
+};
+
+// Every message of 20 whole games, checked in order by an independent
+// referee that knows no hand: whose turn, each play against the rules and
+// the play before it, each seat's count, the points, the scores and the
+// results. Card texts appear only in "game", each card as it is played and
+// no code more often than the two decks hold it.
+TEST_F(WatchNetTest, AWatcherFollowsTwentyGamesAndSeesNoCardBeforeItIsPlayed) {
+  start();
+  auto w = watcher();
+  const stSeen answer = readMessage(*w->receive());
+  ASSERT_EQ(answer.opt, "watch");
+  EXPECT_EQ(answer.str("desk"), "1");
+  std::optional<CGameReferee> referee;
+  int games = 0;
+  long messages = 0;
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (games < 20 && messages < 200000 && std::chrono::steady_clock::now() < until) {
+    const auto text = w->receive();
+    ASSERT_TRUE(text) << "the stream stopped after " << games << " games";
+    ++messages;
+    const stSeen m = readMessage(*text);
+    SCOPED_TRACE(*text);
+    ASSERT_NE(m.opt, "add");
+    ASSERT_EQ(m.fields.count("token"), 0u);
+    if (m.opt == "resume" || m.opt == "start") {
+      EXPECT_EQ(m.str("cards"), "");
+    }
+    if (m.opt == "start") {
+      EXPECT_EQ(m.str("counts"), "27,27,27,27");
+      EXPECT_TRUE(!referee || referee->ended()) << "a deal in the middle of a game";
+      referee.emplace();
+      referee->setObserver(0);
+      continue;
+    }
+    if (!referee) continue;  // the game running when it came to watch
+    if (m.opt == "game" || m.opt == "score" || m.opt == "over") referee->feed(0, m);
+    if (m.opt == "over") {
+      ASSERT_TRUE(referee->ended());
+      for (const auto& [code, times] : referee->played()) EXPECT_LE(times, 2) << code;
+      ++games;
+    }
+  }
+  EXPECT_EQ(games, 20);
+}
+
+// A watcher that never reads is let go at its own budget, far below a
+// player's, while another watcher sees the games go on.
+TEST_F(WatchNetTest, AWatcherThatNeverReadsIsDroppedAndTheTablePlaysOn) {
+  options.unreadTimeout = 600;  // the budget, not the time, lets it go
+  options.quiet = false;
+  start();
+  std::mutex logMutex;
+  std::vector<std::string> logLines;
+  srv->setLog([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    logLines.push_back(line);
+  });
+  auto stalled = watcher(4096);
+  auto reader = watcher();
+  const auto droppedForNotReading = [&] {
+    std::lock_guard lock(logMutex);
+    return std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
+      return line.find("not reading its messages") != std::string::npos;
+    });
+  };
+  // The next "over", within a bounded wait however many messages come first.
+  const auto nextOver = [&reader] {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    for (int i = 0; i < 10000 && std::chrono::steady_clock::now() < until; ++i) {
+      const auto m = reader->receive(1s);
+      if (m && readMessage(*m).opt == "over") return true;
+    }
+    return false;
+  };
+  int overs = 0;
+  while (overs < 200 && !droppedForNotReading()) {
+    ASSERT_TRUE(nextOver()) << "the table stopped after " << overs;
+    ++overs;
+  }
+  ASSERT_TRUE(droppedForNotReading());
+  // Its budget is a quarter of a player's: it went within the games whose
+  // messages fill a player's megabyte.
+  EXPECT_LT(overs, 60);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(nextOver());
+  // What was queued for it before it was let go ends in the end of the stream.
+  EXPECT_TRUE(stalled->closedByPeer(10s));
+}
+
+}  // namespace
