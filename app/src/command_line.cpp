@@ -63,9 +63,10 @@ class CUsageFormatter : public CLI::Formatter {
     for (const CLI::Option* option : cli->get_options()) {
       std::string word = "--" + option->get_lnames().front();
       if (!option->get_type_name().empty()) word += " " + option->get_type_name();
-      // The local game's options make a usage line of their own.
+      // The local game's options make a usage line of their own, which its
+      // first flag opens.
       if (option->get_group() == kLocalGroup) {
-        local += option->get_type_name().empty() ? " " + word : " [" + word + "]";
+        local += local.size() == name.size() + 8 ? " " + word : " [" + word + "]";
       } else {
         usage += " [" + word + "]";
       }

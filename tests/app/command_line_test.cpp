@@ -122,7 +122,7 @@ TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   EXPECT_NE(usage.find("--config FILE"), std::string::npos);
   EXPECT_NE(usage.find("--help"), std::string::npos);
   EXPECT_NE(usage.find("--timeout SECONDS"), std::string::npos);
-  EXPECT_NE(usage.find("\n       quartet --local [--bot-level LEVEL] [--config FILE]\n"),
+  EXPECT_NE(usage.find("\n       quartet --local [--watch] [--bot-level LEVEL] [--config FILE]\n"),
             std::string::npos);
   // The true defaults, from the declarations.
   EXPECT_NE(usage.find("--timeout SECONDS=5 "), std::string::npos);
