@@ -77,7 +77,10 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   std::optional<CLocalGame> local;
   if (line.local) {
     stLocalServerOptions server = options.localServer;
-    if (line.watch) server.showcases = 1;
+    if (line.watch) {
+      server.showcases = 1;
+      delegate.watchComputerTable();
+    }
     local.emplace(line.botLevel, err, std::move(server));
     delegate.playLocally([&local] { return local->start(); });
   }
