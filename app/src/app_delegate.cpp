@@ -138,7 +138,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   }
 
   auto* scene = engine::Scene::create();
-  scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink());
+  scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink(), joinCode_);
   if (lobby != nullptr && watchComputerTable_) lobby->watchComputerTable();
   scene->addChild(lobby);
   director->runWithScene(scene);

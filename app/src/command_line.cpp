@@ -16,6 +16,7 @@
 #include "game/bot.h"
 #include "net/connector.h"
 #include "protocol/limits.h"
+#include "protocol/table_code.h"
 #include "scenes/table_keys.h"
 
 namespace app {
@@ -43,6 +44,25 @@ std::string secondsText(std::chrono::milliseconds time) {
 }
 
 constexpr const char* kLocalGroup = "Local game";
+
+// A link to a friends' table, as the desktop hands it over: quartet:join/CODE
+// (quartet://join/CODE from a browser that adds the slashes).
+constexpr std::string_view kLinkScheme = "quartet:";
+constexpr std::string_view kLinkJoin = "join/";
+
+bool isLink(const std::string& arg) {
+  return arg.compare(0, kLinkScheme.size(), kLinkScheme) == 0;
+}
+
+// The link's code in its plain form, or empty.
+std::string codeOfLink(const std::string& link) {
+  std::string_view rest = std::string_view(link).substr(kLinkScheme.size());
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  if (rest.substr(0, kLinkJoin.size()) != kLinkJoin) return {};
+  rest.remove_prefix(kLinkJoin.size());
+  if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  return protocol::normalizeTableCode(rest);
+}
 
 // An option that takes a value, and what the player is told when the value
 // is missing or not accepted.
@@ -78,7 +98,7 @@ class CUsageFormatter : public CLI::Formatter {
 // Every option of the client, once.
 class COptions {
  public:
-  COptions(const std::string& program, stCommandLine& line) : cli_(kAbout, program) {
+  COptions(const std::string& program, stCommandLine& line) : cli_(kAbout, program), line_(line) {
     cli_.formatter(std::make_shared<CUsageFormatter>());
     cli_.set_help_flag();
     cli_.allow_extras();
@@ -100,6 +120,18 @@ class COptions {
          "needs a number of seconds (more than 0, at most " + std::to_string(kMaxTimeoutSeconds) +
              ")",
          [](const std::string& text) { return readTimeout(text).has_value(); }});
+    values_.push_back(
+        {cli_.add_option_function<std::string>(
+                 "-j,--join",
+                 [&line](const std::string& text) {
+                   line.joinCode = protocol::normalizeTableCode(text);
+                 },
+                 "go straight to the friends' table of that code (6 letters and digits, as the "
+                 "table shows it); a link quartet:join/CODE does the same")
+             ->type_name("CODE"),
+         "needs a table's code: " + std::to_string(protocol::kTableCodeLength) +
+             " of the letters and digits " + std::string(protocol::kTableCodeAlphabet),
+         [](const std::string& text) { return !protocol::normalizeTableCode(text).empty(); }});
     cli_.add_flag("-h,--help", line.help, "show this help and exit");
     cli_.add_flag("--local", line.local,
                   "play against three computer players on a table server inside the program "
@@ -140,7 +172,16 @@ class COptions {
     } catch (const CLI::ParseError&) {
       return refusal(args);
     }
-    const std::vector<std::string> extra = cli_.remaining();
+    std::vector<std::string> extra = cli_.remaining();
+    // One link to a table, where the desktop puts it.
+    if (extra.size() == 1 && isLink(extra.front())) {
+      const std::string code = codeOfLink(extra.front());
+      if (code.empty()) {
+        return "'" + extra.front() + "' is not a link to a table (quartet:join/CODE)";
+      }
+      if (line_.joinCode.empty()) line_.joinCode = code;
+      extra.clear();
+    }
     if (!extra.empty()) return "unknown argument '" + extra.front() + "'";
     return {};
   }
@@ -191,7 +232,18 @@ class COptions {
            "A table can be watched without a seat, on a server that offers it: every\n"
            "hand face down with its count, \"观战中\" in the top left, no ready, play or pass;\n"
            "the return button goes back to the lobby at once. Between games \"坐下\" on\n"
-           "an empty seat takes it. Players see \"观战 N\" while N watch.";
+           "an empty seat takes it. Players see \"观战 N\" while N watch.\n"
+           "\n"
+           "Friends' tables, on a server that has them: the lobby opens a private\n"
+           "table and shows its code, joins a table by its code (typed or pasted with\n"
+           "Ctrl+V) and lists the public tables waiting for players. Before a game a\n"
+           "player sits in any empty seat (seats 0 and 2 play against 1 and 3); the\n"
+           "host puts in computer players of a chosen level, takes them out and\n"
+           "starts; the code's button copies it for friends, who join with\n"
+           "'quartet --join CODE' or a link quartet:join/CODE. Quick phrases are\n"
+           "shown beside their sender's seat, one every 3 seconds, and can be\n"
+           "muted. Tab and the arrows move between the controls, Enter or Space\n"
+           "presses the one in focus.";
   }
 
   // The parser names an option by its long name; the player is told the
@@ -216,6 +268,7 @@ class COptions {
   }
 
   CLI::App cli_;
+  stCommandLine& line_;
   std::vector<stValueOption> values_;
 };
 
@@ -230,6 +283,11 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (line.error.empty() && line.watch && !line.local)
     line.error = "option --watch is for a local game: add --local";
+  if (line.error.empty() && !line.joinCode.empty() && line.local) {
+    line.error =
+        "a friends' table (--join or a quartet: link) is on the server: it can not be "
+        "joined with --local";
+  }
   return line;
 }
 

@@ -74,6 +74,7 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   if (line.connectTimeout)
     net::CMessageQueue::getInstance()->setConnectTimeout(*line.connectTimeout);
   AppDelegate delegate(configFile);
+  delegate.joinTable(line.joinCode);
   std::optional<CLocalGame> local;
   if (line.local) {
     stLocalServerOptions server = options.localServer;

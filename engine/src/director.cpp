@@ -186,6 +186,11 @@ void Director::handleInput(const InputEvent& event) {
       eventDispatcher_.dispatchKey(event.key);
       break;
     }
+    case InputEvent::Type::kTextInput: {
+      SceneChangeGuard guard(this);
+      eventDispatcher_.dispatchText(event.text);
+      break;
+    }
     case InputEvent::Type::kQuit:
       if (view_) view_->setWindowShouldClose(true);
       ended_ = true;

@@ -225,6 +225,21 @@ void EventDispatcher::cancelAllTouches() {
   }
 }
 
+void EventDispatcher::dispatchText(const std::string& text) {
+  if (!enabled_) return;
+  ++dispatching_;
+  Event event(Event::Type::KEYBOARD);
+  for (EventListener* l : orderedListeners(EventListener::Type::KEYBOARD)) {
+    auto* listener = static_cast<EventListenerKeyboard*>(l);
+    if (!listener->registered_ || !listener->onTextInput) continue;
+    event.setCurrentTarget(listener->node_);
+    listener->onTextInput(text, &event);
+    if (event.isStopped()) break;
+  }
+  --dispatching_;
+  purgeRemoved();
+}
+
 void EventDispatcher::dispatchKey(Key key) {
   if (!enabled_) return;
   ++dispatching_;

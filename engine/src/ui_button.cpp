@@ -93,6 +93,7 @@ void Button::onPressStateChanged() {
 
 void Button::draw(const RenderContext& context, const Transform2D& nodeToWindow) {
   drawFace(shownFace(), context, nodeToWindow);
+  drawFocusFrame(*this, context, nodeToWindow);
 }
 
 void Button::drawFace(const Face& face, const RenderContext& context,

@@ -3,6 +3,7 @@
 #include "engine/ui_widget.h"
 
 #include "engine/director.h"
+#include "internal.h"
 
 namespace engine::ui {
 
@@ -98,6 +99,37 @@ void Widget::onTouchEnded(Touch* touch, bool cancelled) {
   bool inside = highlighted_ && acceptsTouches() && hitTest(touch->getLocation());
   setHighlighted(false);
   notify(inside && !cancelled ? TouchEventType::ENDED : TouchEventType::CANCELED);
+}
+
+void Widget::setFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  markDirty();
+}
+
+void Widget::activate() {
+  if (!acceptsTouches()) return;
+  notify(TouchEventType::BEGAN);
+  // The handler of BEGAN may have hidden or disabled it.
+  if (acceptsTouches()) notify(TouchEventType::ENDED);
+}
+
+void drawFocusFrame(const Widget& widget, const RenderContext& context,
+                    const Transform2D& nodeToWindow) {
+  if (!widget.isFocused() || !context.platform) return;
+  constexpr float kThickness = 3;
+  const Color4B colour(255, 221, 102, 255);
+  const Size& size = widget.getContentSize();
+  const float t = kThickness;
+  const Rect sides[] = {
+      Rect(-t, -t, size.width + 2 * t, t),
+      Rect(-t, size.height, size.width + 2 * t, t),
+      Rect(-t, 0, t, size.height),
+      Rect(size.width, 0, t, size.height),
+  };
+  for (const Rect& side : sides) {
+    context.platform->fillRect(detail::toWindow(nodeToWindow, side).rect, colour);
+  }
 }
 
 void Widget::notify(TouchEventType type) {

@@ -8,6 +8,7 @@
 #include "protocol/keys.h"
 #include "protocol/requests.h"
 #include "protocol/seat_token.h"
+#include "scenes/friends_greeting.h"
 
 namespace scenes {
 
@@ -100,6 +101,7 @@ void CDeskRejoin::update(double seconds) {
     case State::kConnecting:
       switch (link_.pollConnect()) {
         case net::ConnectProgress::kConnected:
+          greetAgain();
           ask();
           break;
         case net::ConnectProgress::kPending:
@@ -134,6 +136,16 @@ void CDeskRejoin::attempt() {
   }
   state_ = State::kConnecting;
   link_.beginConnect();
+}
+
+// A new connection has said nothing yet: a table of friends greets again
+// first, so that the server goes on sending it the table's own messages.
+void CDeskRejoin::greetAgain() {
+  const bool greeted = friendsGreeting().answered;
+  forgetGreeting();
+  if (!greeted) return;
+  friendsGreeting().said = true;
+  link_.sendRequest(protocol::helloRequest());
 }
 
 void CDeskRejoin::ask() {

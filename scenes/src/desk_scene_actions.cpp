@@ -4,6 +4,7 @@
 #include "engine/director.h"
 #include "protocol/keys.h"
 #include "scenes/desk_scene.h"
+#include "scenes/friends_table.h"
 #include "scenes/hall_scene.h"
 
 namespace scenes {
@@ -45,7 +46,7 @@ void CDeskScene::tick(float dt) {
   if (std::shared_ptr<protocol::stMsg> message = link_.next()) {
     if (takeGrantedSeat(*message)) {
       // The watcher sits: the table is the player's from here on.
-    } else if (!rejoin_.take(*message)) {
+    } else if (!rejoin_.take(*message) && !takeFriendsRecord(*message)) {
       model_.receive(*message);
       rejoin_.followGame();
     }
@@ -53,6 +54,7 @@ void CDeskScene::tick(float dt) {
     rejoin_.update(dt);
   }
   model_.passTime(dt);
+  if (friends_ != nullptr) friends_->passTime(dt);
   drawRejoin();
 }
 
@@ -62,6 +64,25 @@ bool CDeskScene::takeGrantedSeat(const protocol::stMsg& message) {
   setDeskInfo(message.desk, message.site, message.name);
   keepSeatToken(message.token, message.grace);
   return true;
+}
+
+void CDeskScene::enableFriends() {
+  if (friends_ == nullptr) friends_ = CFriendsTable::attachTo(this, link_);
+}
+
+bool CDeskScene::takeFriendsRecord(const protocol::stMsg& message) {
+  if (friends_ == nullptr) return false;
+  if (message.opt == protocol::kind::kAdd) {
+    moveSeat(message);
+    return true;
+  }
+  return friends_->take(message);
+}
+
+void CDeskScene::moveSeat(const protocol::stMsg& grant) {
+  if (!isTableSeat(grant.site) || model_.playing()) return;
+  setDeskInfo(grant.desk, grant.site, grant.name);
+  keepSeatToken(grant.token, grant.grace);
 }
 
 void CDeskScene::resetTable(std::int32_t seat) {

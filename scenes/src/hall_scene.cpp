@@ -5,15 +5,20 @@
 #include <utility>
 
 #include "engine/director.h"
+#include "engine/event_listener_touch.h"
 #include "engine/label.h"
+#include "engine/message_box.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame.h"
 #include "protocol/keys.h"
 #include "protocol/requests.h"
 #include "resources/resource_names.h"
+#include "scenes/desk_assist.h"
 #include "scenes/desk_model.h"
 #include "scenes/desk_scene.h"
+#include "scenes/friends_greeting.h"
+#include "scenes/friends_lobby.h"
 
 namespace scenes {
 
@@ -25,8 +30,8 @@ constexpr int kQueryEveryTicks = 100;
 
 }  // namespace
 
-CHallScene* CHallScene::create(stSceneLink link) {
-  auto* layer = new CHallScene(std::move(link));
+CHallScene* CHallScene::create(stSceneLink link, std::string joinCode) {
+  auto* layer = new CHallScene(std::move(link), std::move(joinCode));
   if (!layer->init()) {
     delete layer;
     return nullptr;
@@ -65,7 +70,55 @@ bool CHallScene::init() {
 
   schedule(&CHallScene::tick, kTickInterval);
   link_.sendRequest(protocol::onlineQueryRequest());
+  greet();
+  if (friendsGreeting().answered) showFriends();
   return true;
+}
+
+// After the query: the spec's lobby asks for the count first.
+void CHallScene::greet() {
+  stFriendsGreeting& greeting = friendsGreeting();
+  if (greeting.said || !assistEnabled()) return;
+  greeting.said = true;
+  link_.sendRequest(protocol::helloRequest());
+  // A server answers in order: with a table to join, a query answered after
+  // the greeting went unanswered tells that the server has no friends' tables.
+  if (!joinCode_.empty()) link_.sendRequest(protocol::onlineQueryRequest());
+}
+
+void CHallScene::onGreeting(const protocol::stMsg& message) {
+  stFriendsGreeting& greeting = friendsGreeting();
+  if (!greeting.said || greeting.answered) return;
+  greeting.answered = true;
+  greeting.phrases = message.phrases;
+  showFriends();
+  if (!joinCode_.empty()) {
+    link_.sendRequest(protocol::joinByCodeRequest(joinCode_));
+    joinCode_.clear();
+  }
+}
+
+void CHallScene::showFriends() {
+  if (friends != nullptr) return;
+  friends = CFriendsLobby::create(link_);
+  if (friends == nullptr) return;
+  addChild(friends, 3);
+  focus_.setControls([this] {
+    std::vector<engine::ui::Widget*> order{quickJoinButton};
+    std::vector<engine::ui::Widget*> more = friends->controls();
+    order.insert(order.end(), more.begin(), more.end());
+    return order;
+  }());
+  focus_.setSubmit(friends->codeField, [this] { friends->joinByCode(); });
+  friends->codeField->addTouchEventListener(
+      [this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::ENDED) focus_.focus(friends->codeField);
+      });
+  auto* keys = engine::EventListenerKeyboard::create();
+  keys->onKeyPressed = [this](engine::Key key, engine::Event*) { focus_.onKey(key); };
+  keys->onTextInput = [this](const std::string& text, engine::Event*) { focus_.onText(text); };
+  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      keys, this);
 }
 
 void CHallScene::onQuickJoinTouch(engine::Ref*, engine::ui::Widget::TouchEventType type) {
@@ -79,7 +132,9 @@ bool CHallScene::reconnectIfLost() {
   if (link_.isConnected()) return true;
   // As at start-up; on failure the button stays for another try.
   if (!link_.reconnect()) return false;
+  forgetGreeting();
   link_.sendRequest(protocol::onlineQueryRequest());
+  greet();
   return true;
 }
 
@@ -93,6 +148,7 @@ void CHallScene::tick(float) {
     if (std::optional<std::string> again = showcase_->passTime(kTickInterval))
       link_.sendRequest(*again);
   }
+  if (friends != nullptr) friends->passTime(kTickInterval);
   const std::shared_ptr<protocol::stMsg> msg = link_.next();
   if (!msg) return;
   if (showcase_) {
@@ -100,23 +156,38 @@ void CHallScene::tick(float) {
   }
   if (msg->opt == protocol::kind::kQuery) {
     onlineLabel->setString("online:" + msg->online);
-  } else if (msg->opt == protocol::kind::kAdd) {
-    // A grant without a seat of the table would leave the table unable to
-    // place some seat: stay here and let the player ask again.
-    if (!isTableSeat(msg->site)) {
-      quickJoinButton->setEnabled(true);
-      return;
+    // The first reply answers the query sent before the greeting.
+    if (friendsGreeting().said && !friendsGreeting().answered && ++repliesUngreeted_ >= 2 &&
+        !joinCode_.empty()) {
+      joinCode_.clear();
+      engine::MessageBox(kNoFriendsTablesText, "提示");
     }
-    auto* table = CDeskScene::create(link_);
-    if (table == nullptr) return;
-    auto* scene = engine::Scene::create();
-    table->setDeskInfo(msg->desk, msg->site, msg->name);
-    table->keepSeatToken(msg->token, msg->grace);
-    scene->addChild(table);
-    engine::Director::getInstance()->replaceScene(scene);
+  } else if (msg->opt == protocol::kind::kHello) {
+    onGreeting(*msg);
+  } else if (msg->opt == protocol::kind::kAdd) {
+    openTable(*msg);
   } else if (msg->opt == protocol::kind::kWatch) {
     openWatchedTable(msg->desk);
+  } else if (friends != nullptr) {
+    friends->take(*msg);
   }
+}
+
+void CHallScene::openTable(const protocol::stMsg& grant) {
+  // A grant without a seat of the table would leave the table unable to
+  // place some seat: stay here and let the player ask again.
+  if (!isTableSeat(grant.site)) {
+    quickJoinButton->setEnabled(true);
+    return;
+  }
+  auto* table = CDeskScene::create(link_);
+  if (table == nullptr) return;
+  auto* scene = engine::Scene::create();
+  table->setDeskInfo(grant.desk, grant.site, grant.name);
+  table->keepSeatToken(grant.token, grant.grace);
+  if (friendsGreeting().answered) table->enableFriends();
+  scene->addChild(table);
+  engine::Director::getInstance()->replaceScene(scene);
 }
 
 void CHallScene::watchTable(std::int32_t desk) {

@@ -116,9 +116,55 @@ TEST(CommandLine, RefusedWithAReason) {
   }
 }
 
+// A friends' table by its code or by a link, as the desktop passes it; never
+// with a local game.
+TEST(CommandLine, JoinsAFriendsTableByCodeOrLink) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string joinCode;
+    std::string error;
+  };
+  const std::string local =
+      "a friends' table (--join or a quartet: link) is on the server: it can not be joined with "
+      "--local";
+  const std::string needsCode =
+      "option --join needs a table's code: 6 of the letters and digits "
+      "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+  const Case cases[] = {
+      {{"--join", "K7M2QX"}, "K7M2QX", ""},
+      {{"-j", "k7m-2qx"}, "K7M2QX", ""},
+      {{"--join=K7M2QX", "--config", "a.plist"}, "K7M2QX", ""},
+      {{"quartet:join/K7M2QX"}, "K7M2QX", ""},
+      {{"quartet://join/k7m2qx/"}, "K7M2QX", ""},
+      {{"--config", "a.plist", "quartet:join/K7M2QX"}, "K7M2QX", ""},
+      {{"--join", "K7M2Q0"}, "", needsCode},
+      {{"--join"}, "", needsCode},
+      {{"quartet:join/K7M2"},
+       "",
+       "'quartet:join/K7M2' is not a link to a table (quartet:join/CODE)"},
+      {{"quartet:watch/K7M2QX"},
+       "",
+       "'quartet:watch/K7M2QX' is not a link to a table (quartet:join/CODE)"},
+      {{"--local", "--join", "K7M2QX"}, "K7M2QX", local},
+      {{"quartet:join/K7M2QX", "--local"}, "K7M2QX", local},
+      {{"quartet:join/K7M2QX", "quartet:join/K7M2QY"},
+       "",
+       "unknown argument 'quartet:join/K7M2QX'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const app::stCommandLine line = parseCommandLine(c.args);
+    EXPECT_EQ(line.error, c.error);
+    if (c.error.empty()) EXPECT_EQ(line.joinCode, c.joinCode);
+  }
+}
+
 TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   const std::string usage = app::usageText("quartet");
-  EXPECT_EQ(usage.rfind("Usage: quartet [--config FILE] [--timeout SECONDS] [--help]\n", 0), 0u);
+  EXPECT_EQ(
+      usage.rfind("Usage: quartet [--config FILE] [--timeout SECONDS] [--join CODE] [--help]\n", 0),
+      0u);
+  EXPECT_NE(usage.find("quartet:join/CODE"), std::string::npos);
   EXPECT_NE(usage.find("--config FILE"), std::string::npos);
   EXPECT_NE(usage.find("--help"), std::string::npos);
   EXPECT_NE(usage.find("--timeout SECONDS"), std::string::npos);

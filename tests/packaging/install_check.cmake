@@ -11,7 +11,7 @@ foreach(file
     bin/quartet bin/quartet-server
     share/quartet/config/strings.plist share/quartet/fonts/arial.ttf
     share/quartet/bj.png share/quartet/poker_surface.png
-    share/applications/quartet.desktop
+    share/applications/quartet.desktop share/applications/quartet-link.desktop
     share/icons/hicolor/48x48/apps/quartet.png share/icons/hicolor/256x256/apps/quartet.png
     share/man/man6/quartet.6.gz share/man/man6/quartet-server.6.gz
     share/doc/quartet-server/examples/quartet-server.service)
@@ -50,4 +50,13 @@ if(NOT entry MATCHES "\nActions=server;\n.*\n\\[Desktop Action server\\]\nName=[
   message(FATAL_ERROR "the desktop entry's action:\n${entry}")
 endif()
 run_installed(1 "quartet: can not open the game window" ${PREFIX}/bin/quartet --local)
+
+# The hidden entry opens quartet: links on the server; a link is no local game.
+file(READ ${PREFIX}/share/applications/quartet-link.desktop link_entry)
+if(NOT link_entry MATCHES "\nExec=quartet %u\n" OR
+   NOT link_entry MATCHES "\nMimeType=x-scheme-handler/quartet;\n" OR
+   NOT link_entry MATCHES "\nNoDisplay=true\n")
+  message(FATAL_ERROR "the link's desktop entry:\n${link_entry}")
+endif()
+run_installed(2 "can not be joined with --local" ${PREFIX}/bin/quartet --local quartet:join/K7M2QX)
 file(REMOVE_RECURSE ${PREFIX} ${WORK_DIR})

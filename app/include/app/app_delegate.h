@@ -26,11 +26,14 @@ class AppDelegate : public engine::Application {
   void playLocally(std::function<bool()> startServer) { startServer_ = std::move(startServer); }
   // The lobby watches the server's first table of computer players.
   void watchComputerTable() { watchComputerTable_ = true; }
+  // The lobby goes straight to the friends' table of this code.
+  void joinTable(std::string code) { joinCode_ = std::move(code); }
 
  private:
   std::string configFile_;
   std::function<bool()> startServer_;
   bool watchComputerTable_ = false;
+  std::string joinCode_;
 };
 
 }  // namespace app

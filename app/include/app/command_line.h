@@ -1,5 +1,6 @@
-// The client's command line: `quartet [--config FILE] [--timeout SECONDS] [--help]`,
-// or `quartet --local [--bot-level LEVEL] [--config FILE]` for a local game.
+// The client's command line: `quartet [--config FILE] [--timeout SECONDS]
+// [--join CODE | quartet:join/CODE] [--help]`, or `quartet --local [--bot-level
+// LEVEL] [--config FILE]` for a local game.
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,10 @@ struct stCommandLine {
   bool local = false;    // a game against the computer, on a server inside the program
   std::string botLevel;  // the computer players' level there; empty: configured or default
   bool watch = false;    // with local: watch four computer players instead of playing
-  std::string error;     // set when the arguments can not be understood
+  // A friends' table to go straight to, in its plain form (--join, or a
+  // quartet:join/CODE link); empty: the lobby.
+  std::string joinCode;
+  std::string error;  // set when the arguments can not be understood
 };
 
 stCommandLine parseCommandLine(const std::vector<std::string>& args);

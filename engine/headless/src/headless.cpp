@@ -260,6 +260,14 @@ void HeadlessApp::pressKey(Key key) {
   step();
 }
 
+void HeadlessApp::typeText(const std::string& text) {
+  InputEvent event;
+  event.type = InputEvent::Type::kTextInput;
+  event.text = text;
+  platform_->queueEvent(event);
+  step();
+}
+
 Color4B HeadlessApp::pixelAt(float x, float y) {
   director()->drawScene();
   GLView* view = director()->getOpenGLView();

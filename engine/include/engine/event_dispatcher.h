@@ -38,6 +38,7 @@ class EventDispatcher {
   void dispatchTouchMoved(int id, const Vec2& location);
   void dispatchTouchEnded(int id, const Vec2& location);
   void dispatchKey(Key key);
+  void dispatchText(const std::string& text);
   // Cancels every touch in progress (a scene change, a modal box).
   void cancelAllTouches();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/event.h"
 #include "engine/platform.h"
@@ -61,6 +62,8 @@ class EventListenerKeyboard : public EventListener {
   static EventListenerKeyboard* create();
 
   std::function<void(Key, Event*)> onKeyPressed;
+  // Text typed (UTF-8), for a text field.
+  std::function<void(const std::string&, Event*)> onTextInput;
 
  protected:
   EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}

@@ -37,7 +37,30 @@ struct TextStyle {
 };
 
 // The keys the scenes act on; every other key arrives as Other.
-enum class Key { kEnter, kEscape, kSpace, kH, kR, kF1, kT, kL, kS, kM, kA, kF11, kOther };
+// kPaste is Ctrl+V (or Shift+Insert); letters typed into a text field come as
+// text input as well.
+enum class Key {
+  kEnter,
+  kEscape,
+  kSpace,
+  kH,
+  kR,
+  kF1,
+  kT,
+  kL,
+  kS,
+  kM,
+  kA,
+  kF11,
+  kTab,
+  kBackspace,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kPaste,
+  kOther
+};
 
 struct InputEvent {
   enum class Type {
@@ -45,6 +68,8 @@ struct InputEvent {
     kMouseMove,
     kMouseUp,
     kKeyDown,
+    // Text typed, as the keyboard layout and input method made it.
+    kTextInput,
     kQuit,
     kMinimized,
     kRestored,
@@ -56,6 +81,8 @@ struct InputEvent {
   float x = 0;
   float y = 0;
   Key key = Key::kOther;
+  // kTextInput: UTF-8.
+  std::string text;
 };
 
 // Where the window stands: its size in window units while neither full
@@ -75,6 +102,9 @@ class Platform {
   // False where nobody can see or close a box (the headless backend).
   virtual bool hasDisplay() const = 0;
   virtual void setTitle(const std::string& /*title*/) {}
+  // The system clipboard's text, "" when it holds none.
+  virtual std::string clipboardText() const { return {}; }
+  virtual void setClipboardText(const std::string& /*text*/) {}
 
   // A fixed window (or a surface) keeps its frame size and never goes full screen.
   virtual WindowPlacement placement() const { return {frameSize(), false, false}; }

@@ -42,6 +42,14 @@ class Widget : public Node {
   // Whether a point in the scene's coordinates is on the widget.
   virtual bool hitTest(const Vec2& scenePoint) const;
 
+  // The keyboard: a focused widget draws a frame around itself, and
+  // activate() acts as a touch begun and released on it would (nothing while
+  // it takes no touches).
+  void setFocused(bool focused);
+  bool isFocused() const { return focused_; }
+  bool acceptsTouches() const;
+  void activate();
+
  protected:
   Widget() = default;
   virtual void onPressStateChanged() {}
@@ -52,13 +60,17 @@ class Widget : public Node {
   void onTouchEnded(Touch* touch, bool cancelled);
   void notify(TouchEventType type);
   void setHighlighted(bool highlighted);
-  bool acceptsTouches() const;
 
   ccWidgetTouchCallback callback_;
   EventListenerTouchOneByOne* listener_ = nullptr;
   bool enabled_ = true;
   bool touchEnabled_ = true;
   bool highlighted_ = false;
+  bool focused_ = false;
 };
+
+// The frame a focused widget draws around its content.
+void drawFocusFrame(const Widget& widget, const RenderContext& context,
+                    const Transform2D& nodeToWindow);
 
 }  // namespace engine::ui

@@ -119,6 +119,14 @@ class SdlWindowPlatform : public Platform {
     return Size(static_cast<float>(w), static_cast<float>(h));
   }
   bool hasDisplay() const override { return true; }
+  std::string clipboardText() const override {
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+  }
+  void setClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+
   void setTitle(const std::string& title) override {
     SDL_SetWindowTitle(canvas_.handle()->window, title.c_str());
   }
@@ -271,6 +279,11 @@ class SdlWindowPlatform : public Platform {
     if (w > 0 && h > 0) normalSize_ = Size(static_cast<float>(w), static_cast<float>(h));
   }
 
+  static bool isPaste(const SDL_Keysym& key) {
+    return (key.sym == SDLK_v && (key.mod & KMOD_CTRL)) ||
+           (key.sym == SDLK_INSERT && (key.mod & KMOD_SHIFT));
+  }
+
   bool translate(const SDL_Event& e, InputEvent& out) {
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
@@ -288,8 +301,16 @@ class SdlWindowPlatform : public Platform {
         out.type = InputEvent::Type::kMouseMove;
         toPixels(e.motion.x, e.motion.y, out);
         return true;
+      case SDL_TEXTINPUT:
+        out.type = InputEvent::Type::kTextInput;
+        out.text = e.text.text;
+        return true;
       case SDL_KEYDOWN:
         out.type = InputEvent::Type::kKeyDown;
+        if (isPaste(e.key.keysym)) {
+          out.key = Key::kPaste;
+          return true;
+        }
         switch (e.key.keysym.sym) {
           case SDLK_RETURN:
           case SDLK_KP_ENTER:
@@ -327,6 +348,24 @@ class SdlWindowPlatform : public Platform {
             break;
           case SDLK_F11:
             out.key = Key::kF11;
+            break;
+          case SDLK_TAB:
+            out.key = Key::kTab;
+            break;
+          case SDLK_BACKSPACE:
+            out.key = Key::kBackspace;
+            break;
+          case SDLK_UP:
+            out.key = Key::kUp;
+            break;
+          case SDLK_DOWN:
+            out.key = Key::kDown;
+            break;
+          case SDLK_LEFT:
+            out.key = Key::kLeft;
+            break;
+          case SDLK_RIGHT:
+            out.key = Key::kRight;
             break;
           default:
             out.key = Key::kOther;

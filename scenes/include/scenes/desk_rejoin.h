@@ -63,6 +63,7 @@ class CDeskRejoin {
 
   bool retryDue() const;
   void attempt();
+  void greetAgain();
   void ask();
   void giveUp();
 

@@ -29,6 +29,7 @@ class CardSprite;
 namespace scenes {
 
 class CDeskWatchView;
+class CFriendsTable;
 
 class CDeskScene : public engine::Layer {
  public:
@@ -53,6 +54,10 @@ class CDeskScene : public engine::Layer {
   void watchDesk(std::int32_t desk);
   void keepSeatToken(const std::string& token, int grace = -1) { rejoin_.keepToken(token, grace); }
   const CDeskRejoin& rejoin() const { return rejoin_; }
+  // A table of a server that answered the greeting: seats of one's choosing,
+  // the host's controls, the code and the quick phrases.
+  void enableFriends();
+  CFriendsTable* friends() const { return friends_; }
 
   CDeskModel& model() { return model_; }
   const CDeskModel& model() const { return model_; }
@@ -130,7 +135,13 @@ class CDeskScene : public engine::Layer {
   // A watcher's "add": the seat it asked for is its own.
   bool takeGrantedSeat(const protocol::stMsg& message);
 
+  // The records of a friends' table; true when taken.
+  bool takeFriendsRecord(const protocol::stMsg& message);
+  // A seat move answered by the server: the player's new seat and token.
+  void moveSeat(const protocol::stMsg& grant);
+
   stSceneLink link_;
+  CFriendsTable* friends_ = nullptr;
   CDeskModel model_;
   CDeskRejoin rejoin_;
   // The model's id of each card of handCards.

@@ -10,6 +10,7 @@
 #include "engine/label.h"
 #include "engine/scene.h"
 #include "engine/ui_button.h"
+#include "scenes/keyboard_focus.h"
 #include "scenes/scene_link.h"
 #include "scenes/showcase_watch.h"
 
@@ -19,11 +20,17 @@ namespace scenes {
 // reset, so a lobby opened after a game continues the count.
 extern std::int32_t hallTickCount;
 
+class CFriendsLobby;
+
+// Said when a code was given to join but the server has no friends' tables.
+inline constexpr const char* kNoFriendsTablesText = "这个服务器不支持好友桌，无法按代码加入";
+
 class CHallScene : public engine::Layer {
  public:
   // Records come from `link` and requests go to it; the table it opens gets
-  // the same link.
-  static CHallScene* create(stSceneLink link = {});
+  // the same link. With a table's code (in its plain form), the lobby joins
+  // that table as soon as the server has answered the greeting.
+  static CHallScene* create(stSceneLink link = {}, std::string joinCode = {});
   ~CHallScene() override;
 
   bool init() override;
@@ -42,15 +49,27 @@ class CHallScene : public engine::Layer {
 
   engine::ui::Button* quickJoinButton = nullptr;
   engine::Label* onlineLabel = nullptr;
+  // Friends' tables, once the server has answered the greeting; else null.
+  CFriendsLobby* friends = nullptr;
+  CKeyboardFocus& keyboardFocus() { return focus_; }
 
  protected:
-  explicit CHallScene(stSceneLink link) : link_(std::move(link)) {}
+  CHallScene(stSceneLink link, std::string joinCode)
+      : link_(std::move(link)), joinCode_(std::move(joinCode)) {}
 
  private:
   void openWatchedTable(std::int32_t desk);
+  void greet();
+  void onGreeting(const protocol::stMsg& message);
+  void showFriends();
+  void openTable(const protocol::stMsg& grant);
 
   stSceneLink link_;
   std::optional<CShowcaseWatch> showcase_;
+  std::string joinCode_;
+  // Query replies since the greeting was said, while it goes unanswered.
+  int repliesUngreeted_ = 0;
+  CKeyboardFocus focus_;
 };
 
 }  // namespace scenes

@@ -29,6 +29,9 @@ class HeadlessPlatform : public Platform {
   bool hasDisplay() const override { return interactive_; }
   void setInteractive(bool interactive) { interactive_ = interactive; }
   void setTitle(const std::string& title) override { title_ = title; }
+  // A clipboard of the process's own.
+  std::string clipboardText() const override { return clipboard_; }
+  void setClipboardText(const std::string& text) override { clipboard_ = text; }
   const std::string& title() const { return title_; }
 
   std::shared_ptr<Texture> loadImage(const std::string& path) override;
@@ -65,6 +68,7 @@ class HeadlessPlatform : public Platform {
   std::unique_ptr<Impl> impl_;
   Size frameSize_;
   std::string title_;
+  std::string clipboard_;
   double now_ = 0;
   bool interactive_ = false;
   unsigned long presentedFrames_ = 0;
@@ -118,6 +122,8 @@ class HeadlessApp {
   void touchEnded(float x, float y);
   void tap(float x, float y);
   void pressKey(Key key);
+  // Text typed on the keyboard, as one input event.
+  void typeText(const std::string& text);
 
   // Draws a frame now and reads its pixels, at a point of the scene.
   Color4B pixelAt(float x, float y);

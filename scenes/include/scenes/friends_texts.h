@@ -1,0 +1,31 @@
+// What friends' tables show in words: the quick phrases, the reasons a
+// request was refused, and the computer players' levels.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "game/bot.h"
+#include "protocol/limits.h"
+
+namespace scenes {
+
+// The quick phrases, by the number that travels on the wire.
+const std::array<std::string_view, protocol::kQuickPhrases>& quickPhrases();
+// The phrase of a number, or "" for one out of range.
+std::string_view quickPhrase(int number);
+
+// A refusal's "why" as the player reads it; a reason the table does not know
+// gets a plain "refused".
+std::string_view refusalText(std::string_view why);
+
+// The levels a host may choose, weakest first, and each one's name.
+inline constexpr std::array<game::BotLevel, 4> kBotLevels{
+    game::BotLevel::kEasy, game::BotLevel::kNormal, game::BotLevel::kHard, game::BotLevel::kExpert};
+std::string_view levelText(game::BotLevel level);
+// The name of a level as "table" or "tables" gives it; the wire's own text
+// for one the client does not know.
+std::string levelTextOf(std::string_view wireLevel);
+
+}  // namespace scenes

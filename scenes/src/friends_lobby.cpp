@@ -1,0 +1,225 @@
+// The lobby's friends' part: its nodes, the code's field, the refusals and
+// the table list.
+#include "scenes/friends_lobby.h"
+
+#include <new>
+#include <utility>
+
+#include "protocol/keys.h"
+#include "protocol/limits.h"
+#include "protocol/requests.h"
+#include "protocol/table_code.h"
+#include "scenes/friends_texts.h"
+
+namespace scenes {
+
+namespace {
+
+const engine::Color3B kNoticeColour(255, 221, 102);
+constexpr float kRowButtonsY = 540;
+constexpr float kCodeRowY = 480;
+constexpr float kNoticeY = 440;
+constexpr float kListTitleY = 270;
+constexpr float kFirstRowY = 232;
+constexpr float kRowStep = 38;
+constexpr float kRowTextX = 130;
+constexpr float kRowActionX = 840;
+
+// What a typed or pasted code keeps: the alphabet's characters, upper-cased;
+// spaces, hyphens and anything else are dropped.
+std::string codeCharacters(const std::string& typed) {
+  std::string kept;
+  for (char c : typed) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (protocol::kTableCodeAlphabet.find(c) != std::string_view::npos) kept += c;
+  }
+  return kept;
+}
+
+engine::Label* makeText(const std::string& text, float size) {
+  return engine::Label::createWithTTF(text, "", size, engine::Size::ZERO,
+                                      engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+}
+
+}  // namespace
+
+std::string listedTableText(const protocol::stListedTable& table) {
+  std::string text = std::to_string(table.desk) + "号桌 ";
+  for (const protocol::stListedSeat& seat : table.seats) {
+    text += " [";
+    if (seat.name.empty()) {
+      text += "空位";
+    } else {
+      text += seat.name;
+      if (!seat.bot.empty()) text += " 电脑·" + levelTextOf(seat.bot);
+    }
+    text += "]";
+  }
+  if (table.playing != 0) text += "  游戏中";
+  return text;
+}
+
+CFriendsLobby* CFriendsLobby::create(stSceneLink link) {
+  auto* lobby = new (std::nothrow) CFriendsLobby(std::move(link));
+  if (lobby == nullptr) return nullptr;
+  if (!lobby->init()) {
+    delete lobby;
+    return nullptr;
+  }
+  lobby->autorelease();
+  return lobby;
+}
+
+bool CFriendsLobby::init() {
+  if (!Node::init()) return false;
+  openButton = addRowButton("开一桌", [this] { link_.sendRequest(protocol::openTableRequest()); });
+
+  codeField = engine::ui::TextField::create(engine::Size(220, 44), 24, "输入代码");
+  codeField->setMaxLength(protocol::kTableCodeLength);
+  codeField->setFilter(codeCharacters);
+  codeField->setPosition(442, kCodeRowY);
+  codeField->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (type == engine::ui::Widget::TouchEventType::ENDED) codeField->setFocused(true);
+  });
+  addChild(codeField);
+
+  joinButton = engine::ui::TextButton::create("按代码加入", engine::Size(150, 44));
+  joinButton->setPosition(642, kCodeRowY);
+  joinButton->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (type == engine::ui::Widget::TouchEventType::ENDED) joinByCode();
+  });
+  addChild(joinButton);
+
+  noticeLabel = makeText("", 22);
+  noticeLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  noticeLabel->setPosition(512, kNoticeY);
+  noticeLabel->setColor(kNoticeColour);
+  noticeLabel->setVisible(false);
+  addChild(noticeLabel);
+
+  listTitle = makeText("等人的公开桌", 22);
+  listTitle->setAnchorPoint(engine::Vec2(0, 0.5f));
+  listTitle->setPosition(kRowTextX, kListTitleY);
+  addChild(listTitle);
+
+  rowActions_.push_back(
+      {"加入",
+       [](const protocol::stListedTable& table) { return protocol::joinTableRequest(table.desk); },
+       [](const protocol::stListedTable& table) {
+         if (table.playing != 0) return false;
+         for (const protocol::stListedSeat& seat : table.seats) {
+           if (seat.name.empty()) return true;
+         }
+         return false;
+       }});
+  for (int r = 0; r < kListRows; ++r) {
+    stListRow& row = rows[static_cast<std::size_t>(r)];
+    const float y = kFirstRowY - kRowStep * static_cast<float>(r);
+    row.text = makeText("", 20);
+    row.text->setAnchorPoint(engine::Vec2(0, 0.5f));
+    row.text->setPosition(kRowTextX, y);
+    addChild(row.text);
+    for (std::size_t a = 0; a < rowActions_.size(); ++a) {
+      auto* button = engine::ui::TextButton::create(rowActions_[a].title, engine::Size(90, 32), 18);
+      button->setPosition(kRowActionX + 100 * static_cast<float>(a), y);
+      button->addTouchEventListener(
+          [this, r, a](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+            if (type != engine::ui::Widget::TouchEventType::ENDED) return;
+            if (static_cast<std::size_t>(r) >= listed_.size()) return;
+            link_.sendRequest(rowActions_[a].request(listed_[static_cast<std::size_t>(r)]));
+          });
+      addChild(button);
+      row.actions.push_back(button);
+    }
+  }
+  showList();
+  askForList();
+  return true;
+}
+
+engine::ui::TextButton* CFriendsLobby::addRowButton(const std::string& title,
+                                                    std::function<void()> action) {
+  auto* button = engine::ui::TextButton::create(title, engine::Size(150, 44));
+  button->addTouchEventListener(
+      [action = std::move(action)](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::ENDED) action();
+      });
+  rowButtons_.push_back(button);
+  addChild(button);
+  // The row stays centred on the screen.
+  const float step = 170;
+  const float left = 512 - step * static_cast<float>(rowButtons_.size() - 1) / 2;
+  for (std::size_t i = 0; i < rowButtons_.size(); ++i) {
+    rowButtons_[i]->setPosition(left + step * static_cast<float>(i), kRowButtonsY);
+  }
+  return button;
+}
+
+std::vector<engine::ui::Widget*> CFriendsLobby::controls() const {
+  std::vector<engine::ui::Widget*> order(rowButtons_.begin(), rowButtons_.end());
+  order.push_back(codeField);
+  order.push_back(joinButton);
+  for (const stListRow& row : rows)
+    order.insert(order.end(), row.actions.begin(), row.actions.end());
+  return order;
+}
+
+void CFriendsLobby::joinByCode() {
+  const std::string code = protocol::normalizeTableCode(codeField->getString());
+  if (code.empty()) {
+    showNotice("代码是" + std::to_string(protocol::kTableCodeLength) + "个字母或数字");
+    return;
+  }
+  link_.sendRequest(protocol::joinByCodeRequest(code));
+}
+
+void CFriendsLobby::showNotice(const std::string& text) {
+  noticeLabel->setString(text);
+  noticeLabel->setVisible(true);
+  noticeLeft_ = kNoticeSeconds;
+}
+
+bool CFriendsLobby::take(const protocol::stMsg& message) {
+  if (message.opt == protocol::kind::kTables) {
+    listed_ = message.list;
+    showList();
+    return true;
+  }
+  if (message.opt == protocol::kind::kRefused) {
+    // The list asked for too soon is asked for again in its time.
+    if (message.what == protocol::kind::kTables) return true;
+    showNotice(std::string(refusalText(message.why)));
+    return true;
+  }
+  return false;
+}
+
+void CFriendsLobby::passTime(float seconds) {
+  sinceAsked_ += seconds;
+  if (sinceAsked_ >= kTableListEvery) askForList();
+  if (noticeLeft_ > 0) {
+    noticeLeft_ -= seconds;
+    if (noticeLeft_ <= 0) noticeLabel->setVisible(false);
+  }
+}
+
+void CFriendsLobby::askForList() {
+  sinceAsked_ = 0;
+  link_.sendRequest(protocol::tableListRequest());
+}
+
+void CFriendsLobby::showList() {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    stListRow& row = rows[r];
+    const bool shown = r < listed_.size();
+    row.text->setString(shown ? listedTableText(listed_[r]) : "");
+    row.text->setVisible(shown);
+    for (std::size_t a = 0; a < row.actions.size(); ++a) {
+      row.actions[a]->setVisible(shown);
+      row.actions[a]->setEnabled(shown && rowActions_[a].offered(listed_[r]));
+    }
+  }
+  listTitle->setString(listed_.empty() ? "暂时没有等人的公开桌" : "等人的公开桌");
+}
+
+}  // namespace scenes
