@@ -176,6 +176,8 @@ void CDeskModel::onStart() {
   // A watcher gets ready for nothing: the next game clears the last one.
   if (watching_) clearWatchedGame();
   playing_ = true;
+  // A host's start deals to a host who never pressed ready.
+  ready_ = {false, false};
   sentPlay_.clear();
   takeover_ = false;
   dealHand(table_.ownDeal());

@@ -37,7 +37,7 @@ struct stSeatPlace {
 };
 
 constexpr std::array<stSeatPlace, cards::kSeats> kPlaces{{
-    {{512, 300}, {742, 215}},
+    {{512, 300}, {512, 228}},
     {{874, 470}, {874, 560}},
     {{712, 700}, {312, 680}},
     {{150, 470}, {150, 560}},
@@ -128,11 +128,12 @@ void CFriendsTable::buildSeatControls() {
 }
 
 void CFriendsTable::buildHostControls() {
+  // Under the score panel, clear of the top seat's name and clock.
   codeLabel = makeText(22, kNoticeColour);
-  codeLabel->setPosition(330, 742);
+  codeLabel->setPosition(100, 706);
   addChild(codeLabel);
   copyButton = makeButton("复制代码", Size(110, 34), [this] { copyCode(); });
-  copyButton->setPosition(470, 742);
+  copyButton->setPosition(250, 706);
   addChild(copyButton);
 
   levelButton = makeButton("", Size(190, 40), [this] { nextLevel(); });
@@ -159,8 +160,9 @@ void CFriendsTable::buildPhrases() {
                         : protocol::kQuickPhrases;
   for (int n = 0; n < known; ++n) {
     TextButton* item = makeButton(
-        std::string(quickPhrase(n)), Size(200, 34), [this, n] { say(n); }, 17);
-    item->setPosition(250 + 210 * static_cast<float>(n % 3), 290 + 40 * static_cast<float>(n / 3));
+        std::string(quickPhrase(n)), Size(180, 34), [this, n] { say(n); }, 17);
+    // Between the side seats' controls, above the host's.
+    item->setPosition(320 + 190 * static_cast<float>(n % 3), 290 + 38 * static_cast<float>(n / 3));
     item->setVisible(false);
     addChild(item, 2);
     phraseMenu.push_back(item);

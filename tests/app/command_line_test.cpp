@@ -155,7 +155,9 @@ TEST(CommandLine, JoinsAFriendsTableByCodeOrLink) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const app::stCommandLine line = parseCommandLine(c.args);
     EXPECT_EQ(line.error, c.error);
-    if (c.error.empty()) EXPECT_EQ(line.joinCode, c.joinCode);
+    if (c.error.empty()) {
+      EXPECT_EQ(line.joinCode, c.joinCode);
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "engine/sprite_frame.h"
 #include "protocol/message_decoder.h"
 #include "scenes/desk_scene.h"
+#include "scenes/friends_greeting.h"
 #include "scenes/scene_link.h"
 
 namespace desk_test {
@@ -116,7 +117,12 @@ class DeskTest : public testing::Test {
   // A window of another size or fitting rule than the plain 1024 x 768.
   explicit DeskTest(const engine::HeadlessApp::Options& options) : app(options) {}
 
-  void SetUp() override { registerTableFrames(); }
+  // The lobby that opened the table has greeted its server, which did not
+  // answer: a server of the base protocol.
+  void SetUp() override {
+    registerTableFrames();
+    scenes::friendsGreeting() = {true, false, 0};
+  }
 
   scenes::CDeskScene* openTable(int deskNumber, int seat, const std::string& name = "me") {
     table = scenes::CDeskScene::create(script.link());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -222,8 +223,16 @@ TEST_F(FriendsLobbyTest, TheListIsAskedForAgainEveryFiveSeconds) {
   EXPECT_TRUE(nothingSent());
   app.advance(0.4);
   EXPECT_EQ(peer.readFrame(), kTables);
+  // The next five seconds hold one more asking, besides the online query.
   app.advance(scenes::kTableListEvery);
-  EXPECT_EQ(peer.readFrame(), kTables);
+  int tables = 0;
+  while (std::optional<std::string> sent = peer.readFrame(100ms)) {
+    if (*sent == kTables)
+      ++tables;
+    else
+      EXPECT_EQ(*sent, kQuery);
+  }
+  EXPECT_EQ(tables, 1);
 }
 
 TEST_F(FriendsLobbyTest, AGrantOpensAFriendsTable) {

@@ -124,6 +124,8 @@ TEST_F(FriendsTableTest, TheHostsControlsSendTheirRequests) {
   // Once the game runs the seats' controls go.
   serve(R"({"opt":"start","cards":"1,2,3,"})");
   EXPECT_FALSE(friends->startButton->isVisible());
+  // The host never pressed ready: the deal takes the button away all the same.
+  EXPECT_FALSE(desk->readyButton->isVisible());
   EXPECT_FALSE(seats[1].unbot->isVisible());
   EXPECT_FALSE(friends->levelButton->isVisible());
 }

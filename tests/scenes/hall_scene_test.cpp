@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/configuration.h"
 #include "engine/headless.h"
 #include "engine/sprite_frame.h"
 #include "net/message_queue.h"
@@ -30,6 +31,8 @@ class HallSceneTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(peer.listening());
     test_support::configureClient(peer);
+    // The lobby as it is without the helpers: no greeting, the query alone.
+    engine::Configuration::getInstance()->setValue("assist", engine::Value("0"));
     ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
     ASSERT_TRUE(peer.accept());
     // The lobby draws the table's background; start-up registers it.
@@ -37,7 +40,10 @@ class HallSceneTest : public testing::Test {
         engine::SpriteFrame::create("bj.png", engine::Rect(0, 0, 1024, 768)), "beijing");
     scenes::hallTickCount = 1;  // as in a fresh process
   }
-  void TearDown() override { net::CMessageQueue::getInstance()->disconnect(); }
+  void TearDown() override {
+    net::CMessageQueue::getInstance()->disconnect();
+    engine::Configuration::getInstance()->setValue("assist", engine::Value("1"));
+  }
 
   scenes::CHallScene* openLobby() {
     scenes::CHallScene* lobby = scenes::CHallScene::create(scenes::serverLink());

@@ -27,7 +27,7 @@ class TextButton : public Widget {
 
  private:
   Label* title_ = nullptr;
-  Color3B plate_{46, 110, 72};
+  Color3B plate_{38, 94, 160};
 };
 
 }  // namespace engine::ui
