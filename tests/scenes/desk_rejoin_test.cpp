@@ -50,6 +50,22 @@ class DeskRejoinTest : public DeskTest {
   }
 };
 
+// A server that answered the greeting is greeted again on the new
+// connection, before the seat is asked for, so that its table's own messages
+// keep coming.
+TEST_F(DeskRejoinTest, AGreetedServerIsGreetedAgainBeforeTheSeatIsAskedFor) {
+  scenes::friendsGreeting() = {true, true, 12};
+  openInGame();
+  lose();
+  script.outcome = net::ConnectProgress::kConnected;
+  app.advance(2.1);
+  ASSERT_TRUE(script.up);
+  EXPECT_EQ(sent(), protocol::helloRequest());
+  EXPECT_EQ(sent(), protocol::rejoinRequest(kToken));
+  EXPECT_TRUE(scenes::friendsGreeting().said);
+  EXPECT_FALSE(scenes::friendsGreeting().answered);
+}
+
 TEST_F(DeskRejoinTest, ALossIsToldOnTheTableAndTheResumeSetsTheGameAsItStands) {
   openInGame();
   const std::vector<int> hand = handCodes();
