@@ -176,8 +176,6 @@ void CDeskModel::onStart() {
   // A watcher gets ready for nothing: the next game clears the last one.
   if (watching_) clearWatchedGame();
   playing_ = true;
-  // A host's start deals to a host who never pressed ready.
-  ready_ = {false, false};
   sentPlay_.clear();
   takeover_ = false;
   dealHand(table_.ownDeal());
@@ -407,6 +405,12 @@ void CDeskModel::clearTable(std::int32_t which) {
 }
 
 // ---------------------------------------------------------------- actions
+
+void CDeskModel::withdrawReady() {
+  if (!ready_.shown) return;
+  ready_ = {false, false};
+  changed();
+}
 
 void CDeskModel::getReady() {
   if (watching_) return;

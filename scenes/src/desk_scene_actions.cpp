@@ -49,6 +49,7 @@ void CDeskScene::tick(float dt) {
     } else if (!rejoin_.take(*message) && !takeFriendsRecord(*message)) {
       model_.receive(*message);
       rejoin_.followGame();
+      if (friends_ != nullptr && message->opt == protocol::kind::kStart) model_.withdrawReady();
     }
   } else {
     rejoin_.update(dt);

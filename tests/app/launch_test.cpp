@@ -49,7 +49,9 @@ class LaunchTest : public testing::Test {
 
 TEST_F(LaunchTest, HelpPrintsTheUsageAndSucceeds) {
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_EQ(out.str().rfind("Usage: quartet [--config FILE] [--timeout SECONDS] [--help]", 0), 0u);
+  EXPECT_EQ(out.str().rfind(
+                "Usage: quartet [--config FILE] [--timeout SECONDS] [--join CODE] [--help]", 0),
+            0u);
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr);
 }

@@ -30,8 +30,9 @@ stOutcome runQuartet(const std::string& args) {
 TEST(QuartetProcess, Help) {
   const stOutcome outcome = runQuartet("--help");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(
-      outcome.output.rfind("Usage: quartet [--config FILE] [--timeout SECONDS] [--help]\n", 0), 0u)
+  EXPECT_EQ(outcome.output.rfind(
+                "Usage: quartet [--config FILE] [--timeout SECONDS] [--join CODE] [--help]\n", 0),
+            0u)
       << outcome.output;
 }
 

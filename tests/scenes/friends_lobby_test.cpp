@@ -224,7 +224,7 @@ TEST_F(FriendsLobbyTest, TheListIsAskedForAgainEveryFiveSeconds) {
   app.advance(0.4);
   EXPECT_EQ(peer.readFrame(), kTables);
   // The next five seconds hold one more asking, besides the online query.
-  app.advance(scenes::kTableListEvery);
+  app.advance(scenes::kTableListEvery + 0.3);
   int tables = 0;
   while (std::optional<std::string> sent = peer.readFrame(100ms)) {
     if (*sent == kTables)

@@ -111,6 +111,9 @@ class CDeskModel {
   // Those of a turn (touching a card, play, pass, a hint raising cards,
   // lowering them) take the turns back from the computer.
   void getReady();
+  // A friends' table's host starts the game without having pressed ready:
+  // the deal takes the button away.
+  void withdrawReady();
   // The return button: during a game asks first (a second press while the
   // question stands leaves), else leaves.
   void leave();
