@@ -16,7 +16,7 @@ struct stRefusal {
   std::string_view text;
 };
 
-constexpr std::array<stRefusal, 15> kRefusals{{
+constexpr std::array<stRefusal, 16> kRefusals{{
     {protocol::why::kCode, "没有这个代码的桌子"},
     {protocol::why::kGuesses, "输错代码太多，请稍后再试"},
     {protocol::why::kUnknown, "这一桌已经不在了"},
@@ -32,6 +32,7 @@ constexpr std::array<stRefusal, 15> kRefusals{{
     {protocol::why::kPrivate, "这一桌不允许观战"},
     {protocol::why::kWatchers, "观战人数已满"},
     {protocol::why::kWatching, "观战时不能这样做"},
+    {protocol::why::kBots, "服务器的电脑玩家已满，请稍后再试"},
 }};
 
 constexpr std::string_view kRefusedText = "请求被拒绝";
