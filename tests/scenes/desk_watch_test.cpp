@@ -12,6 +12,7 @@
 
 #include "desk_fixture.h"
 #include "net/message_queue.h"
+#include "protocol/requests.h"
 #include "scenes/desk_assist.h"
 #include "scenes/desk_watch_view.h"
 #include "scenes/hall_scene.h"
@@ -81,11 +82,13 @@ class DeskWatchTest : public testing::Test {
     ASSERT_TRUE(runUntil([] { return net::CMessageQueue::getInstance()->size() == 0; }));
     app.advance(0.15);
   }
-  // The next request, skipping the lobby's and the table's own queries.
+  // The next request, skipping the lobby's and the table's own queries and
+  // the lobby's greeting.
   std::optional<std::string> request() {
     for (int i = 0; i < 5; ++i) {
       std::optional<std::string> text = peer.readFrame(2s);
-      if (!text || *text != R"({"opt":"query"})") return text;
+      if (!text || (*text != R"({"opt":"query"})" && *text != protocol::helloRequest()))
+        return text;
     }
     return std::nullopt;
   }
