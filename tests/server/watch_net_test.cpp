@@ -24,7 +24,12 @@ const std::string kHello = R"({"opt":"hello","ext":1})";
 class WatchNetTest : public ::testing::Test {
  protected:
   server::stServerOptions options;
+  std::mutex logMutex;
+  std::vector<std::string> logLines;
   std::unique_ptr<server::CServer> srv;
+
+  // The server's thread logs into this fixture: it goes first.
+  ~WatchNetTest() override { srv.reset(); }
 
   WatchNetTest() {
     options.port = 0;
@@ -38,6 +43,10 @@ class WatchNetTest : public ::testing::Test {
 
   void start() {
     srv = std::make_unique<server::CServer>(options);
+    srv->setLog([this](const std::string& line) {
+      std::lock_guard lock(logMutex);
+      logLines.push_back(line);
+    });
     std::string error;
     ASSERT_TRUE(srv->listen(error)) << error;
     srv->start();
@@ -104,12 +113,6 @@ TEST_F(WatchNetTest, AWatcherThatNeverReadsIsDroppedAndTheTablePlaysOn) {
   options.unreadTimeout = 600;  // the budget, not the time, lets it go
   options.quiet = false;
   start();
-  std::mutex logMutex;
-  std::vector<std::string> logLines;
-  srv->setLog([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    logLines.push_back(line);
-  });
   auto stalled = watcher(4096);
   auto reader = watcher();
   const auto droppedForNotReading = [&] {
