@@ -143,6 +143,12 @@ std::uint16_t ServerPeer::clientPort() const {
 
 void ServerPeer::closeConnection() {
   if (clientFd_ >= 0) {
+    // Requests the script never read would turn the close into a reset, and
+    // the client would lose the messages still in its buffer: a server that
+    // reads what it is sent ends with an orderly close.
+    char scratch[4096];
+    while (::recv(clientFd_, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
+    }
     ::close(clientFd_);
     clientFd_ = -1;
   }
