@@ -88,6 +88,12 @@ void checkRequest(const std::string& text) {
     } else if (opt == "game") {
       want = isInt(doc, "desk") && isInt(doc, "site") && isString(doc, "cards");
       kind = protocol::RequestKind::kGame;
+    } else if (opt == "hello" || opt == "open" || opt == "join" || opt == "tables" ||
+               opt == "sit" || opt == "host" || opt == "say" || opt == "watch" ||
+               opt == "unwatch") {
+      // The extension's kinds have tests of their own; here they must only be
+      // read without harm.
+      return;
     }
   }
   FUZZ_CHECK(ok == want);
