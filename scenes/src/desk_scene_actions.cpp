@@ -77,6 +77,12 @@ bool CDeskScene::takeFriendsRecord(const protocol::stMsg& message) {
     moveSeat(message);
     return true;
   }
+  // The table's facts are the model's too: how many watch.
+  if (message.opt == protocol::kind::kTable) {
+    friends_->take(message);
+    model_.receive(message);
+    return true;
+  }
   return friends_->take(message);
 }
 

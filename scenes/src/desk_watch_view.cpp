@@ -167,7 +167,9 @@ void CDeskWatchView::syncSeat(int serverSeat) {
     if (seat.count->getString() != facts.countText) seat.count->setString(facts.countText);
   }
 
-  const bool offered = model.canTakeSeat(serverSeat);
+  // A friends' table offers the seat with its own control, which the
+  // keyboard reaches too.
+  const bool offered = model.canTakeSeat(serverSeat) && table_->friends() == nullptr;
   if (offered != seat.takeSeatShown) {
     seat.takeSeatShown = offered;
     setShown(seat.takeSeat, offered);

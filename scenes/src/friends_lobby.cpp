@@ -9,6 +9,7 @@
 #include "protocol/limits.h"
 #include "protocol/requests.h"
 #include "protocol/table_code.h"
+#include "scenes/desk_watch_view.h"
 #include "scenes/friends_texts.h"
 
 namespace scenes {
@@ -18,12 +19,16 @@ namespace {
 const engine::Color3B kNoticeColour(255, 221, 102);
 constexpr float kRowButtonsY = 540;
 constexpr float kCodeRowY = 480;
+// The field and its two buttons, centred on the screen.
+constexpr float kCodeFieldX = 350;
 constexpr float kNoticeY = 440;
 constexpr float kListTitleY = 270;
 constexpr float kFirstRowY = 232;
 constexpr float kRowStep = 38;
 constexpr float kRowTextX = 130;
 constexpr float kRowActionX = 840;
+constexpr const char* kListTitle = "公开桌";
+constexpr const char* kNoListText = "暂时没有公开桌";
 
 // What a typed or pasted code keeps: the alphabet's characters, upper-cased;
 // spaces, hyphens and anything else are dropped.
@@ -56,6 +61,7 @@ std::string listedTableText(const protocol::stListedTable& table) {
     text += "]";
   }
   if (table.playing != 0) text += "  游戏中";
+  if (table.watchers > 0) text += "  " + (kWatchersPrefix + std::to_string(table.watchers));
   return text;
 }
 
@@ -77,18 +83,14 @@ bool CFriendsLobby::init() {
   codeField = engine::ui::TextField::create(engine::Size(220, 44), 24, "输入代码");
   codeField->setMaxLength(protocol::kTableCodeLength);
   codeField->setFilter(codeCharacters);
-  codeField->setPosition(442, kCodeRowY);
+  codeField->setPosition(kCodeFieldX, kCodeRowY);
   codeField->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
     if (type == engine::ui::Widget::TouchEventType::ENDED) codeField->setFocused(true);
   });
   addChild(codeField);
 
-  joinButton = engine::ui::TextButton::create("按代码加入", engine::Size(150, 44));
-  joinButton->setPosition(642, kCodeRowY);
-  joinButton->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-    if (type == engine::ui::Widget::TouchEventType::ENDED) joinByCode();
-  });
-  addChild(joinButton);
+  joinButton = makeCodeButton("按代码加入", kCodeFieldX + 200, [this] { joinByCode(); });
+  watchButton = makeCodeButton("按代码观战", kCodeFieldX + 360, [this] { watchByCode(); });
 
   noticeLabel = makeText("", 22);
   noticeLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -97,7 +99,7 @@ bool CFriendsLobby::init() {
   noticeLabel->setVisible(false);
   addChild(noticeLabel);
 
-  listTitle = makeText("等人的公开桌", 22);
+  listTitle = makeText(kListTitle, 22);
   listTitle->setAnchorPoint(engine::Vec2(0, 0.5f));
   listTitle->setPosition(kRowTextX, kListTitleY);
   addChild(listTitle);
@@ -112,6 +114,11 @@ bool CFriendsLobby::init() {
          }
          return false;
        }});
+  // Every listed table is public and so admits watchers.
+  rowActions_.push_back(
+      {"观战",
+       [](const protocol::stListedTable& table) { return protocol::watchRequest(table.desk); },
+       [](const protocol::stListedTable& table) { return table.playing != 0; }});
   for (int r = 0; r < kListRows; ++r) {
     stListRow& row = rows[static_cast<std::size_t>(r)];
     const float y = kFirstRowY - kRowStep * static_cast<float>(r);
@@ -159,18 +166,39 @@ std::vector<engine::ui::Widget*> CFriendsLobby::controls() const {
   std::vector<engine::ui::Widget*> order(rowButtons_.begin(), rowButtons_.end());
   order.push_back(codeField);
   order.push_back(joinButton);
+  order.push_back(watchButton);
   for (const stListRow& row : rows)
     order.insert(order.end(), row.actions.begin(), row.actions.end());
   return order;
 }
 
-void CFriendsLobby::joinByCode() {
-  const std::string code = protocol::normalizeTableCode(codeField->getString());
-  if (code.empty()) {
+std::string CFriendsLobby::typedCode() {
+  std::string code = protocol::normalizeTableCode(codeField->getString());
+  if (code.empty())
     showNotice("代码是" + std::to_string(protocol::kTableCodeLength) + "个字母或数字");
-    return;
-  }
-  link_.sendRequest(protocol::joinByCodeRequest(code));
+  return code;
+}
+
+void CFriendsLobby::joinByCode() {
+  const std::string code = typedCode();
+  if (!code.empty()) link_.sendRequest(protocol::joinByCodeRequest(code));
+}
+
+void CFriendsLobby::watchByCode() {
+  const std::string code = typedCode();
+  if (!code.empty()) link_.sendRequest(protocol::watchCodeRequest(code));
+}
+
+engine::ui::TextButton* CFriendsLobby::makeCodeButton(const std::string& title, float x,
+                                                      std::function<void()> action) {
+  auto* button = engine::ui::TextButton::create(title, engine::Size(150, 44));
+  button->setPosition(x, kCodeRowY);
+  button->addTouchEventListener(
+      [action = std::move(action)](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::ENDED) action();
+      });
+  addChild(button);
+  return button;
 }
 
 void CFriendsLobby::showNotice(const std::string& text) {
@@ -188,7 +216,7 @@ bool CFriendsLobby::take(const protocol::stMsg& message) {
   if (message.opt == protocol::kind::kRefused) {
     // The list asked for too soon is asked for again in its time.
     if (message.what == protocol::kind::kTables) return true;
-    showNotice(std::string(refusalText(message.why)));
+    showNotice(std::string(refusalText(message.what, message.why)));
     return true;
   }
   return false;
@@ -219,7 +247,7 @@ void CFriendsLobby::showList() {
       row.actions[a]->setEnabled(shown && rowActions_[a].offered(listed_[r]));
     }
   }
-  listTitle->setString(listed_.empty() ? "暂时没有等人的公开桌" : "等人的公开桌");
+  listTitle->setString(listed_.empty() ? kNoListText : kListTitle);
 }
 
 }  // namespace scenes

@@ -174,7 +174,7 @@ bool CFriendsTable::isHost() const {
 }
 
 void CFriendsTable::placeSeatNodes() {
-  const int own = table_->model().site();
+  const int own = table_->model().viewSeat();
   if (own == placedFor_) return;
   placedFor_ = own;
   for (int seat = 0; seat < cards::kSeats; ++seat) {
@@ -194,6 +194,8 @@ void CFriendsTable::refresh() {
   const bool waiting = !model.playing();
   const bool host = isHost();
   const int own = model.site();
+  // A watcher takes an empty seat here too, and says nothing at the table.
+  const bool watching = model.watching();
   bool anyEmpty = false;
   for (int seat = 0; seat < cards::kSeats; ++seat) {
     const std::size_t s = static_cast<std::size_t>(seat);
@@ -210,7 +212,11 @@ void CFriendsTable::refresh() {
   offer(levelButton, waiting && host);
   offer(startButton, waiting && host);
   startButton->setEnabled(waiting && host && !anyEmpty);
-  phraseButton->setEnabled(sayWait_ <= 0);
+  offer(phraseButton, !watching);
+  phraseButton->setEnabled(!watching && sayWait_ <= 0);
+  if (watching) {
+    for (TextButton* item : phraseMenu) item->setVisible(false);
+  }
   muteButton->setTitle(muted_ ? "显示快捷语" : "屏蔽快捷语");
 
   std::vector<engine::ui::Widget*> order;

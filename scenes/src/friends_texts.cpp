@@ -35,6 +35,16 @@ constexpr std::array<stRefusal, 16> kRefusals{{
     {protocol::why::kBots, "服务器的电脑玩家已满，请稍后再试"},
 }};
 
+// Where a watch request's refusal means something else than a seat's.
+struct stWatchRefusal {
+  std::string_view why;
+  std::string_view text;
+};
+constexpr std::array<stWatchRefusal, 2> kWatchRefusals{{
+    {protocol::why::kFull, "这一桌的观战人数已满"},
+    {protocol::why::kSeated, "请先离开所在的桌子再观战"},
+}};
+
 constexpr std::string_view kRefusedText = "请求被拒绝";
 
 }  // namespace
@@ -53,6 +63,15 @@ std::string_view refusalText(std::string_view why) {
     if (refusal.why == why) return refusal.text;
   }
   return kRefusedText;
+}
+
+std::string_view refusalText(std::string_view what, std::string_view why) {
+  if (what == protocol::kind::kWatch) {
+    for (const stWatchRefusal& refusal : kWatchRefusals) {
+      if (refusal.why == why) return refusal.text;
+    }
+  }
+  return refusalText(why);
 }
 
 std::string_view levelText(game::BotLevel level) {

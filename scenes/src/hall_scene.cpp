@@ -210,6 +210,9 @@ void CHallScene::openWatchedTable(std::int32_t desk) {
   if (table == nullptr) return;
   auto* scene = engine::Scene::create();
   table->watchDesk(desk);
+  // A watcher is always greeted; its table shows the seats' names, the
+  // phrases and the refusals as a player's does.
+  if (friendsGreeting().answered) table->enableFriends();
   scene->addChild(table);
   engine::Director::getInstance()->replaceScene(scene);
 }

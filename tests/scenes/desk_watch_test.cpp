@@ -15,31 +15,16 @@
 #include "protocol/requests.h"
 #include "scenes/desk_assist.h"
 #include "scenes/desk_watch_view.h"
+#include "scenes/friends_table.h"
 #include "scenes/hall_scene.h"
 #include "test_support/client_config.h"
 #include "test_support/server_peer.h"
+#include "watch_messages.h"
 
 namespace desk_test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string watchAnswer(int desk) {
-  return R"({"opt":"watch","desk":")" + std::to_string(desk) + R"("})";
-}
-std::string tableFacts(int desk, int watchers) {
-  return R"({"opt":"table","desk":")" + std::to_string(desk) +
-         R"(","private":"0","code":"","host":"-1","bots":",,,","watch":"0","watchers":")" +
-         std::to_string(watchers) + R"("})";
-}
-std::string watcherStart(const std::string& counts) {
-  return R"({"opt":"start","cards":"","counts":")" + counts + R"("})";
-}
-// A watcher's resume: seat 1 played 12 and 13 last, seat 2 is to play with
-// 20 seconds left.
-constexpr const char* kWatcherResume =
-    R"({"opt":"resume","cards":"","counts":"20,18,25,9","per":"1","last":"12,13,","now":"2",)"
-    R"("must":"0","score":"15","p0":"40","p1":"25","clock":"20"})";
 
 class DeskWatchTest : public testing::Test {
  protected:
@@ -277,6 +262,16 @@ TEST_F(DeskWatchersSeenTest, PlayersSeeHowManyWatch) {
   for (int s = 0; s < 4; ++s) EXPECT_FALSE(table->watchView->backs(s).front()->isVisible());
   serve(tableFacts(3, 0));
   EXPECT_FALSE(table->watchView->watchersLabel()->isVisible());
+}
+
+TEST_F(DeskWatchersSeenTest, AtAFriendsTablePlayersSeeHowManyWatchToo) {
+  openTable(3, 2);
+  table->enableFriends();
+  serve(changeMessage({"east", "north", "me", "west"}, {1, 1, 0, 1}));
+  serve(tableFacts(3, 4));
+  ASSERT_NE(table->watchView, nullptr);
+  EXPECT_TRUE(table->watchView->watchersLabel()->isVisible());
+  EXPECT_EQ(table->watchView->watchersLabel()->getString(), "观战 4");
 }
 
 }  // namespace

@@ -2,89 +2,17 @@
 // talking to a scripted server on 127.0.0.1: the greeting and a server that
 // does not answer it, the code typed, pasted and joined, the table list and
 // its refreshing, refusals, and a code given at start-up.
-#include <gtest/gtest.h>
+#include "friends_lobby_fixture.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 
-#include "app/sprite_frames.h"
-#include "engine/configuration.h"
-#include "engine/headless.h"
-#include "net/message_queue.h"
 #include "scenes/desk_scene.h"
-#include "scenes/friends_greeting.h"
-#include "scenes/friends_lobby.h"
 #include "scenes/friends_table.h"
-#include "scenes/hall_scene.h"
-#include "test_support/client_config.h"
-#include "test_support/server_peer.h"
 
 namespace {
 
-using engine::Key;
-using namespace std::chrono_literals;
-
-constexpr const char* kQuery = R"({"opt":"query"})";
-constexpr const char* kHello = R"({"opt":"hello","ext":1})";
-constexpr const char* kTables = R"({"opt":"tables"})";
-constexpr const char* kHelloReply = R"({"opt":"hello","ext":"1","phrases":"12"})";
-constexpr const char* kQueryReply = R"({"opt":"query","online":"5","version":"26"})";
-
-class FriendsLobbyTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(peer.listening());
-    test_support::configureClient(peer);
-    engine::Configuration::getInstance()->setValue("assist", engine::Value("1"));
-    ASSERT_TRUE(net::CMessageQueue::getInstance()->connect());
-    ASSERT_TRUE(peer.accept());
-    ASSERT_EQ(app::registerSpriteFrames(), "");
-    scenes::hallTickCount = 1;
-    scenes::forgetGreeting();  // a new connection
-  }
-  void TearDown() override { net::CMessageQueue::getInstance()->disconnect(); }
-
-  scenes::CHallScene* openLobby(const std::string& joinCode = {}) {
-    lobby = scenes::CHallScene::create(scenes::serverLink(), joinCode);
-    EXPECT_NE(lobby, nullptr);
-    app.runLayer(lobby);
-    return lobby;
-  }
-  // The lobby opened and greeted: what it said on the way is read.
-  scenes::CHallScene* openGreetedLobby() {
-    openLobby();
-    EXPECT_EQ(peer.readFrame(), kQuery);
-    EXPECT_EQ(peer.readFrame(), kHello);
-    serve(kHelloReply);
-    EXPECT_NE(lobby->friends, nullptr);
-    EXPECT_EQ(peer.readFrame(), kTables);
-    return lobby;
-  }
-
-  // Sends a message and runs the lobby until it has taken it.
-  void serve(const std::string& text) {
-    ASSERT_TRUE(peer.sendFrame(text));
-    for (int i = 0; i < 1000 && net::CMessageQueue::getInstance()->size() == 0; ++i) {
-      std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_EQ(net::CMessageQueue::getInstance()->size(), 1u);
-    app.advance(0.1);
-    ASSERT_EQ(net::CMessageQueue::getInstance()->size(), 0u);
-  }
-  bool nothingSent() { return !peer.readRaw(1, 50ms).has_value(); }
-  void type(const std::string& text) { app.typeText(text); }
-  // Tab until the control has the focus; false when it never gets it.
-  bool tabTo(engine::ui::Widget* control) {
-    for (int i = 0; i < 40 && !control->isFocused(); ++i) app.pressKey(Key::kTab);
-    return control->isFocused();
-  }
-
-  engine::HeadlessApp app;
-  test_support::ServerPeer peer;
-  scenes::CHallScene* lobby = nullptr;
-};
+using namespace friends_lobby_test;
 
 TEST_F(FriendsLobbyTest, GreetsAfterTheQueryAndShowsFriendsTablesWhenAnswered) {
   openLobby();
@@ -200,18 +128,21 @@ TEST_F(FriendsLobbyTest, TheListShowsTheTablesAndAClickOrAKeyJoinsOne) {
   const auto& first = friends->rows[0];
   EXPECT_EQ(first.text->getString(), "3号桌  [ann] [空位] [Bot1 电脑·困难] [空位]");
   EXPECT_TRUE(first.actions[0]->isVisible() && first.actions[0]->isEnabled());
-  EXPECT_EQ(friends->rows[1].text->getString(), "8号桌  [a] [b] [c] [d]  游戏中");
+  EXPECT_EQ(friends->rows[1].text->getString(), "8号桌  [a] [b] [c] [d]  游戏中  观战 2");
   EXPECT_FALSE(friends->rows[1].actions[0]->isEnabled());
   EXPECT_FALSE(friends->rows[2].text->isVisible());
   EXPECT_FALSE(friends->rows[2].actions[0]->isVisible());
 
   app.tap(first.actions[0]->getPositionX(), first.actions[0]->getPositionY());
   EXPECT_EQ(peer.readFrame(), R"({"opt":"join","desk":3})");
-  // The keyboard passes over the greyed row.
+  // The keyboard passes over the greyed controls (the waiting table's 观战,
+  // the playing table's 加入).
   ASSERT_TRUE(tabTo(first.actions[0]));
   app.pressKey(Key::kTab);
-  EXPECT_FALSE(friends->rows[1].actions[0]->isFocused());
+  EXPECT_TRUE(friends->rows[1].actions[1]->isFocused());
+  app.pressKey(Key::kTab);
   EXPECT_TRUE(lobby->quickJoinButton->isFocused());
+  app.pressKey(Key::kUp);
   app.pressKey(Key::kUp);
   app.pressKey(Key::kEnter);
   EXPECT_EQ(peer.readFrame(), R"({"opt":"join","desk":3})");

@@ -1,7 +1,8 @@
 // The lobby's part for friends' tables, shown once the server has answered
 // the greeting: a row of buttons (open a table, ...), a field for a table's
-// code, a line for what the server refused, and the list of public tables
-// waiting for players, asked for again every few seconds while it shows.
+// code to join or watch it by, a line for what the server refused, and the
+// list of public tables, waiting for players or playing (to watch), asked for
+// again every few seconds while it shows.
 #pragma once
 
 #include <array>
@@ -54,13 +55,16 @@ class CFriendsLobby : public engine::Node {
   // The controls in keyboard order.
   std::vector<engine::ui::Widget*> controls() const;
 
-  // Sends the code in the field, or says it is not one.
+  // Sends the code in the field to join or watch its table, or says it is
+  // not one.
   void joinByCode();
+  void watchByCode();
   void showNotice(const std::string& text);
 
   engine::ui::TextButton* openButton = nullptr;
   engine::ui::TextField* codeField = nullptr;
   engine::ui::TextButton* joinButton = nullptr;
+  engine::ui::TextButton* watchButton = nullptr;
   engine::Label* noticeLabel = nullptr;
   engine::Label* listTitle = nullptr;
   std::array<stListRow, kListRows> rows;
@@ -70,6 +74,11 @@ class CFriendsLobby : public engine::Node {
   bool init() override;
 
  private:
+  // The field's code in its plain form; empty, with the reason shown, when
+  // it is not one.
+  std::string typedCode();
+  engine::ui::TextButton* makeCodeButton(const std::string& title, float x,
+                                         std::function<void()> action);
   void askForList();
   void showList();
 

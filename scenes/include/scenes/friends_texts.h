@@ -19,6 +19,9 @@ std::string_view quickPhrase(int number);
 // A refusal's "why" as the player reads it; a reason the table does not know
 // gets a plain "refused".
 std::string_view refusalText(std::string_view why);
+// The same, for the refused request `what`: a few reasons read otherwise
+// when a watcher was refused.
+std::string_view refusalText(std::string_view what, std::string_view why);
 
 // The levels a host may choose, weakest first, and each one's name.
 inline constexpr std::array<game::BotLevel, 4> kBotLevels{
