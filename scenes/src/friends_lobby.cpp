@@ -52,11 +52,14 @@ std::string listedTableText(const protocol::stListedTable& table) {
   std::string text = std::to_string(table.desk) + "号桌 ";
   for (const protocol::stListedSeat& seat : table.seats) {
     text += " [";
+    // A computer player by its level alone: its name tells nothing more, and
+    // a row of four still fits beside its buttons.
     if (seat.name.empty()) {
       text += "空位";
+    } else if (!seat.bot.empty()) {
+      text += "电脑·" + levelTextOf(seat.bot);
     } else {
       text += seat.name;
-      if (!seat.bot.empty()) text += " 电脑·" + levelTextOf(seat.bot);
     }
     text += "]";
   }

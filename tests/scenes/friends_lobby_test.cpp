@@ -126,7 +126,7 @@ TEST_F(FriendsLobbyTest, TheListShowsTheTablesAndAClickOrAKeyJoinsOne) {
         R"({"name":"b","bot":""},{"name":"c","bot":""},{"name":"d","bot":""}]}]})");
   scenes::CFriendsLobby* friends = lobby->friends;
   const auto& first = friends->rows[0];
-  EXPECT_EQ(first.text->getString(), "3号桌  [ann] [空位] [Bot1 电脑·困难] [空位]");
+  EXPECT_EQ(first.text->getString(), "3号桌  [ann] [空位] [电脑·困难] [空位]");
   EXPECT_TRUE(first.actions[0]->isVisible() && first.actions[0]->isEnabled());
   EXPECT_EQ(friends->rows[1].text->getString(), "8号桌  [a] [b] [c] [d]  游戏中  观战 2");
   EXPECT_FALSE(friends->rows[1].actions[0]->isEnabled());
