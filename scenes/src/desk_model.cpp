@@ -503,8 +503,10 @@ void CDeskModel::countdownSecond() {
   }
   stSeat& running = seats_[turnSeat_];
   if (running.clock != INT_MIN) --running.clock;
-  if (running.clock >= 0 || turnSeat_ != site_) {
-    // Another seat's count goes on below zero until the server moves the turn.
+  // Another seat's count goes on below zero until the server moves the turn;
+  // so does the own count once the turn is played and the answer is on its
+  // way: played again, it would be taken for the seat's next turn.
+  if (running.clock >= 0 || turnSeat_ != site_ || pendingSent_) {
     changed();
     return;
   }

@@ -100,6 +100,39 @@ TEST_F(DeskModelTest, TheCountdownIsANumberThatActsWhenTheOwnTurnRunsOut) {
   }
 }
 
+// On a slow link the answer to a play can come after the own count has run
+// out; the count must not play the turn a second time, or the server, whose
+// turn may be the seat's again by then, takes it for the next one.
+TEST_F(DeskModelTest, ATurnPlayedIsNotPlayedAgainByTheCountdownWhileTheAnswerIsOnItsWay) {
+  struct Case {
+    const char* name;
+    void (scenes::CDeskModel::*act)();
+    std::string request;
+    std::string relayed;
+  };
+  const Case cases[] = {
+      {"played", &scenes::CDeskModel::play, R"({"opt":"game","desk":5,"site":2,"cards":"30,"})",
+       "30,"},
+      {"passed", &scenes::CDeskModel::pass, R"({"opt":"game","desk":5,"site":2,"cards":""})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    myTurn("41,30,8,", "12,");
+    model.toggle(1);
+    (model.*c.act)();
+    for (int second = 0; second <= scenes::kTurnSeconds + 5; ++second) model.countdownSecond();
+    EXPECT_EQ(requests, std::vector<std::string>{c.request});
+    // The answer, and the turn back at once: the count starts afresh and acts.
+    serve(game(2, "2", 3, c.relayed));
+    serve(game(3, "20", 0, ""));
+    serve(game(0, "20", 1, ""));
+    serve(game(1, "20", 2, ""));
+    EXPECT_EQ(model.seat(2).clock, scenes::kTurnSeconds);
+    for (int second = 0; second <= scenes::kTurnSeconds; ++second) model.countdownSecond();
+    EXPECT_EQ(requests.size(), 2u);
+  }
+}
+
 TEST_F(DeskModelTest, TheTimeOutLeadsTheLowestCardOfAHandDealtTwice) {
   myTurn("30,41,", "");
   // A second deal is laid out after the first, not sorted in with it.
