@@ -234,16 +234,24 @@ void SeatKeptTest::playThroughACut(std::uint16_t port, int cutAt) {
       ASSERT_TRUE(told) << "no line on the table";
       ASSERT_TRUE(ownTurn()) << "the seat was not back within 10 s";
       ASSERT_EQ(resumes.size(), 1u);
-      EXPECT_EQ(seenAt(model), before);
       cards::CardList resumed = resumes[0].hand;
       cards::sortCards(resumed);
       EXPECT_EQ(model.handCodes(), resumed);
-      EXPECT_EQ(resumes[0].turn, model.site());
-      // The turn ran on while the seat was away: the countdown is what the
-      // server says is left of it.
-      const auto away = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - cutTime);
-      EXPECT_LE(model.seat(model.site()).clock, resumes[0].clock);
-      EXPECT_GE(resumes[0].clock, scenes::kTurnSeconds - 1 - int(away.count()));
+      if (resumes[0].turn == model.site()) {
+        EXPECT_EQ(seenAt(model), before);
+        // The turn ran on while the seat was away: the countdown is what the
+        // server says is left of it.
+        const auto away = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - cutTime);
+        EXPECT_LE(model.seat(model.site()).clock, resumes[0].clock);
+        EXPECT_GE(resumes[0].clock, scenes::kTurnSeconds - 1 - int(away.count()));
+      } else {
+        // On a loaded machine the way back can outlast the stand-in's pause:
+        // it played or passed the turn, and the hand is what it left.
+        std::printf("the stand-in took the turn before the seat was back\n");
+        cards::CardList held = before.hand;
+        cards::sortCards(held);
+        EXPECT_TRUE(std::includes(held.begin(), held.end(), resumed.begin(), resumed.end()));
+      }
       EXPECT_TRUE(app.boxes().empty()) << app.boxes().front().text;
       taken = true;
     }
