@@ -187,6 +187,12 @@ std::string startGameRequest(std::int32_t desk, std::int32_t site) {
   return hostHead(desk, site, host::kStart) + "}";
 }
 
+std::string admitWatchersRequest(std::int32_t desk, std::int32_t site, bool admit) {
+  std::string text = hostHead(desk, site, host::kWatchers);
+  addNumber(text, key::kOn, admit ? 1 : 0);
+  return text + "}";
+}
+
 std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase) {
   std::string text = opening(kind::kSay);
   addDeskSite(text, desk, site);

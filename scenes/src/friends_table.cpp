@@ -135,6 +135,11 @@ void CFriendsTable::buildHostControls() {
   copyButton = makeButton("复制代码", Size(110, 34), [this] { copyCode(); });
   copyButton->setPosition(250, 706);
   addChild(copyButton);
+  watchersButton = makeButton(
+      "", Size(130, 34), [this] { toggleWatchers(); }, 16);
+  watchersButton->setPlateColor(kHostColour);
+  watchersButton->setPosition(380, 706);
+  addChild(watchersButton);
 
   levelButton = makeButton("", Size(190, 40), [this] { nextLevel(); });
   levelButton->setPlateColor(kHostColour);
@@ -208,6 +213,8 @@ void CFriendsTable::refresh() {
   }
   codeLabel->setString(private_ ? "代码 " + code_ : "");
   offer(copyButton, private_ && !code_.empty());
+  watchersButton->setTitle(admitsWatchers_ ? "允许观战：是" : "允许观战：否");
+  offer(watchersButton, host);
   levelButton->setTitle("电脑难度：" + std::string(levelText(kBotLevels[level_])));
   offer(levelButton, waiting && host);
   offer(startButton, waiting && host);
@@ -224,7 +231,8 @@ void CFriendsTable::refresh() {
     const stSeatControls& controls = seatControls[static_cast<std::size_t>(seat)];
     order.insert(order.end(), {controls.sit, controls.bot, controls.unbot});
   }
-  order.insert(order.end(), {levelButton, startButton, copyButton, phraseButton, muteButton});
+  order.insert(order.end(),
+               {levelButton, startButton, copyButton, watchersButton, phraseButton, muteButton});
   order.insert(order.end(), phraseMenu.begin(), phraseMenu.end());
   focus_.setControls(std::move(order));
 }
@@ -234,6 +242,7 @@ bool CFriendsTable::take(const protocol::stMsg& message) {
     private_ = message.privateTable != 0;
     code_ = message.code;
     host_ = message.host;
+    admitsWatchers_ = message.watch != 0;
     bots_ = protocol::seatLevels(message.bots);
   } else if (message.opt == protocol::kind::kSay) {
     const std::string_view phrase = quickPhrase(message.phrase);
@@ -299,6 +308,12 @@ void CFriendsTable::nextLevel() {
 void CFriendsTable::start() {
   const CDeskModel& model = table_->model();
   link_.sendRequest(protocol::startGameRequest(model.desk(), model.site()));
+}
+
+void CFriendsTable::toggleWatchers() {
+  const CDeskModel& model = table_->model();
+  // The button follows the server's next "table", not the press.
+  link_.sendRequest(protocol::admitWatchersRequest(model.desk(), model.site(), !admitsWatchers_));
 }
 
 void CFriendsTable::copyCode() {

@@ -32,9 +32,11 @@ std::string changeMessage(const std::array<std::string, 4>& names) {
   return text + "]}";
 }
 
-std::string tableMessage(int host, const std::string& bots, const std::string& code = "K7M2QX") {
+std::string tableMessage(int host, const std::string& bots, const std::string& code = "K7M2QX",
+                         bool watch = false) {
   return R"({"opt":"table","desk":"7","private":"1","code":")" + code + R"(","host":")" +
-         std::to_string(host) + R"(","bots":")" + bots + R"(","watch":"0","watchers":"0"})";
+         std::to_string(host) + R"(","bots":")" + bots + R"(","watch":")" + (watch ? "1" : "0") +
+         R"(","watchers":"0"})";
 }
 
 class FriendsTableTest : public testing::Test {
@@ -139,6 +141,7 @@ TEST_F(FriendsTableTest, APlayerWhoIsNotHostMaySitButNotHost) {
   EXPECT_FALSE(seats[2].bot->isVisible());
   EXPECT_FALSE(friends->startButton->isVisible());
   EXPECT_FALSE(friends->levelButton->isVisible());
+  EXPECT_FALSE(friends->watchersButton->isVisible());
   tap(seats[3].sit);
   EXPECT_EQ(peer.readFrame(), R"({"opt":"sit","desk":7,"site":0,"to":3})");
 }
@@ -169,6 +172,24 @@ TEST_F(FriendsTableTest, TheCodeIsShownAndCopied) {
   serve(R"({"opt":"table","desk":"7","private":"0","code":"","host":"-1","bots":""})");
   EXPECT_FALSE(friends->copyButton->isVisible());
   EXPECT_EQ(friends->codeLabel->getString(), "");
+}
+
+TEST_F(FriendsTableTest, TheHostAdmitsWatchersOrNotAsTheServerSays) {
+  hostAWaitingTable();
+  EXPECT_FALSE(friends->admitsWatchers());
+  EXPECT_EQ(friends->watchersButton->getTitle(), "允许观战：否");
+  tap(friends->watchersButton);
+  EXPECT_EQ(peer.readFrame(), R"({"opt":"host","desk":7,"site":0,"do":"watchers","on":1})");
+  // The button says what the server says, not what was pressed.
+  EXPECT_EQ(friends->watchersButton->getTitle(), "允许观战：否");
+  serve(tableMessage(0, ",,hard,", "K7M2QX", true));
+  EXPECT_TRUE(friends->admitsWatchers());
+  EXPECT_EQ(friends->watchersButton->getTitle(), "允许观战：是");
+  // During a game too.
+  serve(R"({"opt":"start","cards":"1,2,3,"})");
+  ASSERT_TRUE(friends->watchersButton->isVisible());
+  tap(friends->watchersButton);
+  EXPECT_EQ(peer.readFrame(), R"({"opt":"host","desk":7,"site":0,"do":"watchers","on":0})");
 }
 
 TEST_F(FriendsTableTest, APhraseIsSentByNumberAtMostOnceInThreeSeconds) {

@@ -39,6 +39,7 @@ std::string addBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to,
                           std::string_view level);
 std::string removeBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to);
 std::string startGameRequest(std::int32_t desk, std::int32_t site);
+std::string admitWatchersRequest(std::int32_t desk, std::int32_t site, bool admit);
 std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase);
 // Watching a table without a seat: a public one by its number, a private one
 // by its code, and the way out. A watcher takes a seat with sitRequest and

@@ -1,7 +1,8 @@
 // A friends' table over the table scene, once the server has answered the
 // greeting: before a game the seats' controls (sit in an empty seat; the
 // host's computer players of a chosen level, in and out, and the start), the
-// private table's code with a button that copies it; at any time the quick
+// private table's code with a button that copies it, and the host's choice
+// whether it admits watchers; at any time the quick
 // phrases, shown for a few seconds beside their sender's seat, at most one
 // every few seconds and with a mute; and what the server refused, in words.
 #pragma once
@@ -52,6 +53,7 @@ class CFriendsTable : public engine::Node {
   void nextLevel();
   void start();
   void copyCode();
+  void toggleWatchers();
   void togglePhrases();
   void say(int phrase);
   void toggleMute();
@@ -61,6 +63,8 @@ class CFriendsTable : public engine::Node {
   const std::string& code() const { return code_; }
   int host() const { return host_; }
   bool isHost() const;
+  // Whether the private table admits watchers, as the server last said.
+  bool admitsWatchers() const { return admitsWatchers_; }
   bool muted() const { return muted_; }
   std::size_t levelIndex() const { return level_; }
 
@@ -75,6 +79,7 @@ class CFriendsTable : public engine::Node {
   std::array<stSeatControls, cards::kSeats> seatControls;
   engine::Label* codeLabel = nullptr;
   engine::ui::TextButton* copyButton = nullptr;
+  engine::ui::TextButton* watchersButton = nullptr;
   engine::ui::TextButton* levelButton = nullptr;
   engine::ui::TextButton* startButton = nullptr;
   engine::ui::TextButton* phraseButton = nullptr;
@@ -100,6 +105,7 @@ class CFriendsTable : public engine::Node {
   bool private_ = false;
   std::string code_;
   int host_ = -1;
+  bool admitsWatchers_ = false;
   std::array<std::string, cards::kSeats> bots_;
   std::size_t level_ = 2;
   bool muted_ = false;
