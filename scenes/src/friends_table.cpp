@@ -128,17 +128,18 @@ void CFriendsTable::buildSeatControls() {
 }
 
 void CFriendsTable::buildHostControls() {
-  // Under the score panel, clear of the top seat's name and clock.
+  // Right of the score panel and of what the table shows of watching, left
+  // of the top seat's clock.
   codeLabel = makeText(22, kNoticeColour);
-  codeLabel->setPosition(100, 706);
+  codeLabel->setPosition(262, 706);
   addChild(codeLabel);
   copyButton = makeButton("复制代码", Size(110, 34), [this] { copyCode(); });
-  copyButton->setPosition(250, 706);
+  copyButton->setPosition(400, 706);
   addChild(copyButton);
   watchersButton = makeButton(
       "", Size(130, 34), [this] { toggleWatchers(); }, 16);
   watchersButton->setPlateColor(kHostColour);
-  watchersButton->setPosition(380, 706);
+  watchersButton->setPosition(535, 706);
   addChild(watchersButton);
 
   levelButton = makeButton("", Size(190, 40), [this] { nextLevel(); });
@@ -211,8 +212,9 @@ void CFriendsTable::refresh() {
     offer(seatControls[s].bot, waiting && empty && host);
     offer(seatControls[s].unbot, waiting && bot && host);
   }
-  codeLabel->setString(private_ ? "代码 " + code_ : "");
-  offer(copyButton, private_ && !code_.empty());
+  // A watcher came by the code, and the top seat's hand lies where it stands.
+  codeLabel->setString(private_ && !watching ? "代码 " + code_ : "");
+  offer(copyButton, private_ && !code_.empty() && !watching);
   watchersButton->setTitle(admitsWatchers_ ? "允许观战：是" : "允许观战：否");
   offer(watchersButton, host);
   levelButton->setTitle("电脑难度：" + std::string(levelText(kBotLevels[level_])));

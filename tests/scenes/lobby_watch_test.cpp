@@ -146,6 +146,11 @@ TEST_F(LobbyWatchTest, APrivateTableIsWatchedByItsCodeAndRefusalsAreSaidInWords)
   EXPECT_TRUE(table->friends()->isPrivate());
   EXPECT_EQ(table->friends()->host(), 0);
   EXPECT_FALSE(table->friends()->isHost());
+  // The code the watcher came by is not shown again, where the top seat's
+  // hand lies.
+  EXPECT_EQ(table->friends()->codeLabel->getString(), "");
+  EXPECT_FALSE(table->friends()->copyButton->isVisible());
+  EXPECT_FALSE(table->friends()->watchersButton->isVisible());
 }
 
 TEST_F(LobbyWatchTest, ASeatRefusedToTheWatcherIsSaidAndTheWatchingGoesOn) {
