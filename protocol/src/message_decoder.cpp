@@ -58,6 +58,7 @@ enum Field : unsigned {
   kPhrase,
   kWhat,
   kWhy,
+  kRecord,
   kNoField,
 };
 
@@ -108,6 +109,7 @@ constexpr std::array<RootKey, kNoField> kRootKeys{{
     {key::kPhrase, kPhrase, nullptr, &stMsg::phrase},
     {key::kWhat, kWhat, &stMsg::what, nullptr},
     {key::kWhy, kWhy, &stMsg::why, nullptr},
+    {key::kRecord, kRecord, &stMsg::record, nullptr},
 }};
 
 // Where a root key stands in kRootKeyBySlot: its length and its first two and
@@ -141,7 +143,7 @@ struct KindFields {
   std::int32_t stSeatInfo::*seatInteger;  // the integer an "info" entry fills
 };
 
-constexpr std::array<KindFields, 15> kKindFields{{
+constexpr std::array<KindFields, 16> kKindFields{{
     {kind::kQuery, bit(kOnline) | bit(kVersion), nullptr},
     {kind::kAdd, bit(kDesk) | bit(kSite) | bit(kName) | bit(kToken) | bit(kRejoined) | bit(kGrace),
      nullptr},
@@ -167,6 +169,7 @@ constexpr std::array<KindFields, 15> kKindFields{{
     {kind::kSay, bit(kSite) | bit(kPhrase), nullptr},
     {kind::kRefused, bit(kWhat) | bit(kWhy), nullptr},
     {kind::kWatch, bit(kDesk), nullptr},
+    {kind::kRecord, bit(kRecord), nullptr},
 }};
 
 // Byte for byte, inline: keys and kinds are a few bytes long, shorter than a call.

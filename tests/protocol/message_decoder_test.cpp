@@ -70,6 +70,7 @@ void expectRecord(const protocol::stMsg& got, const protocol::stMsg& want) {
   EXPECT_EQ(got.phrase, want.phrase);
   EXPECT_EQ(got.what, want.what);
   EXPECT_EQ(got.why, want.why);
+  EXPECT_EQ(got.record, want.record);
   for (int i = 0; i < 4; ++i) {
     EXPECT_TRUE(sameSeat(got.info[i], want.info[i]))
         << "seat " << i << ": " << got.info[i].name << "/" << got.info[i].ready << "/"
@@ -113,6 +114,11 @@ TEST(DecodeMessage, FillsTheFieldsOfEachKind) {
          m.opt = "query";
          m.online = "12";
          m.version = "26";
+       }},
+      {"record", R"({"opt":"record","record":"{\"version\":1,\"turns\":[]}","desk":"4"})",
+       [](protocol::stMsg& m) {
+         m.opt = "record";
+         m.record = R"({"version":1,"turns":[]})";
        }},
       {"add", R"({"opt":"add","desk":"3","site":"2","name":"abc"})",
        [](protocol::stMsg& m) {

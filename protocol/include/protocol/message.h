@@ -82,6 +82,8 @@ struct stMsg {
   // "refused": the kind of the refused request and the reason.
   std::string what;
   std::string why;
+  // "record": the finished game's record as JSON text (docs/records.md).
+  std::string record;
 };
 
 }  // namespace protocol
