@@ -28,6 +28,15 @@ namespace {
 constexpr const char* kDefaultConfigFile = "config/strings.plist";
 constexpr float kAnimationInterval = 1.0f / 60;
 
+// Every scene draws the card frames and "beijing": without an image the
+// game can not be shown, so say which one is missing instead of going on.
+// Registers them; the box's text when an image is missing, else empty.
+std::string registerFramesOrWhy() {
+  const std::string missing = registerSpriteFrames();
+  return missing.empty() ? std::string() : "缺少图片文件 " + missing + "，请重新安装客户端。";
+}
+constexpr const char* kMissingImageTitle = "错误";
+
 }  // namespace
 
 AppDelegate::AppDelegate(std::string configFile) : configFile_(std::move(configFile)) {}
@@ -119,6 +128,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::MessageBox(std::string(net::kConnectFailedText), std::string(net::kConnectFailedTitle));
     return false;
   }
+  if (first_) {
+    const std::string why = registerFramesOrWhy();
+    if (!why.empty()) {
+      engine::MessageBox(why, kMissingImageTitle);
+      return false;
+    }
+    engine::Layer* layer = first_();
+    if (layer == nullptr) return false;
+    auto* scene = engine::Scene::create();
+    scene->addChild(layer);
+    director->runWithScene(scene);
+    return true;
+  }
   if (startServer_ && !startServer_()) return false;
   if (!queue->connectOrSay()) {
     if (!startServer_) {
@@ -128,12 +150,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return false;
   }
 
-  // Every scene draws the card frames and "beijing": without an image the
-  // game can not be shown, so say which one is missing instead of going on.
-  const std::string missing = registerSpriteFrames();
-  if (!missing.empty()) {
+  const std::string why = registerFramesOrWhy();
+  if (!why.empty()) {
     queue->disconnect();
-    engine::MessageBox("缺少图片文件 " + missing + "，请重新安装客户端。", "错误");
+    engine::MessageBox(why, kMissingImageTitle);
     return false;
   }
 

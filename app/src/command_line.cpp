@@ -17,6 +17,7 @@
 #include "net/connector.h"
 #include "protocol/limits.h"
 #include "protocol/table_code.h"
+#include "scenes/replay_keys.h"
 #include "scenes/table_keys.h"
 
 namespace app {
@@ -133,6 +134,19 @@ class COptions {
              " of the letters and digits " + std::string(protocol::kTableCodeAlphabet),
          [](const std::string& text) { return !protocol::normalizeTableCode(text).empty(); }});
     cli_.add_flag("-h,--help", line.help, "show this help and exit");
+    replay_ = cli_.add_option("--replay", line.replayWhat,
+                              "replay a kept game: its number in the list, or a record file "
+                              "(.json) someone exported; without either, the list of kept games")
+                  ->expected(0, 1)
+                  ->type_name("[ID|FILE]");
+    values_.push_back(
+        {cli_.add_option("--export", line.exportArgs,
+                         "write kept game ID as a record file FILE, which --replay FILE shows "
+                         "again, and exit")
+             ->expected(2)
+             ->type_name("ID FILE"),
+         "needs the number of a kept game and a file name",
+         [](const std::string& text) { return !text.empty(); }});
     cli_.add_flag("--local", line.local,
                   "play against three computer players on a table server inside the program "
                   "(on 127.0.0.1, at a port the system picks); nothing else needs to run")
@@ -152,8 +166,10 @@ class COptions {
          [](const std::string& text) { return game::parseBotLevel(text).has_value(); }});
 
     for (stValueOption& value : values_) {
-      value.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-          ->check(CLI::Validator(
+      if (value.option->get_expected_max() == 1) {
+        value.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+      }
+      value.option->check(CLI::Validator(
               [accepts = value.accepts, need = value.need](std::string& text) {
                 return accepts(text) ? std::string() : need;
               },
@@ -162,6 +178,7 @@ class COptions {
   }
 
   std::string help() const { return cli_.help(); }
+  bool replayGiven() const { return replay_->count() > 0; }
 
   // Fills the line, or says what is wrong with the first argument that is.
   std::string parse(const std::vector<std::string>& args) {
@@ -202,6 +219,18 @@ class COptions {
     return list;
   }
 
+  static std::string replayKeyList() {
+    std::string list;
+    for (const scenes::stReplayKey& entry : scenes::replayKeys()) {
+      std::string name = entry.name;
+      // The arrows are one column wide but three bytes long.
+      const std::size_t shown = name.size() == 3 && static_cast<unsigned char>(name[0]) >= 0x80 ? 1 : name.size();
+      name.append(shown < 7 ? 7 - shown : 0, ' ');
+      list += "  " + name + entry.english + "\n";
+    }
+    return list;
+  }
+
   static std::string footer() {
     return "Without --config the settings come from $XDG_CONFIG_HOME/quartet/strings.plist\n"
            "(~/.config/quartet/strings.plist when XDG_CONFIG_HOME is not set) when that\n"
@@ -222,6 +251,12 @@ class COptions {
            "everything; 5s count 5 points, 10s and Ks 10. The full text is\n"
            "docs/rules.md. A (or the 托管 button) lets the computer play the player's\n"
            "turns until the player acts again (a card touched, play, pass, hint or A).\n"
+           "Every game played or watched is kept in\n"
+           "$XDG_DATA_HOME/quartet/records.sqlite (~/.local/share/quartet/records.sqlite).\n"
+           "The lobby's 牌局记录 button and --replay list them; a replay shows all four\n"
+           "hands. In a replay:\n" +
+           replayKeyList() +
+           "\n"
            "The configuration key 'assist' set to \"0\" turns the turn marker, the\n"
            "hint, the keys, the computer's turns and the rules off.\n"
            "\n"
@@ -270,6 +305,7 @@ class COptions {
   CLI::App cli_;
   stCommandLine& line_;
   std::vector<stValueOption> values_;
+  CLI::Option* replay_ = nullptr;
 };
 
 }  // namespace
@@ -278,6 +314,13 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
   stCommandLine line;
   COptions options("quartet", line);
   line.error = options.parse(args);
+  line.replay = line.error.empty() && options.replayGiven();
+  const bool exporting = !line.exportArgs.empty();
+  if (line.error.empty() && (line.replay || exporting) && line.local) {
+    line.error = "option --local plays a game: leave it out to replay or export";
+  } else if (line.error.empty() && line.replay && exporting) {
+    line.error = "options --replay and --export go one at a time";
+  }
   if (line.error.empty() && !line.botLevel.empty() && !line.local) {
     line.error = "option --bot-level is for a local game: add --local";
   }

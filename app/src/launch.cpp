@@ -1,22 +1,43 @@
 // From the command line to the engine's main loop.
 #include "app/launch.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "app/app_delegate.h"
 #include "app/command_line.h"
+#include "app/kept_games.h"
 #include "app/local_game.h"
 #include "app/user_config.h"
+#include "engine/director.h"
 #include "engine/file_utils.h"
 #include "net/message_queue.h"
+#include "records/record_keeper.h"
 #include "resources/resource_names.h"
+#include "scenes/game_records.h"
+#include "scenes/record_list_scene.h"
+#include "scenes/replay_scene.h"
 
 namespace app {
 
 namespace {
 constexpr const char* kBundledConfig = "config/strings.plist";
 constexpr const char* kFont = resources::kFontFile;
+
+// Exports from a replay go to the home folder, else where the program started.
+std::string exportFolder() {
+  const char* home = std::getenv("HOME");
+  return home != nullptr && *home != '\0' ? std::string(home) : std::string(".");
+}
+
+// The list of kept games that ends the program when left: the kept games
+// alone, with no lobby to go back to.
+engine::Layer* keptGamesList() {
+  return scenes::CRecordListScene::create([] { engine::Director::getInstance()->end(); },
+                                          exportFolder());
+}
+
 }  // namespace
 
 std::string missingResource(const std::string& configFile) {
@@ -39,6 +60,19 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   if (line.help) {
     out << usageText(options.program);
     return 0;
+  }
+  const std::string recordsPath = records::findRecordsPath();
+  if (!line.exportArgs.empty()) {
+    return exportKeptGame(line.exportArgs[0], line.exportArgs[1], recordsPath, err);
+  }
+  // A record that can not be replayed is said before any window opens.
+  stReplayChoice replay;
+  if (line.replay && !line.replayWhat.empty()) {
+    replay = chooseReplay(line.replayWhat, recordsPath);
+    if (!replay.record) {
+      err << options.program << ": " << replay.error << "\n";
+      return 1;
+    }
   }
 
   // A configuration named on the command line is the user's, relative to
@@ -85,12 +119,26 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
     local.emplace(line.botLevel, err, std::move(server));
     delegate.playLocally([&local] { return local->start(); });
   }
+  // Every game played or watched is kept, off the window's thread; a replay
+  // alone keeps nothing and only reads.
+  std::optional<records::CRecordKeeper> keeper;
+  if (!line.replay) keeper.emplace(recordsPath, err);
+  scenes::installGameRecords({keeper ? &*keeper : nullptr, recordsPath, exportFolder()});
+  if (line.replay) {
+    delegate.showFirst([&replay]() -> engine::Layer* {
+      if (!replay.record) return keptGamesList();
+      return scenes::CReplayScene::create(
+          std::move(*replay.record), replay.viewSeat,
+          [] { scenes::showLayer(keptGamesList()); }, exportFolder());
+    });
+  }
   const int status = engine::Application::getInstance()->run();
   // Stop the receive thread while everything it touches still exists, rather
   // than leave it to the order of static clean-up; then the local server,
   // whose client has gone.
   net::CMessageQueue::getInstance()->disconnect();
   if (local) local->stop();
+  scenes::installGameRecords({});
   return status;
 }
 

@@ -22,9 +22,13 @@ stHistory historyOf(const std::vector<stRecordSummary>& games) {
       tally->lost += game.lost() ? 1 : 0;
       tally->points += game.ownPoints;
     }
-    if (history.recentPoints.size() < kChartGames) history.recentPoints.push_back(game.ownPoints);
+    if (history.recentPoints.size() < kChartGames) {
+      history.recentPoints.push_back(game.ownPoints);
+      history.recentResults.push_back(game.result);
+    }
   }
   std::reverse(history.recentPoints.begin(), history.recentPoints.end());
+  std::reverse(history.recentResults.begin(), history.recentResults.end());
   return history;
 }
 

@@ -3,8 +3,10 @@
 #include "desk_scene_internal.h"
 #include "engine/director.h"
 #include "protocol/keys.h"
+#include "records/record_summary.h"
 #include "scenes/desk_scene.h"
 #include "scenes/friends_table.h"
+#include "scenes/game_records.h"
 #include "scenes/hall_scene.h"
 
 namespace scenes {
@@ -44,7 +46,9 @@ void CDeskScene::tick(float dt) {
   // The records that arrived before a loss are all taken before the loss is
   // acted on.
   if (std::shared_ptr<protocol::stMsg> message = link_.next()) {
-    if (takeGrantedSeat(*message)) {
+    if (message->opt == protocol::kind::kRecord) {
+      keepGameRecord(message->record, model_.table().ownSeat().value_or(records::kWatched));
+    } else if (takeGrantedSeat(*message)) {
       // The watcher sits: the table is the player's from here on.
     } else if (!rejoin_.take(*message) && !takeFriendsRecord(*message)) {
       model_.receive(*message);

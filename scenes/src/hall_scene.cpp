@@ -19,6 +19,8 @@
 #include "scenes/desk_scene.h"
 #include "scenes/friends_greeting.h"
 #include "scenes/friends_lobby.h"
+#include "scenes/game_records.h"
+#include "scenes/record_list_scene.h"
 
 namespace scenes {
 
@@ -68,6 +70,19 @@ bool CHallScene::init() {
   onlineLabel->setPosition(centre.x, centre.y - 50);
   addChild(onlineLabel, 2);
 
+  recordsButton = engine::ui::Button::create("records.png", "records_press.png", "records_press.png");
+  recordsButton->setPosition(centre.x, centre.y - 130);
+  recordsButton->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+    if (type == engine::ui::Widget::TouchEventType::ENDED) openRecords();
+  });
+  addChild(recordsButton);
+  recordsNotice = engine::Label::createWithTTF("", resources::kFontFile, 14, engine::Size::ZERO,
+                                               engine::TextHAlignment::CENTER,
+                                               engine::TextVAlignment::TOP);
+  recordsNotice->setColor(engine::Color3B(200, 200, 200));
+  recordsNotice->setPosition(centre.x, 24);
+  addChild(recordsNotice, 2);
+
   schedule(&CHallScene::tick, kTickInterval);
   link_.sendRequest(protocol::onlineQueryRequest());
   greet();
@@ -104,7 +119,7 @@ void CHallScene::showFriends() {
   if (friends == nullptr) return;
   addChild(friends, 3);
   focus_.setControls([this] {
-    std::vector<engine::ui::Widget*> order{quickJoinButton};
+    std::vector<engine::ui::Widget*> order{quickJoinButton, recordsButton};
     std::vector<engine::ui::Widget*> more = friends->controls();
     order.insert(order.end(), more.begin(), more.end());
     return order;
@@ -138,7 +153,17 @@ bool CHallScene::reconnectIfLost() {
   return true;
 }
 
+void CHallScene::openRecords() {
+  showLayer(CRecordListScene::create(
+      [link = link_] { showLayer(CHallScene::create(link)); }, gameRecords().exportFolder));
+}
+
 void CHallScene::tick(float) {
+  std::string notice = gameRecordsNotice();
+  if (notice != recordsNoticeShown_) {
+    recordsNoticeShown_ = std::move(notice);
+    recordsNotice->setString(recordsNoticeShown_);
+  }
   if (hallTickCount % kQueryEveryTicks == 0) {
     link_.sendRequest(protocol::onlineQueryRequest());
   }

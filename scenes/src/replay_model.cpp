@@ -76,6 +76,18 @@ std::size_t CReplayModel::round() const {
   return ended + 1;
 }
 
+std::optional<cards::CardList> CReplayModel::latestInRound(int seat) const {
+  if (position_ == 0) return std::nullopt;
+  std::size_t start = 0;
+  for (std::size_t mark : boundaries()) {
+    if (mark <= position_ - 1) start = mark;
+  }
+  for (std::size_t i = position_; i-- > start;) {
+    if (record_.turns[i].seat == seat) return record_.turns[i].cards;
+  }
+  return std::nullopt;
+}
+
 void CReplayModel::nextRound() {
   for (std::size_t mark : boundaries()) {
     if (mark > position_) return seek(mark);

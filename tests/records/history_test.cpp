@@ -62,6 +62,7 @@ TEST(HistoryTest, FiguresCountPlayedGamesByOpponent) {
   EXPECT_EQ(history.against[static_cast<std::size_t>(BotLevel::kEasy)].won, 1);
   EXPECT_EQ(history.against[static_cast<std::size_t>(BotLevel::kExpert)].played, 0);
   EXPECT_EQ(history.recentPoints, (std::vector<int>{130, 100, 40, 150}));
+  EXPECT_EQ(history.recentResults, (std::vector<int>{60, 0, -120, 100}));
 }
 
 TEST(HistoryTest, TheChartHoldsTheLatestFiftyGames) {

@@ -165,3 +165,29 @@ TEST(ReplayModelTest, PlayingMovesOneTurnAtEachStepOfItsSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each seat's play stays in sight until the round it was made in is over and
+// the next one has begun.
+TEST(ReplayModelTest, EachSeatsPlayOfTheRoundStaysInSight) {
+  const game::stGameRecord record = recordedGame(7);
+  scenes::CReplayModel replay(record, 0);
+  for (int s = 0; s < cards::kSeats; ++s) EXPECT_EQ(replay.latestInRound(s), std::nullopt);
+  const std::size_t end = record.rounds[0].turns;
+  replay.seek(end);
+  for (std::size_t i = 0; i < end; ++i) {
+    const game::stTurnRecord& turn = record.turns[i];
+    bool later = false;
+    for (std::size_t j = i + 1; j < end; ++j) later = later || record.turns[j].seat == turn.seat;
+    if (!later) EXPECT_EQ(replay.latestInRound(turn.seat), turn.cards) << i;
+  }
+  replay.forward();
+  const game::stTurnRecord& lead = record.turns[end];
+  EXPECT_EQ(replay.latestInRound(lead.seat), lead.cards);
+  for (int s = 0; s < cards::kSeats; ++s) {
+    if (s != lead.seat) EXPECT_EQ(replay.latestInRound(s), std::nullopt) << s;
+  }
+}
+
+}  // namespace

@@ -826,6 +826,11 @@ int main(int argc, char** argv) {
     ok = drawButton(dir, "tracker", 84, 44, "记牌 T", kSlate, fonts) && ok;
     ok = drawButton(dir, "lastround", 84, 44, "上轮 L", kSlate, fonts) && ok;
     ok = drawButton(dir, "takeover", 84, 44, "托管 A", kSlate, fonts) && ok;
+    ok = drawButton(dir, "records", 240, 60, "牌局记录", kBlue, fonts) && ok;
+    ok = drawButton(dir, "history", 120, 44, "战绩", kViolet, fonts) && ok;
+    ok = drawButton(dir, "export", 120, 44, "导出 E", kSlate, fonts) && ok;
+    ok = drawButton(dir, "pageup", 96, 44, "上一页", kSlate, fonts) && ok;
+    ok = drawButton(dir, "pagedown", 96, 44, "下一页", kSlate, fonts) && ok;
   }
   ok = drewTheListedImages() && ok;
   // Release the font caches so leak checkers see a clean exit.

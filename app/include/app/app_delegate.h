@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/application.h"
+#include "engine/scene.h"
 
 namespace app {
 
@@ -28,12 +29,16 @@ class AppDelegate : public engine::Application {
   void watchComputerTable() { watchComputerTable_ = true; }
   // The lobby goes straight to the friends' table of this code.
   void joinTable(std::string code) { joinCode_ = std::move(code); }
+  // The kept games alone: `first` makes the first scene's layer in place of
+  // the lobby, and no server is connected.
+  void showFirst(std::function<engine::Layer*()> first) { first_ = std::move(first); }
 
  private:
   std::string configFile_;
   std::function<bool()> startServer_;
   bool watchComputerTable_ = false;
   std::string joinCode_;
+  std::function<engine::Layer*()> first_;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The client's command line: `quartet [--config FILE] [--timeout SECONDS]
-// [--join CODE | quartet:join/CODE] [--help]`, or `quartet --local [--bot-level
-// LEVEL] [--config FILE]` for a local game.
+// [--join CODE | quartet:join/CODE] [--help]`, `quartet --local [--bot-level
+// LEVEL] [--config FILE]` for a local game, and `quartet --replay [ID|FILE]`
+// or `quartet --export ID FILE` for the kept games.
 #pragma once
 
 #include <chrono>
@@ -20,6 +21,12 @@ struct stCommandLine {
   // A friends' table to go straight to, in its plain form (--join, or a
   // quartet:join/CODE link); empty: the lobby.
   std::string joinCode;
+  // A kept game replayed instead of the lobby: its id in the records, or a
+  // record file; empty for the list of kept games.
+  bool replay = false;
+  std::string replayWhat;
+  // A kept game written as a record file, with no window: the id and the file.
+  std::vector<std::string> exportArgs;
   std::string error;  // set when the arguments can not be understood
 };
 

@@ -59,6 +59,11 @@ enum class Key {
   kLeft,
   kRight,
   kPaste,
+  kHome,
+  kEnd,
+  kPlus,
+  kMinus,
+  kE,
   kOther
 };
 

@@ -367,6 +367,24 @@ class SdlWindowPlatform : public Platform {
           case SDLK_RIGHT:
             out.key = Key::kRight;
             break;
+          case SDLK_HOME:
+            out.key = Key::kHome;
+            break;
+          case SDLK_END:
+            out.key = Key::kEnd;
+            break;
+          case SDLK_PLUS:
+          case SDLK_EQUALS:  // + without shift on most keyboards
+          case SDLK_KP_PLUS:
+            out.key = Key::kPlus;
+            break;
+          case SDLK_MINUS:
+          case SDLK_KP_MINUS:
+            out.key = Key::kMinus;
+            break;
+          case SDLK_e:
+            out.key = Key::kE;
+            break;
           default:
             out.key = Key::kOther;
         }

@@ -37,6 +37,8 @@ struct stHistory {
   std::array<stTally, kOpponentKinds> against{};
   // The own side's points of the latest kChartGames games, oldest first.
   std::vector<int> recentPoints;
+  // Their results (own points less the other side's), in the same order.
+  std::vector<int> recentResults;
 };
 
 // `games` newest first, as the store lists them.

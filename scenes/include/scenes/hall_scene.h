@@ -52,6 +52,10 @@ class CHallScene : public engine::Layer {
   // Friends' tables, once the server has answered the greeting; else null.
   CFriendsLobby* friends = nullptr;
   CKeyboardFocus& keyboardFocus() { return focus_; }
+  // The kept games: their list, and a quiet line when keeping them is off.
+  engine::ui::Button* recordsButton = nullptr;
+  engine::Label* recordsNotice = nullptr;
+  void openRecords();
 
  protected:
   CHallScene(stSceneLink link, std::string joinCode)
@@ -70,6 +74,7 @@ class CHallScene : public engine::Layer {
   // Query replies since the greeting was said, while it goes unanswered.
   int repliesUngreeted_ = 0;
   CKeyboardFocus focus_;
+  std::string recordsNoticeShown_;
 };
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "cards/card.h"
@@ -61,6 +62,10 @@ class CReplayModel {
   // The game after `position` turns: every seat's hand, the scores.
   const game::stGame& game() const { return game_; }
   cards::CardList hand(int seat) const { return game_.hand(seat); }
+  // The seat's latest turn in the round of the latest turn made, as the
+  // table leaves it in sight: its cards, empty for a pass; none when it has
+  // not had a turn in that round.
+  std::optional<cards::CardList> latestInRound(int seat) const;
 
  private:
   void rebuild();
