@@ -45,6 +45,7 @@ std::string secondsText(std::chrono::milliseconds time) {
 }
 
 constexpr const char* kLocalGroup = "Local game";
+constexpr const char* kKeptGroup = "Kept games";
 
 // A link to a friends' table, as the desktop hands it over: quartet:join/CODE
 // (quartet://join/CODE from a browser that adds the slashes).
@@ -81,18 +82,21 @@ class CUsageFormatter : public CLI::Formatter {
   std::string make_usage(const CLI::App* cli, std::string name) const override {
     std::string usage = "Usage: " + name;
     std::string local = "\n       " + name;
+    std::string kept;
     for (const CLI::Option* option : cli->get_options()) {
       std::string word = "--" + option->get_lnames().front();
       if (!option->get_type_name().empty()) word += " " + option->get_type_name();
       // The local game's options make a usage line of their own, which its
-      // first flag opens.
-      if (option->get_group() == kLocalGroup) {
+      // first flag opens, and so does each of the kept games'.
+      if (option->get_group() == kKeptGroup) {
+        kept += "\n       " + name + " " + word;
+      } else if (option->get_group() == kLocalGroup) {
         local += local.size() == name.size() + 8 ? " " + word : " [" + word + "]";
       } else {
         usage += " [" + word + "]";
       }
     }
-    return usage + local + " [--config FILE]\n\n" + cli->get_description() + "\n";
+    return usage + local + " [--config FILE]" + kept + "\n\n" + cli->get_description() + "\n";
   }
 };
 
@@ -138,13 +142,15 @@ class COptions {
                               "replay a kept game: its number in the list, or a record file "
                               "(.json) someone exported; without either, the list of kept games")
                   ->expected(0, 1)
-                  ->type_name("[ID|FILE]");
+                  ->type_name("[ID|FILE]")
+                  ->group(kKeptGroup);
     values_.push_back(
         {cli_.add_option("--export", line.exportArgs,
                          "write kept game ID as a record file FILE, which --replay FILE shows "
                          "again, and exit")
              ->expected(2)
-             ->type_name("ID FILE"),
+             ->type_name("ID FILE")
+             ->group(kKeptGroup),
          "needs the number of a kept game and a file name",
          [](const std::string& text) { return !text.empty(); }});
     cli_.add_flag("--local", line.local,
@@ -290,6 +296,13 @@ class COptions {
       const std::string name = arg.substr(0, equals);
       for (const stValueOption& value : values_) {
         if (!value.option->check_name(name)) continue;
+        // An option of several values: all of them must follow.
+        const auto wanted = static_cast<std::size_t>(value.option->get_expected_max());
+        if (wanted > 1) {
+          if (i + wanted >= args.size()) return "option " + name + " " + value.need;
+          i += wanted;
+          break;
+        }
         const bool given = equals != std::string::npos || i + 1 < args.size();
         const std::string text = equals != std::string::npos ? arg.substr(equals + 1)
                                  : given                     ? args[i + 1]

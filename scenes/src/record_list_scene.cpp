@@ -1,6 +1,7 @@
 // The list of kept games.
 #include "scenes/record_list_scene.h"
 
+#include <algorithm>
 #include <ctime>
 #include <new>
 

@@ -104,7 +104,10 @@ void CReplayModel::previousRound() {
 }
 
 void CReplayModel::togglePlaying() {
-  if (!playing_ && position_ == length()) position_ = 0, rebuild();
+  if (!playing_ && position_ == length()) {
+    position_ = 0;
+    rebuild();
+  }
   playing_ = !playing_;
   waited_ = 0;
   changed();

@@ -84,6 +84,30 @@ TEST(CommandLine, ALocalGameAndItsLevel) {
   }
 }
 
+TEST(CommandLine, TheKeptGames) {
+  struct Case {
+    std::vector<std::string> args;
+    bool replay;
+    std::string replayWhat;
+    std::vector<std::string> exportArgs;
+  };
+  const Case cases[] = {
+      {{}, false, "", {}},
+      {{"--replay"}, true, "", {}},
+      {{"--replay", "12"}, true, "12", {}},
+      {{"--replay=shared game.json"}, true, "shared game.json", {}},
+      {{"--export", "3", "out.json"}, false, "", {"3", "out.json"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const app::stCommandLine line = parseCommandLine(c.args);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.replay, c.replay);
+    EXPECT_EQ(line.replayWhat, c.replayWhat);
+    EXPECT_EQ(line.exportArgs, c.exportArgs);
+  }
+}
+
 TEST(CommandLine, RefusedWithAReason) {
   struct Case {
     std::vector<std::string> args;
@@ -107,6 +131,9 @@ TEST(CommandLine, RefusedWithAReason) {
        "option --bot-level needs a level of the computer players: easy, normal, hard or expert"},
       {{"--bot-level", "easy"}, "option --bot-level is for a local game: add --local"},
       {{"--watch"}, "option --watch is for a local game: add --local"},
+      {{"--export", "3"}, "option --export needs the number of a kept game and a file name"},
+      {{"--replay", "--local"}, "option --local plays a game: leave it out to replay or export"},
+      {{"--replay", "--export", "1", "f"}, "options --replay and --export go one at a time"},
       {{"--verbose"}, "unknown argument '--verbose'"},
       {{"strings.plist"}, "unknown argument 'strings.plist'"},
   };
@@ -172,6 +199,11 @@ TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   EXPECT_NE(usage.find("--timeout SECONDS"), std::string::npos);
   EXPECT_NE(usage.find("\n       quartet --local [--watch] [--bot-level LEVEL] [--config FILE]\n"),
             std::string::npos);
+  EXPECT_NE(usage.find("\n       quartet --replay [ID|FILE]\n       quartet --export ID FILE\n"),
+            std::string::npos);
+  // A line for each key of a replay, from its key table.
+  EXPECT_NE(usage.find("  Home   to the start\n"), std::string::npos);
+  EXPECT_NE(usage.find("  →      next play\n"), std::string::npos);
   // The true defaults, from the declarations.
   EXPECT_NE(usage.find("--timeout SECONDS=5 "), std::string::npos);
   EXPECT_NE(usage.find("'port' defaults to 9999."), std::string::npos);

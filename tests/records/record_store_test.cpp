@@ -204,7 +204,7 @@ TEST(RecordStoreTest, ABadDatabaseIsLeftAsItWasAndTheStoreIsOff) {
       CRecordStore good(path);
       for (int i = 0; i < 3; ++i) ASSERT_TRUE(good.add(sampleGame(0, 10 * i, 5, i), "{}"));
     }
-    const std::int64_t before = gamesIn(path);
+    ASSERT_EQ(gamesIn(path), 3);
     const std::function<void()> undo = bad.spoil(path);
     const std::string bytes = bytesOf(path);
     {
@@ -215,10 +215,15 @@ TEST(RecordStoreTest, ABadDatabaseIsLeftAsItWasAndTheStoreIsOff) {
       EXPECT_EQ(store.add(sampleGame(0, 1, 1), "{}"), std::nullopt) << "off stays off";
       EXPECT_EQ(store.problem(), bad.problem);
     }
-    if (bad.sameBytes) EXPECT_EQ(bytesOf(path), bytes);
+    if (bad.sameBytes) {
+      EXPECT_EQ(bytesOf(path), bytes) << "left byte for byte";
+    }
     undo();
-    if (bad.problem != StoreProblem::kCorrupt) EXPECT_EQ(gamesIn(path), before);
-    if (before >= 0 && bad.problem != StoreProblem::kCorrupt) EXPECT_EQ(before, 3);
+    // A damaged file or another program's has no games of ours to count;
+    // its bytes were kept above.
+    if (bad.problem != StoreProblem::kCorrupt) {
+      EXPECT_EQ(gamesIn(path), 3) << "every game kept is still there";
+    }
   }
 }
 

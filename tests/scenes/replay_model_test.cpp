@@ -180,13 +180,17 @@ TEST(ReplayModelTest, EachSeatsPlayOfTheRoundStaysInSight) {
     const game::stTurnRecord& turn = record.turns[i];
     bool later = false;
     for (std::size_t j = i + 1; j < end; ++j) later = later || record.turns[j].seat == turn.seat;
-    if (!later) EXPECT_EQ(replay.latestInRound(turn.seat), turn.cards) << i;
+    if (!later) {
+      EXPECT_EQ(replay.latestInRound(turn.seat), turn.cards) << i;
+    }
   }
   replay.forward();
   const game::stTurnRecord& lead = record.turns[end];
   EXPECT_EQ(replay.latestInRound(lead.seat), lead.cards);
   for (int s = 0; s < cards::kSeats; ++s) {
-    if (s != lead.seat) EXPECT_EQ(replay.latestInRound(s), std::nullopt) << s;
+    if (s != lead.seat) {
+      EXPECT_EQ(replay.latestInRound(s), std::nullopt) << s;
+    }
   }
 }
 
