@@ -129,6 +129,7 @@ void CRecordStore::open(const std::string& path) {
     fail(code);
     return;
   }
+  code = SQLITE_OK;
   const auto steps = migrations();
   for (auto v = static_cast<std::size_t>(version); v < steps.size() && code == SQLITE_OK; ++v) {
     code = sqlite3_exec(db_, steps[v], nullptr, nullptr, nullptr);

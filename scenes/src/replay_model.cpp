@@ -47,10 +47,15 @@ void CReplayModel::rebuild() {
   for (std::size_t i = 0; i < position_ && !game_.over; ++i) {
     const game::stTurnRecord& turn = record_.turns[i];
     if (turn.seat != game_.turn || !game_.allows(turn.cards)) break;
+    const std::array<int, cards::kSides> scores = game_.sideScore;
     game_.apply(turn.cards);
-    table_.step(turn.seat, turn.cards, std::to_string(game_.left[static_cast<std::size_t>(turn.seat)]),
+    table_.step(turn.seat, turn.cards,
+                std::to_string(game_.left[static_cast<std::size_t>(turn.seat)]),
                 game_.over ? -1 : game_.turn, !game_.over && game_.leading(), game_.roundScore);
-    table_.setScores(std::to_string(game_.sideScore[0]), std::to_string(game_.sideScore[1]));
+    // As a server tells them: after the play that took a round.
+    if (game_.sideScore != scores) {
+      table_.setScores(std::to_string(game_.sideScore[0]), std::to_string(game_.sideScore[1]));
+    }
   }
   if (game_.over) {
     std::array<int, cards::kSeats> results{};

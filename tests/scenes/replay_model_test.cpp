@@ -53,11 +53,10 @@ TEST(ReplayModelTest, SteppingShowsEveryPlayOfTheRecordAsTheRulesAllowIt) {
       replay.forward();
       ASSERT_EQ(replay.position(), n);
       const game::stTurnRecord& recorded = record.turns[n - 1];
-      const scenes::stTableStep& shown = replay.table().lastStep();
-      ASSERT_EQ(shown.seat, recorded.seat);
       EXPECT_EQ(turn, recorded.seat) << "the seat in turn played";
-      cards::CardList cards = shown.cards;
-      EXPECT_EQ(cards, recorded.cards);
+      // What the table shows before the seat: its play, or its pass.
+      ASSERT_EQ(replay.latestInRound(recorded.seat), recorded.cards);
+      cards::CardList cards = recorded.cards;
       if (!cards.empty()) {
         EXPECT_NE(cards::classifyPlay(cards).kind, 0) << "a combination";
         EXPECT_TRUE(cards::canFollow(toBeat, cards)) << "follows the play to beat";
@@ -66,6 +65,7 @@ TEST(ReplayModelTest, SteppingShowsEveryPlayOfTheRecordAsTheRulesAllowIt) {
       }
       auto& mine = played[static_cast<std::size_t>(recorded.seat)];
       mine.insert(mine.end(), recorded.cards.begin(), recorded.cards.end());
+      EXPECT_EQ(replay.table().seat(recorded.seat).played, mine) << "the table's facts follow";
       for (int s = 0; s < cards::kSeats; ++s) {
         const auto at = static_cast<std::size_t>(s);
         EXPECT_EQ(replay.hand(s), without(record.seats[at].hand, played[at]));
@@ -131,7 +131,7 @@ TEST(ReplayModelTest, TheKeysMoveByPlayByRoundAndToTheEnds) {
   EXPECT_EQ(replay.position(), 0u);
   replay.back();
   EXPECT_EQ(replay.position(), 0u);
-  EXPECT_EQ(told, 9);
+  EXPECT_EQ(told, 10);
 }
 
 TEST(ReplayModelTest, PlayingMovesOneTurnAtEachStepOfItsSpeed) {
