@@ -176,10 +176,10 @@ class COptions {
         value.option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
       }
       value.option->check(CLI::Validator(
-              [accepts = value.accepts, need = value.need](std::string& text) {
-                return accepts(text) ? std::string() : need;
-              },
-              ""));
+          [accepts = value.accepts, need = value.need](std::string& text) {
+            return accepts(text) ? std::string() : need;
+          },
+          ""));
     }
   }
 
@@ -230,7 +230,8 @@ class COptions {
     for (const scenes::stReplayKey& entry : scenes::replayKeys()) {
       std::string name = entry.name;
       // The arrows are one column wide but three bytes long.
-      const std::size_t shown = name.size() == 3 && static_cast<unsigned char>(name[0]) >= 0x80 ? 1 : name.size();
+      const std::size_t shown =
+          name.size() == 3 && static_cast<unsigned char>(name[0]) >= 0x80 ? 1 : name.size();
       name.append(shown < 7 ? 7 - shown : 0, ' ');
       list += "  " + name + entry.english + "\n";
     }

@@ -58,7 +58,8 @@ game::stRecordReading readRecordFile(const std::string& path) {
 stReplayChoice chooseReplay(const std::string& what, const std::string& recordsPath) {
   stReplayChoice choice;
   if (const std::optional<std::int64_t> id = readId(what)) {
-    const std::optional<std::string> text = keptText(*id, recordsPath, choice.error, &choice.viewSeat);
+    const std::optional<std::string> text =
+        keptText(*id, recordsPath, choice.error, &choice.viewSeat);
     if (!text) return choice;
     game::stRecordReading reading = game::readRecordJson(*text);
     if (!reading.record) {

@@ -128,8 +128,8 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
     delegate.showFirst([&replay]() -> engine::Layer* {
       if (!replay.record) return keptGamesList();
       return scenes::CReplayScene::create(
-          std::move(*replay.record), replay.viewSeat,
-          [] { scenes::showLayer(keptGamesList()); }, exportFolder());
+          std::move(*replay.record), replay.viewSeat, [] { scenes::showLayer(keptGamesList()); },
+          exportFolder());
     });
   }
   const int status = engine::Application::getInstance()->run();

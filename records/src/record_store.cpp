@@ -69,14 +69,13 @@ void CRecordStore::fail(int code) const {
 
 void CRecordStore::open(const std::string& path) {
   std::error_code error;
-  if (path.empty() ||
-      (!options_.readOnly && !fs::create_directories(fs::path(path).parent_path(), error) &&
-       error)) {
+  if (path.empty() || (!options_.readOnly &&
+                       !fs::create_directories(fs::path(path).parent_path(), error) && error)) {
     problem_ = StoreProblem::kUnreachable;
     return;
   }
-  const int flags = options_.readOnly ? SQLITE_OPEN_READONLY
-                                      : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int flags =
+      options_.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) {
     fail(code);
@@ -96,8 +95,7 @@ void CRecordStore::open(const std::string& path) {
     return;
   }
   // Another program's database, even an empty-looking one with tables of its own.
-  if ((application != 0 && application != kApplicationId) ||
-      (application == 0 && objects > 0)) {
+  if ((application != 0 && application != kApplicationId) || (application == 0 && objects > 0)) {
     problem_ = StoreProblem::kCorrupt;
     return;
   }

@@ -70,15 +70,17 @@ bool CHallScene::init() {
   onlineLabel->setPosition(centre.x, centre.y - 50);
   addChild(onlineLabel, 2);
 
-  recordsButton = engine::ui::Button::create("records.png", "records_press.png", "records_press.png");
+  recordsButton =
+      engine::ui::Button::create("records.png", "records_press.png", "records_press.png");
   recordsButton->setPosition(centre.x, centre.y - 130);
-  recordsButton->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-    if (type == engine::ui::Widget::TouchEventType::ENDED) openRecords();
-  });
+  recordsButton->addTouchEventListener(
+      [this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::ENDED) openRecords();
+      });
   addChild(recordsButton);
-  recordsNotice = engine::Label::createWithTTF("", resources::kFontFile, 14, engine::Size::ZERO,
-                                               engine::TextHAlignment::CENTER,
-                                               engine::TextVAlignment::TOP);
+  recordsNotice =
+      engine::Label::createWithTTF("", resources::kFontFile, 14, engine::Size::ZERO,
+                                   engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
   recordsNotice->setColor(engine::Color3B(200, 200, 200));
   recordsNotice->setPosition(centre.x, 24);
   addChild(recordsNotice, 2);
@@ -154,8 +156,8 @@ bool CHallScene::reconnectIfLost() {
 }
 
 void CHallScene::openRecords() {
-  showLayer(CRecordListScene::create(
-      [link = link_] { showLayer(CHallScene::create(link)); }, gameRecords().exportFolder));
+  showLayer(CRecordListScene::create([link = link_] { showLayer(CHallScene::create(link)); },
+                                     gameRecords().exportFolder));
 }
 
 void CHallScene::tick(float) {

@@ -53,8 +53,8 @@ std::vector<stChartBar> chartBars(const records::stHistory& history) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     stChartBar bar;
     bar.x = slot * static_cast<float>(i);
-    bar.height = kChartHeight * static_cast<float>(std::max(0, points[i])) /
-                 static_cast<float>(highest);
+    bar.height =
+        kChartHeight * static_cast<float>(std::max(0, points[i])) / static_cast<float>(highest);
     bar.won = history.recentResults[i] > 0;
     bar.lost = history.recentResults[i] < 0;
     out.push_back(bar);
@@ -128,8 +128,8 @@ void CHistoryScene::buildFigures(float top) {
 }
 
 void CHistoryScene::buildChart(float left, float bottom) {
-  auto* plate = engine::LayerColor::create(engine::Color4B(0, 0, 0, 90), kChartWidth + 20,
-                                           kChartHeight + 50);
+  auto* plate =
+      engine::LayerColor::create(engine::Color4B(0, 0, 0, 90), kChartWidth + 20, kChartHeight + 50);
   plate->setPosition(left - 10, bottom - 10);
   addChild(plate);
   auto* caption = makeLabel("最近 " + std::to_string(history_.recentPoints.size()) +

@@ -73,8 +73,8 @@ std::string recordRowText(const records::stRecordSummary& game) {
     text += "  观战  " + seatName(game, 0) + "、" + seatName(game, 2) + " 对 " + seatName(game, 1) +
             "、" + seatName(game, 3);
   } else {
-    text += "  搭档 " + seatName(game, cards::partnerOf(seat)) + "  对手 " +
-            seatName(game, other) + "、" + seatName(game, cards::partnerOf(other));
+    text += "  搭档 " + seatName(game, cards::partnerOf(seat)) + "  对手 " + seatName(game, other) +
+            "、" + seatName(game, cards::partnerOf(other));
   }
   text += game.won() ? "  胜 +" : game.lost() ? "  负 " : "  平 ";
   text += std::to_string(game.result) + "  " + std::to_string(game.ownPoints) + ":" +
@@ -192,7 +192,8 @@ bool CRecordListScene::init() {
 }
 
 void CRecordListScene::showPage(std::size_t page) {
-  const std::size_t pages = games_.empty() ? 1 : (games_.size() + kRecordsPerPage - 1) / kRecordsPerPage;
+  const std::size_t pages =
+      games_.empty() ? 1 : (games_.size() + kRecordsPerPage - 1) / kRecordsPerPage;
   page_ = std::min(page, pages - 1);
   for (std::size_t row = 0; row < kRecordsPerPage; ++row) {
     const std::size_t at = page_ * kRecordsPerPage + row;
@@ -206,8 +207,7 @@ bool CRecordListScene::openRow(std::size_t row) {
   if (row >= kRecordsPerPage || at >= games_.size()) return false;
   const records::CRecordStore store(gameRecords().path, {.readOnly = true});
   const std::optional<std::string> text = store.recordText(games_[at].id);
-  game::stRecordReading reading =
-      text ? game::readRecordJson(*text) : game::stRecordReading{};
+  game::stRecordReading reading = text ? game::readRecordJson(*text) : game::stRecordReading{};
   if (!reading.record) {
     noticeLabel->setString("这局记录无法回放：" +
                            (text ? reading.message : std::string("记录数据库无法读取")));

@@ -96,15 +96,17 @@ bool CReplayScene::init() {
   returnButton = engine::ui::Button::create("return.png", "return_press.png", "return_press.png");
   const engine::Size returnSize = returnButton->getContentSize();
   returnButton->setPosition(w - returnSize.width / 2, h - returnSize.height / 2);
-  returnButton->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-    if (type == engine::ui::Widget::TouchEventType::ENDED) act(ReplayAction::kLeave);
-  });
+  returnButton->addTouchEventListener(
+      [this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::ENDED) act(ReplayAction::kLeave);
+      });
   addChild(returnButton, 5);
   exportButton = engine::ui::Button::create("export.png", "export_press.png", "export_press.png");
   exportButton->setPosition(w - 70, h - returnSize.height - 30);
-  exportButton->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
-    if (type == engine::ui::Widget::TouchEventType::ENDED) act(ReplayAction::kExport);
-  });
+  exportButton->addTouchEventListener(
+      [this](engine::Ref*, engine::ui::Widget::TouchEventType type) {
+        if (type == engine::ui::Widget::TouchEventType::ENDED) act(ReplayAction::kExport);
+      });
   addChild(exportButton, 5);
 
   scoreLabel = makeLabel("", 20, engine::TextHAlignment::LEFT, Vec2(0, 0.5f));
@@ -193,9 +195,9 @@ void CReplayScene::redraw() {
   const TableState& table = model_.table();
   const game::stGame& game = model_.game();
   const int ownSide = cards::sideOf(model_.viewSeat());
-  scoreLabel->setString("我方 " + sideText(game.sideScore[static_cast<std::size_t>(ownSide)]) +
-                        "    对方 " +
-                        sideText(game.sideScore[static_cast<std::size_t>(cards::otherSide(ownSide))]));
+  scoreLabel->setString(
+      "我方 " + sideText(game.sideScore[static_cast<std::size_t>(ownSide)]) + "    对方 " +
+      sideText(game.sideScore[static_cast<std::size_t>(cards::otherSide(ownSide))]));
   pointsLabel->setString(game.over ? "" : "桌面分 " + std::to_string(table.points()));
   std::string position = "第 " + std::to_string(model_.position()) + " / " +
                          std::to_string(model_.length()) + " 手 · 第 " +
@@ -224,8 +226,8 @@ void CReplayScene::drawSeat(int seat) {
   const TableState& table = model_.table();
   const game::stGame& game = model_.game();
 
-  std::string name = table.seat(seat).name.empty() ? "座位 " + std::to_string(seat + 1)
-                                                   : table.seat(seat).name;
+  std::string name =
+      table.seat(seat).name.empty() ? "座位 " + std::to_string(seat + 1) : table.seat(seat).name;
   const std::optional<game::BotLevel>& level = model_.record().seats[at].level;
   if (level) name += std::string(" (") + game::botLevelName(*level) + ")";
   name += "  " + std::to_string(game.left[at]) + " 张";
@@ -271,8 +273,8 @@ void CReplayScene::drawSeat(int seat) {
 }
 
 std::string exportFileName(const game::stGameRecord& record) {
-  const std::time_t when = record.ended != 0 ? static_cast<std::time_t>(record.ended)
-                                             : std::time(nullptr);
+  const std::time_t when =
+      record.ended != 0 ? static_cast<std::time_t>(record.ended) : std::time(nullptr);
   std::tm parts{};
   gmtime_r(&when, &parts);
   char text[32];

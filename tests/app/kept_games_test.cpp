@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,13 +50,15 @@ class KeptGamesTest : public testing::Test {
  protected:
   void SetUp() override {
     engine::Configuration::getInstance()->clear();
-    folder_ = fs::path(testing::TempDir()) / "kept-games";
+    folder_ = fs::path(std::getenv("HOME")) / "kept-games";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
   void TearDown() override { engine::Director::getInstance()->reset(); }
 
-  int run(const std::vector<std::string>& args) { return app::runClient(args, options_, out_, err_); }
+  int run(const std::vector<std::string>& args) {
+    return app::runClient(args, options_, out_, err_);
+  }
   // Keeps `record` in the user's records, seen from seat 2; its number.
   std::int64_t keep(const game::stGameRecord& record) {
     records::CRecordStore store(records::findRecordsPath());
@@ -84,7 +88,8 @@ TEST_F(KeptGamesTest, AKeptGameIsExportedAndTheFileReplaysTheSameGame) {
   const app::stReplayChoice fromFile = app::chooseReplay(file.string(), records::findRecordsPath());
   ASSERT_TRUE(fromFile.record) << fromFile.error;
   EXPECT_EQ(*fromFile.record, record);
-  const app::stReplayChoice fromId = app::chooseReplay(std::to_string(id), records::findRecordsPath());
+  const app::stReplayChoice fromId =
+      app::chooseReplay(std::to_string(id), records::findRecordsPath());
   ASSERT_TRUE(fromId.record) << fromId.error;
   EXPECT_EQ(*fromId.record, record);
   EXPECT_EQ(fromId.viewSeat, 2) << "seen from the seat it was kept for";
@@ -135,13 +140,15 @@ TEST_F(KeptGamesTest, ABadRecordFileIsRefusedWithOneLineAndNoReplay) {
     SCOPED_TRACE(bad.name);
     const fs::path file = folder_ / "bad.json";
     fs::remove(file);
-    if (std::string(bad.name) != "missing") std::ofstream(file, std::ios::binary) << bad.spoil(good);
+    if (std::string(bad.name) != "missing")
+      std::ofstream(file, std::ios::binary) << bad.spoil(good);
     err_.str("");
     EXPECT_EQ(run({"--replay", file.string()}), 1);
     const std::string said = err_.str();
     EXPECT_EQ(said.rfind("quartet: '" + file.string() + "' can not be replayed: ", 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr) << "the replay did not start";
+    EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr)
+        << "the replay did not start";
     EXPECT_EQ(boxes_.count(), 0u);
   }
 }

@@ -3,6 +3,8 @@
 // the rules to the result the client was shown.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sstream>
 #include <string>
 
@@ -29,7 +31,7 @@ TEST(LocalGameEndToEnd, AWholeGameLeavesOneRecordThatReplays) {
   std::ostringstream err;
   const std::string path = records::findRecordsPath();
   records::CRecordKeeper keeper(path, err);
-  scenes::installGameRecords({&keeper, path, testing::TempDir()});
+  scenes::installGameRecords({&keeper, path, std::getenv("HOME")});
   app::stLocalServerOptions server;
   server.botDelay = 0;
   app::CLocalGame game("", err, server);
@@ -66,7 +68,10 @@ TEST(LocalGameEndToEnd, AWholeGameLeavesOneRecordThatReplays) {
   EXPECT_EQ(replay.game().result(seat), reading.record->result[static_cast<std::size_t>(seat)]);
   const std::string title = played.boxes.at(0);
   const int result = replay.game().result(seat);
-  EXPECT_NE(title.find(result > 0 ? "你赢了" : result < 0 ? "你输了" : "平局"), std::string::npos)
+  EXPECT_NE(title.find(result > 0   ? "你赢了"
+                       : result < 0 ? "你输了"
+                                    : "平局"),
+            std::string::npos)
       << title << " for a result of " << result;
 
   net::CMessageQueue::getInstance()->disconnect();

@@ -42,11 +42,11 @@ TEST(HistoryTest, OpponentsAreTheComputersLevelOrPeople) {
 TEST(HistoryTest, FiguresCountPlayedGamesByOpponent) {
   using game::BotLevel;
   std::vector<records::stRecordSummary> newestFirst = {
-      against(BotLevel::kHard, BotLevel::kHard, 150, 50),   // won
-      against(BotLevel::kHard, BotLevel::kHard, 40, 160),   // lost
-      against(std::nullopt, std::nullopt, 100, 100),        // drawn, against people
-      sampleGame(records::kWatched, 200, 0),                // watched: not counted
-      against(BotLevel::kEasy, BotLevel::kEasy, 130, 70),   // won
+      against(BotLevel::kHard, BotLevel::kHard, 150, 50),  // won
+      against(BotLevel::kHard, BotLevel::kHard, 40, 160),  // lost
+      against(std::nullopt, std::nullopt, 100, 100),       // drawn, against people
+      sampleGame(records::kWatched, 200, 0),               // watched: not counted
+      against(BotLevel::kEasy, BotLevel::kEasy, 130, 70),  // won
   };
   const records::stHistory history = records::historyOf(newestFirst);
   EXPECT_EQ(history.all.played, 4);

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <gtest/gtest.h>
 #include <iterator>
 
 #include "store_fixture.h"
@@ -159,7 +159,9 @@ std::vector<stBadDatabase> badDatabases() {
            delete db;
          };
        },
-       StoreProblem::kLocked, false, {.busyMillis = 50}},
+       StoreProblem::kLocked,
+       false,
+       {.busyMillis = 50}},
       {"read-only",
        [](const std::string& path) -> std::function<void()> {
          ::chmod(path.c_str(), 0444);
@@ -171,7 +173,10 @@ std::vector<stBadDatabase> badDatabases() {
          };
        },
        StoreProblem::kReadOnly, true},
-      {"full", [](const std::string&) { return nothingToUndo(); }, StoreProblem::kFull, false,
+      {"full",
+       [](const std::string&) { return nothingToUndo(); },
+       StoreProblem::kFull,
+       false,
        {.maxPages = 8}},
       {"damaged",
        [](const std::string& path) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,9 +25,9 @@ inline records::stRecordSummary sampleGame(int ownSeat, int ownPoints, int other
   return game;
 }
 
-// A fresh folder for one test's database.
+// A fresh folder for one test's database, in the home each test process has of its own.
 inline std::string freshFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / name;
+  const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / name;
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();

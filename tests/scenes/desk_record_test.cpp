@@ -2,6 +2,8 @@
 // seat; a text that is no record keeps nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -42,7 +44,7 @@ class DeskRecordTest : public desk_test::DeskTest {
  protected:
   void SetUp() override {
     DeskTest::SetUp();
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "desk-record";
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "desk-record";
     std::filesystem::remove_all(folder);
     path_ = (folder / "records.sqlite").string();
     keeper_.emplace(path_, err_);
@@ -65,7 +67,8 @@ TEST_F(DeskRecordTest, TheServersRecordIsKeptForThePlayersSeat) {
   ASSERT_EQ(games.size(), 1u);
   EXPECT_EQ(games[0].ownSeat, 3);
   EXPECT_EQ(games[0].ownPoints, record.sideScore[1]);
-  const game::stRecordReading kept = game::readRecordJson(store.recordText(games[0].id).value_or(""));
+  const game::stRecordReading kept =
+      game::readRecordJson(store.recordText(games[0].id).value_or(""));
   ASSERT_TRUE(kept.record);
   EXPECT_EQ(*kept.record, record);
 }

@@ -19,7 +19,8 @@ game::stGameRecord recordedGame(std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   game::stGame course = game::stGame::deal(rng);
   game::stGameRecord record = game::stGameRecord::of(course);
-  for (int s = 0; s < cards::kSeats; ++s) record.seats[static_cast<std::size_t>(s)].name = "P" + std::to_string(s);
+  for (int s = 0; s < cards::kSeats; ++s)
+    record.seats[static_cast<std::size_t>(s)].name = "P" + std::to_string(s);
   cards::CardList play;
   std::int64_t millis = 0;
   while (!course.over) {

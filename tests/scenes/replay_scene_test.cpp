@@ -3,6 +3,8 @@
 // opens its rows, a damaged record that does not replay, and the chart.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,7 +33,8 @@ game::stGameRecord playedRecord(std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   game::stGame course = game::stGame::deal(rng);
   game::stGameRecord record = game::stGameRecord::of(course);
-  for (int s = 0; s < cards::kSeats; ++s) record.seats[static_cast<std::size_t>(s)].name = "P" + std::to_string(s);
+  for (int s = 0; s < cards::kSeats; ++s)
+    record.seats[static_cast<std::size_t>(s)].name = "P" + std::to_string(s);
   record.ended = 1'800'000'000 + static_cast<std::int64_t>(seed);
   cards::CardList play;
   while (!course.over) {
@@ -52,7 +55,7 @@ class ReplaySceneTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(app::registerSpriteFrames(), "");
-    folder_ = fs::path(testing::TempDir()) / "replay-scene";
+    folder_ = fs::path(std::getenv("HOME")) / "replay-scene";
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     path_ = (folder_ / "records.sqlite").string();
@@ -63,7 +66,7 @@ class ReplaySceneTest : public testing::Test {
   engine::Node* running() const {
     engine::Scene* scene = app_.director()->getRunningScene();
     return scene != nullptr && !scene->getChildren().empty() ? scene->getChildren().front()
-                                                              : nullptr;
+                                                             : nullptr;
   }
 
   engine::HeadlessApp app_;
@@ -74,7 +77,8 @@ class ReplaySceneTest : public testing::Test {
 TEST_F(ReplaySceneTest, AllFourHandsAreShownAndFollowTheKeys) {
   const game::stGameRecord record = playedRecord(21);
   int left = 0;
-  auto* replay = scenes::CReplayScene::create(record, 1, [&left] { ++left; }, folder_.string());
+  auto* replay = scenes::CReplayScene::create(
+      record, 1, [&left] { ++left; }, folder_.string());
   ASSERT_NE(replay, nullptr);
   app_.runLayer(replay);
   auto handsMatch = [&] {
@@ -141,7 +145,8 @@ TEST_F(ReplaySceneTest, TheListShowsPagesAndOpensARowsReplay) {
     records::CRecordStore store(path_);
     for (std::uint64_t seed = 1; seed <= 14; ++seed) {
       const game::stGameRecord record = playedRecord(seed);
-      ASSERT_TRUE(store.add(records::summaryOf(record, 0, record.ended), game::writeRecordJson(record)));
+      ASSERT_TRUE(
+          store.add(records::summaryOf(record, 0, record.ended), game::writeRecordJson(record)));
     }
     records::stRecordSummary damaged = records::summaryOf(playedRecord(15), 0, 1'900'000'000);
     ASSERT_TRUE(store.add(damaged, "{\"format\":\"quartet-record\""));
@@ -194,7 +199,8 @@ TEST_F(ReplaySceneTest, TheChartHasABarForEachOfTheLatestGames) {
   const engine::Vec2 wonAt = history->bars.back()->getPosition() + engine::Vec2(2, 2);
   const engine::Color4B won = app_.pixelAt(wonAt.x, wonAt.y);
   EXPECT_GT(won.g, won.r);
-  const engine::Vec2 lostAt = history->bars[history->bars.size() - 2]->getPosition() + engine::Vec2(2, 2);
+  const engine::Vec2 lostAt =
+      history->bars[history->bars.size() - 2]->getPosition() + engine::Vec2(2, 2);
   const engine::Color4B lost = app_.pixelAt(lostAt.x, lostAt.y);
   EXPECT_GT(lost.r, lost.g);
 }

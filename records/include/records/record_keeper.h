@@ -51,10 +51,10 @@ class CRecordKeeper {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<stJob> jobs_;      // under mutex_
-  bool busy_ = false;           // under mutex_: a job is being written
-  bool opened_ = false;         // under mutex_
-  bool stopping_ = false;       // under mutex_
+  std::deque<stJob> jobs_;                      // under mutex_
+  bool busy_ = false;                           // under mutex_: a job is being written
+  bool opened_ = false;                         // under mutex_
+  bool stopping_ = false;                       // under mutex_
   StoreProblem problem_ = StoreProblem::kNone;  // under mutex_
   std::int64_t written_ = 0;                    // under mutex_
   std::thread thread_;

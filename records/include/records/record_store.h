@@ -44,8 +44,9 @@ class CRecordStore {
   // kNone while the store can be used. Once a write fails the store stays
   // off: it writes nothing more.
   StoreProblem problem() const { return problem_; }
-  bool readable() const { return db_ != nullptr && problem_ != StoreProblem::kCorrupt &&
-                                 problem_ != StoreProblem::kNewer; }
+  bool readable() const {
+    return db_ != nullptr && problem_ != StoreProblem::kCorrupt && problem_ != StoreProblem::kNewer;
+  }
 
   // Keeps one game; its id, or none when the store is (or turns) off.
   std::optional<std::int64_t> add(const stRecordSummary& summary, const std::string& recordJson);
