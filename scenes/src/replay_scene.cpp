@@ -116,14 +116,14 @@ bool CReplayScene::init() {
   lastRoundLabel->setPosition(14, h - 44);
   addChild(lastRoundLabel, 5);
   pointsLabel = makeLabel("", 24, engine::TextHAlignment::CENTER, Vec2(0.5f, 0.5f));
-  pointsLabel->setPosition(w / 2, h / 2 + 8);
+  pointsLabel->setPosition(w / 2, h / 2 - 40);
   addChild(pointsLabel, 5);
   positionLabel = makeLabel("", 17, engine::TextHAlignment::CENTER, Vec2(0.5f, 0.5f));
-  positionLabel->setPosition(w / 2, h / 2 - 24);
+  positionLabel->setPosition(w / 2, h / 2 - 72);
   addChild(positionLabel, 5);
   noticeLabel = makeLabel("", 15, engine::TextHAlignment::CENTER, Vec2(0.5f, 0.5f));
   noticeLabel->setColor(engine::Color3B(255, 221, 102));
-  noticeLabel->setPosition(w / 2, h / 2 - 50);
+  noticeLabel->setPosition(w / 2, h / 2 - 100);
   addChild(noticeLabel, 5);
   auto* keys = makeLabel(replayKeyLine(), 13, engine::TextHAlignment::CENTER, Vec2(0.5f, 0.5f));
   keys->setPosition(w / 2, h - 10);
@@ -131,7 +131,7 @@ bool CReplayScene::init() {
 
   trackerPanel = CTrackerPanel::create();
   trackerPanel->setPosition(w / 2 - CTrackerPanel::kColumnWidth * CardTracker::kRows / 2,
-                            h / 2 + 40);
+                            h / 2 + 78);
   addChild(trackerPanel, 4);
 
   for (int seat = 0; seat < cards::kSeats; ++seat) {
@@ -142,7 +142,7 @@ bool CReplayScene::init() {
                                     : engine::TextHAlignment::CENTER;
     engine::Label* name = makeLabel("", 16, align, anchor);
     name->setColor(engine::Color3B(255, 230, 160));
-    const Vec2 at[] = {{w / 2, 115}, {w - 30, 490}, {w / 2, h - 132}, {30, 490}};
+    const Vec2 at[] = {{w / 2, 115}, {w - 30, 456}, {w / 2, h - 132}, {30, 456}};
     name->setPosition(at[place]);
     addChild(name, 5);
     names_[static_cast<std::size_t>(seat)] = name;
@@ -242,7 +242,7 @@ void CReplayScene::drawSeat(int seat) {
   plays_[at].clear();
 
   const cards::CardList hand = model_.hand(seat);
-  const float handY[] = {60, 430, h - 75, 430};
+  const float handY[] = {60, h / 2 + 17, h - 75, h / 2 + 17};
   const float step = place == 1 || place == 3 ? kNarrowStep : kWideStep;
   Vec2 point = rowStart(place, hand.size(), step, handY[place], visible_);
   for (cards::CardCode code : hand) {
@@ -257,7 +257,7 @@ void CReplayScene::drawSeat(int seat) {
 
   // The seat's play in the round under way, as the table shows it.
   const cards::CardList shown = latest.value_or(cards::CardList{});
-  const float playY[] = {200, 330, h - 215, 330};
+  const float playY[] = {200, h / 2 - 133, h - 215, h / 2 - 133};
   point = rowStart(place, shown.size(), kPlayStep, playY[place], visible_);
   if (place == 1) point.x -= 20;
   if (place == 3) point.x += 20;
