@@ -1,5 +1,8 @@
 #include "records/record_keeper.h"
 
+#include <filesystem>
+#include <optional>
+
 namespace records {
 
 CRecordKeeper::CRecordKeeper(std::string path, std::ostream& err, stStoreOptions options)
@@ -49,8 +52,14 @@ void CRecordKeeper::report(StoreProblem problem) {
 }
 
 void CRecordKeeper::run() {
-  CRecordStore store(path_, options_);
-  report(store.problem());
+  // A database already there is checked at once, so that a bad one is told
+  // before any game; a new one is made only when the first game is kept.
+  std::optional<CRecordStore> store;
+  std::error_code error;
+  if (std::filesystem::exists(path_, error)) {
+    store.emplace(path_, options_);
+    report(store->problem());
+  }
   std::unique_lock lock(mutex_);
   opened_ = true;
   idle_.notify_all();
@@ -61,8 +70,9 @@ void CRecordKeeper::run() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    const bool kept = store.add(job.summary, job.json).has_value();
-    report(store.problem());
+    if (!store) store.emplace(path_, options_);
+    const bool kept = store->add(job.summary, job.json).has_value();
+    report(store->problem());
     lock.lock();
     busy_ = false;
     if (kept) ++written_;

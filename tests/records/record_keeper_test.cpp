@@ -47,3 +47,25 @@ TEST(RecordKeeperTest, ADamagedDatabaseIsToldOnceAndLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run that keeps no game leaves no file behind.
+TEST(RecordKeeperTest, TheDatabaseIsMadeWithTheFirstGame) {
+  const std::string folder = freshFolder("keeper-lazy");
+  const std::string path = folder + "/quartet/records.sqlite";
+  std::ostringstream err;
+  {
+    records::CRecordKeeper keeper(path, err);
+    keeper.flush();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder + "/quartet"));
+  {
+    records::CRecordKeeper keeper(path, err);
+    keeper.keep(sampleGame(0, 3, 1), "{}");
+  }
+  EXPECT_EQ(gamesIn(path), 1);
+  EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // Keeps each finished game in the store on a thread of its own, so that the
-// window never waits for the disk. The database is opened there too; why it
-// is off, if it is, is told once on the error stream and can be asked for
-// from any thread.
+// window never waits for the disk. The database is opened there too (made
+// only when the first game is kept); why it is off, if it is, is told once
+// on the error stream and can be asked for from any thread.
 #pragma once
 
 #include <condition_variable>
