@@ -362,10 +362,10 @@ void CLobby::gameRecorded(int desk, const game::stGameRecord& record) {
                       std::chrono::system_clock::now().time_since_epoch())
                       .count();
   const std::string json = game::writeRecordJson(stamped);
-  // The hands are no secret once the game is over; only greeted players are
-  // sent a message the base protocol does not know.
+  // The hands are no secret once the game is over; only greeted players and
+  // watchers are sent a message the base protocol does not know.
   const std::string message = protocol::formatRecord(json);
-  if (const CTable* played = table(desk))
+  if (const CTable* played = table(desk)) {
     for (int site = 0; site < kSeats; ++site) {
       const stSeat& seat = played->seat(site);
       if (!seatedHuman(seat)) continue;
@@ -373,6 +373,11 @@ void CLobby::gameRecorded(int desk, const game::stGameRecord& record) {
       if (it != players_.end() && it->second.greeted && it->second.desk == desk)
         send(seat.connection, message);
     }
+    for (int connection : played->watchers()) {
+      const auto it = players_.find(connection);
+      if (it != players_.end() && it->second.greeted) sendToWatcher(connection, message);
+    }
+  }
   outbox_.gameRecorded(stamped, json);
 }
 

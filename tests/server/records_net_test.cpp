@@ -5,6 +5,8 @@
 // reads what was kept.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -219,5 +221,54 @@ TEST_F(RecordsNet, AGreetedPlayerIsSentEachGamesRecordRightAfterOver) {
     const std::optional<game::stGame> end = read.record->replay();
     ASSERT_TRUE(end && end->over);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(end->result(s), played.results[i][std::size_t(s)]) << s;
+  }
+}
+
+// A watcher is sent the record of each game it watched, right after "over",
+// and the record replays to the result the watcher was shown.
+TEST_F(RecordsNet, AWatcherIsSentTheRecordOfEachGameItWatched) {
+  options.showcases = 1;
+  options.showcasePause = 0.01;
+  options.quiet = true;
+  start();
+  CTestClient watcher(srv->port());
+  ASSERT_TRUE(watcher.connected());
+  watcher.send(R"({"opt":"hello","ext":1})");
+  ASSERT_TRUE(watcher.receiveKind("hello"));
+  watcher.send(R"({"opt":"watch","desk":1})");
+  ASSERT_TRUE(watcher.receiveKind("watch"));
+  constexpr int kGames = 3;
+  std::vector<std::array<int, 4>> announced;
+  std::vector<std::string> records;
+  std::string previous;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int messages = 0; int(records.size()) < kGames && messages < 100000 &&
+                         std::chrono::steady_clock::now() < until;
+       ++messages) {
+    const auto text = watcher.receive();
+    ASSERT_TRUE(text) << "the stream stopped after " << records.size() << " records";
+    const stSeen m = readMessage(*text);
+    if (m.opt == "over") {
+      std::array<int, 4> result{};
+      for (std::size_t s = 0; s < 4; ++s) result[s] = std::atoi(m.info[s].second.c_str());
+      announced.push_back(result);
+    } else if (m.opt == "record") {
+      EXPECT_EQ(previous, "over") << "a record comes right after \"over\"";
+      records.push_back(m.str("record"));
+    } else {
+      EXPECT_NE(previous, "over") << "\"" << m.opt << "\" came where the record belongs";
+    }
+    previous = m.opt;
+  }
+  ASSERT_EQ(int(records.size()), kGames);
+  ASSERT_EQ(announced.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    const game::stRecordReading read = game::readRecordJson(records[i]);
+    ASSERT_TRUE(read.record) << read.message;
+    EXPECT_TRUE(read.record->seats[0].level) << "the showcase's seats are computer players";
+    const std::optional<game::stGame> end = read.record->replay();
+    ASSERT_TRUE(end && end->over);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(end->result(s), announced[i][std::size_t(s)]) << s;
   }
 }

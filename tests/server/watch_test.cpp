@@ -163,8 +163,16 @@ TEST_F(WatchTest, AWatcherMidGameGetsTheGameWithoutAHandAndThenEveryEvent) {
   }
   std::vector<std::string> watched;
   int starts = 0;
+  int records = 0;
   for (const std::string& text : out.to(5)) {
     const stSeen m = readMessage(text);
+    // The greeted watcher alone gets each game's record, after "over".
+    if (m.opt == "record") {
+      ++records;
+      ASSERT_FALSE(watched.empty());
+      EXPECT_EQ(readMessage(watched.back()).opt, "over");
+      continue;
+    }
     if (m.opt == "start") {
       ++starts;
       EXPECT_EQ(m.str("cards"), "");
@@ -176,6 +184,7 @@ TEST_F(WatchTest, AWatcherMidGameGetsTheGameWithoutAHandAndThenEveryEvent) {
     watched.push_back(text);
   }
   EXPECT_EQ(starts, 1);
+  EXPECT_EQ(records, 2);
   EXPECT_EQ(watched, common);
 }
 
