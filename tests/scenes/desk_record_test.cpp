@@ -73,6 +73,20 @@ TEST_F(DeskRecordTest, TheServersRecordIsKeptForThePlayersSeat) {
   EXPECT_EQ(*kept.record, record);
 }
 
+TEST_F(DeskRecordTest, AWatchedGamesRecordIsKeptAsWatched) {
+  table = scenes::CDeskScene::create(script.link());
+  ASSERT_NE(table, nullptr);
+  table->watchDesk(4);
+  opened = app.now();
+  app.runLayer(table);
+  const game::stGameRecord record = playedRecord();
+  serve(recordMessage(game::writeRecordJson(record)));
+  keeper_->flush();
+  const auto games = records::CRecordStore(path_, {.readOnly = true}).list();
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_TRUE(games[0].watched());
+}
+
 TEST_F(DeskRecordTest, ATextThatIsNoRecordKeepsNothing) {
   openTable(4, 0);
   game::stGameRecord impossible = playedRecord();
