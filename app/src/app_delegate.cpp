@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "app/content_scale.h"
 #include "app/sprite_frames.h"
@@ -20,6 +21,8 @@
 #include "scenes/desk_assist.h"
 #include "scenes/hall_scene.h"
 #include "scenes/scene_link.h"
+#include "scenes/settings.h"
+#include "scenes/table_keys.h"
 
 namespace app {
 
@@ -61,6 +64,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   auto* configuration = engine::Configuration::getInstance();
   const std::string configFile = configFile_.empty() ? kDefaultConfigFile : configFile_;
   const bool configRead = configuration->loadConfigFile(configFile);
+  // A value the program can not use is named, and the default taken.
+  if (configRead) scenes::checkSettings(std::cerr);
   // The player's choices go to their own file, made from this one if need be.
   configuration->setSettingsFile(
       configFile_.empty() ? app::userConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))
@@ -108,7 +113,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->setOpenGLView(view);
   }
-  director->setFullscreenKey(comfort);
+  if (comfort) director->setFullscreenKey(scenes::keyFor(scenes::KeyAction::kFullScreen));
 
   director->setAnimationInterval(kAnimationInterval);
   const app::stSize design = app::kScaleSizes.design;

@@ -18,6 +18,7 @@
 #include "protocol/limits.h"
 #include "protocol/table_code.h"
 #include "scenes/replay_keys.h"
+#include "scenes/rules_overlay.h"
 #include "scenes/table_keys.h"
 
 namespace app {
@@ -46,6 +47,7 @@ std::string secondsText(std::chrono::milliseconds time) {
 
 constexpr const char* kLocalGroup = "Local game";
 constexpr const char* kKeptGroup = "Kept games";
+constexpr const char* kPackagePrefix = "/usr";
 
 // A link to a friends' table, as the desktop hands it over: quartet:join/CODE
 // (quartet://join/CODE from a browser that adds the slashes).
@@ -81,7 +83,9 @@ class CUsageFormatter : public CLI::Formatter {
   std::string make_description(const CLI::App*) const override { return {}; }
   std::string make_usage(const CLI::App* cli, std::string name) const override {
     std::string usage = "Usage: " + name;
-    std::string local = "\n       " + name;
+    // help2man takes each "or:" line for a synopsis of its own.
+    const std::string orLine = "\n  or:  " + name;
+    std::string local = orLine;
     std::string kept;
     for (const CLI::Option* option : cli->get_options()) {
       std::string word = "--" + option->get_lnames().front();
@@ -89,7 +93,7 @@ class CUsageFormatter : public CLI::Formatter {
       // The local game's options make a usage line of their own, which its
       // first flag opens, and so does each of the kept games'.
       if (option->get_group() == kKeptGroup) {
-        kept += "\n       " + name + " " + word;
+        kept += orLine + " " + word;
       } else if (option->get_group() == kLocalGroup) {
         local += local.size() == name.size() + 8 ? " " + word : " [" + word + "]";
       } else {
@@ -138,6 +142,7 @@ class COptions {
              " of the letters and digits " + std::string(protocol::kTableCodeAlphabet),
          [](const std::string& text) { return !protocol::normalizeTableCode(text).empty(); }});
     cli_.add_flag("-h,--help", line.help, "show this help and exit");
+    cli_.add_flag("-V,--version", line.version, "print the version and exit");
     replay_ = cli_.add_option("--replay", line.replayWhat,
                               "replay a kept game: its number in the list, or a record file "
                               "(.json) someone exported; without either, the list of kept games")
@@ -238,6 +243,12 @@ class COptions {
     return list;
   }
 
+  // Where the package puts the rules; an installation elsewhere has them
+  // under its own prefix.
+  static std::string installedRulesFile() {
+    return std::string(kPackagePrefix) + "/" + QUARTET_DATA_DIR + "/" + scenes::kRulesFile;
+  }
+
   static std::string footer() {
     return "Without --config the settings come from $XDG_CONFIG_HOME/quartet/strings.plist\n"
            "(~/.config/quartet/strings.plist when XDG_CONFIG_HOME is not set) when that\n"
@@ -255,8 +266,11 @@ class COptions {
            tableKeyList() +
            "F1 (or the '?' button) shows the rules: ranks 3 to K, A, 2, then the\n"
            "jokers; the eight combinations and the bombs; the 5 of diamonds above\n"
-           "everything; 5s count 5 points, 10s and Ks 10. The full text is\n"
-           "docs/rules.md. A (or the 托管 button) lets the computer play the player's\n"
+           "everything; 5s count 5 points, 10s and Ks 10. The full text is\n" +
+           installedRulesFile() + " (under another prefix, its\n" + QUARTET_DATA_DIR + "/" +
+           scenes::kRulesFile +
+           ").\n"
+           "A (or the 托管 button) lets the computer play the player's\n"
            "turns until the player acts again (a card touched, play, pass, hint or A).\n"
            "Every game played or watched is kept in\n"
            "$XDG_DATA_HOME/quartet/records.sqlite (~/.local/share/quartet/records.sqlite).\n"
@@ -346,6 +360,10 @@ stCommandLine parseCommandLine(const std::vector<std::string>& args) {
         "joined with --local";
   }
   return line;
+}
+
+std::string versionText(const std::string& program) {
+  return program + " " + QUARTET_VERSION + "\n";
 }
 
 std::string usageText(const std::string& program) {

@@ -18,6 +18,7 @@
 #include "scenes/game_records.h"
 #include "scenes/record_list_scene.h"
 #include "scenes/replay_scene.h"
+#include "scenes/settings.h"
 
 namespace app {
 
@@ -59,6 +60,10 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
   }
   if (line.help) {
     out << usageText(options.program);
+    return 0;
+  }
+  if (line.version) {
+    out << versionText(options.program);
     return 0;
   }
   const std::string recordsPath = records::findRecordsPath();
@@ -132,7 +137,14 @@ int runClient(const std::vector<std::string>& args, const stLaunchOptions& optio
           exportFolder());
     });
   }
+  // The level chosen on the settings screen plays at the next table.
+  const int levelListener = scenes::addSettingListener(
+      [&local](const scenes::stSetting& setting, const std::string& value) {
+        if (!local || std::string_view(setting.key) != scenes::kBotLevelKey) return;
+        if (const auto level = game::parseBotLevel(value)) local->changeLevel(*level);
+      });
   const int status = engine::Application::getInstance()->run();
+  scenes::removeSettingListener(levelListener);
   // Stop the receive thread while everything it touches still exists, rather
   // than leave it to the order of static clean-up; then the local server,
   // whose client has gone.

@@ -44,6 +44,11 @@ bool CLocalGame::start() {
   return true;
 }
 
+void CLocalGame::changeLevel(game::BotLevel level) {
+  options_.botLevel = level;
+  if (server_) server_->setBotLevel(level);
+}
+
 void CLocalGame::stop() {
   if (server_) server_->stop();
 }

@@ -53,6 +53,12 @@ void CLocalServer::serve() {
   if (onStopped_) onStopped_(reason);
 }
 
+void CLocalServer::setBotLevel(game::BotLevel level) {
+  std::lock_guard lock(mutex_);
+  options_.botLevel = level;
+  if (server_) server_->setBotLevel(level);
+}
+
 void CLocalServer::stop() {
   {
     std::lock_guard lock(mutex_);

@@ -177,7 +177,7 @@ void Director::handleInput(const InputEvent& event) {
       break;
     }
     case InputEvent::Type::kKeyDown: {
-      if (event.key == Key::kF11 && fullscreenKey_ && view_) {
+      if (fullscreenKey_ && event.key == *fullscreenKey_ && view_) {
         view_->toggleFullscreen();
         setNeedsRedraw();
         break;

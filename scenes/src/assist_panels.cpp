@@ -81,6 +81,11 @@ void AssistTracker::sync(const CDeskModel& model) {
   panel_->update(tracker);
 }
 
+void AssistTracker::setShown(bool shown) {
+  shown_ = shown;
+  panel_->setVisible(shown_);
+}
+
 void AssistTracker::toggle() {
   shown_ = !shown_;
   panel_->setVisible(shown_);

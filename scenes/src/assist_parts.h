@@ -24,6 +24,8 @@ class CDeskScene;
 class CRulesOverlay;
 class CTrackerPanel;
 class CLastRoundPanel;
+class CSettingsPanel;
+struct stSetting;
 
 // A small button in the row along the top right, left of `neighbour`.
 engine::ui::Button* cornerButton(CDeskAssist* layer, const std::string& image,
@@ -95,6 +97,8 @@ class AssistTracker {
   void build(CDeskAssist* layer, engine::Node* neighbour);
   void sync(const CDeskModel& model);
   void toggle();
+  // As the settings screen chose it (and kept it).
+  void setShown(bool shown);
   bool shown() const { return shown_; }
   engine::ui::Button* button() const { return button_; }
   CTrackerPanel* panel() const { return panel_; }
@@ -130,6 +134,8 @@ class AssistHandOrder {
   void build();
   void sync(CDeskModel& model);
   void toggle(CDeskModel& model);
+  // As the settings screen chose it (and kept it).
+  void setOrder(HandOrder order, CDeskModel& model);
   HandOrder order() const { return order_; }
   void arrange(CDeskModel& model) const;
 
@@ -153,6 +159,25 @@ class AssistSounds {
   unsigned stepsHeard_ = 0;
   engine::LayerColor* marker_ = nullptr;
   bool markerShown_ = false;
+};
+
+// The settings: the 设置 button in the row of corner buttons and the screen
+// it opens over everything; the table's own helpers follow each change.
+class AssistSettings {
+ public:
+  void buildButton(CDeskAssist* layer, engine::Node* neighbour);
+  // Last, so that the screen covers every other helper.
+  void buildPanel(CDeskAssist* layer);
+  void open();
+  // The key, while the screen is open; false when it is not.
+  bool onKey(engine::Key key);
+  bool shown() const;
+  engine::ui::Widget* button() const { return button_; }
+  CSettingsPanel* panel() const { return panel_; }
+
+ private:
+  engine::ui::Widget* button_ = nullptr;
+  CSettingsPanel* panel_ = nullptr;
 };
 
 // The computer playing the player's turns: its button during a game and its

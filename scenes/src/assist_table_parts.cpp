@@ -57,6 +57,12 @@ void AssistHandOrder::toggle(CDeskModel& model) {
   arrange(model);
 }
 
+void AssistHandOrder::setOrder(HandOrder order, CDeskModel& model) {
+  if (order == order_) return;
+  order_ = order;
+  arrange(model);
+}
+
 void AssistHandOrder::arrange(CDeskModel& model) const {
   model.arrangeHand(orderHand(model.handCodes(), order_));
 }

@@ -10,6 +10,8 @@
 #include "scenes/desk_scene.h"
 #include "scenes/last_round_panel.h"
 #include "scenes/rules_overlay.h"
+#include "scenes/settings.h"
+#include "scenes/settings_panel.h"
 
 namespace scenes {
 
@@ -28,11 +30,14 @@ struct stAssistParts {
   AssistHandOrder handOrder;
   AssistSounds sounds;
   AssistTakeover takeover;
+  AssistSettings settings;
 };
 
 CDeskAssist::CDeskAssist() : parts_(std::make_unique<stAssistParts>()) {}
 
-CDeskAssist::~CDeskAssist() = default;
+CDeskAssist::~CDeskAssist() {
+  if (settingListener_ >= 0) removeSettingListener(settingListener_);
+}
 
 CDeskAssist* CDeskAssist::attachTo(CDeskScene* table) {
   auto* assist = new (std::nothrow) CDeskAssist();
@@ -61,9 +66,15 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   onButton(parts.lastRound.button(), KeyAction::kLastRound);
   parts.takeover.build(this);
   onButton(parts.takeover.button(), KeyAction::kTakeover);
-  parts.sounds.buildMarker(this, parts.lastRound.button());
+  parts.settings.buildButton(this, parts.lastRound.button());
+  onButton(parts.settings.button(), KeyAction::kSettings);
+  parts.sounds.buildMarker(this, parts.settings.button());
   parts.rules.buildOverlay(this);
+  parts.settings.buildPanel(this);
   parts.handOrder.build();
+  settingListener_ = addSettingListener([this](const stSetting& setting, const std::string& value) {
+    onSettingChanged(setting, value);
+  });
 
   auto* keys = engine::EventListenerKeyboard::create();
   keys->onKeyPressed = [this](engine::Key key, engine::Event*) { onKey(key); };
@@ -77,7 +88,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   return true;
 }
 
-void CDeskAssist::onButton(engine::ui::Button* button, KeyAction action) {
+void CDeskAssist::onButton(engine::ui::Widget* button, KeyAction action) {
   button->addTouchEventListener([this, action](engine::Ref*, TouchType type) {
     if (type == TouchType::ENDED) act(action);
   });
@@ -97,6 +108,10 @@ void CDeskAssist::sync() {
 
 void CDeskAssist::onKey(engine::Key key) {
   stAssistParts& parts = *parts_;
+  if (parts.settings.onKey(key)) {
+    sync();
+    return;
+  }
   if (parts.rules.shown()) {
     parts.rules.hide();
     return;
@@ -147,7 +162,39 @@ void CDeskAssist::act(KeyAction action) {
     case KeyAction::kTakeover:
       model.toggleTakeover();
       break;
+    case KeyAction::kSettings:
+      parts.settings.open();
+      break;
+    case KeyAction::kFullScreen:
+      // The window takes its key first; this is the way from elsewhere.
+      if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
+        view->toggleFullscreen();
+      break;
   }
+}
+
+void CDeskAssist::onSettingChanged(const stSetting& setting, const std::string& value) {
+  stAssistParts& parts = *parts_;
+  const std::string_view key = setting.key;
+  if (key == kTrackerKey) {
+    parts.tracker.setShown(value == "1");
+  } else if (key == kHandOrderKey) {
+    parts.handOrder.setOrder(value == kByStrengthText ? HandOrder::kByStrength : HandOrder::kByCode,
+                             table_->model());
+  }
+  sync();
+}
+
+bool CDeskAssist::settingsShown() const {
+  return parts_->settings.shown();
+}
+
+engine::ui::Widget* CDeskAssist::settingsButton() const {
+  return parts_->settings.button();
+}
+
+CSettingsPanel* CDeskAssist::settingsPanel() const {
+  return parts_->settings.panel();
 }
 
 bool CDeskAssist::rulesShown() const {

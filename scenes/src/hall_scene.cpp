@@ -20,6 +20,7 @@
 #include "scenes/friends_greeting.h"
 #include "scenes/friends_lobby.h"
 #include "scenes/game_records.h"
+#include "scenes/lobby_settings.h"
 #include "scenes/record_list_scene.h"
 
 namespace scenes {
@@ -84,6 +85,7 @@ bool CHallScene::init() {
   recordsNotice->setColor(engine::Color3B(200, 200, 200));
   recordsNotice->setPosition(centre.x, 24);
   addChild(recordsNotice, 2);
+  if (assistEnabled()) settings = CLobbySettings::attachTo(this);
 
   schedule(&CHallScene::tick, kTickInterval);
   link_.sendRequest(protocol::onlineQueryRequest());
@@ -132,8 +134,14 @@ void CHallScene::showFriends() {
         if (type == engine::ui::Widget::TouchEventType::ENDED) focus_.focus(friends->codeField);
       });
   auto* keys = engine::EventListenerKeyboard::create();
-  keys->onKeyPressed = [this](engine::Key key, engine::Event*) { focus_.onKey(key); };
-  keys->onTextInput = [this](const std::string& text, engine::Event*) { focus_.onText(text); };
+  // The settings' screen, while open, takes every key.
+  auto open = [this] { return settings != nullptr && settings->isOpen(); };
+  keys->onKeyPressed = [this, open](engine::Key key, engine::Event*) {
+    if (!open()) focus_.onKey(key);
+  };
+  keys->onTextInput = [this, open](const std::string& text, engine::Event*) {
+    if (!open()) focus_.onText(text);
+  };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       keys, this);
 }

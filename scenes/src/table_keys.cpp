@@ -9,7 +9,7 @@ namespace {
 
 using engine::Key;
 
-constexpr std::array<stTableKey, 11> kKeys = {{
+constexpr std::array<stTableKey, 13> kKeys = {{
     {Key::kH, KeyAction::kHint, "H", "hint (again for the next play)", "提示（再按换下一种）", "H"},
     {Key::kEnter, KeyAction::kPlay, "Enter", "play", "出牌", "Enter"},
     {Key::kSpace, KeyAction::kPass, "Space", "pass", "不出", "空格"},
@@ -22,6 +22,8 @@ constexpr std::array<stTableKey, 11> kKeys = {{
      "理牌（按牌面或按大小）", "S"},
     {Key::kM, KeyAction::kMute, "M", "mute", "静音", "M"},
     {Key::kA, KeyAction::kTakeover, "A", "the computer plays the turns (托管)", "托管", "A"},
+    {Key::kF2, KeyAction::kSettings, "F2", "settings", "设置", "F2"},
+    {Key::kF11, KeyAction::kFullScreen, "F11", "full screen and back", "全屏/窗口", "F11"},
 }};
 
 }  // namespace
@@ -34,6 +36,13 @@ const stTableKey* findTableKey(engine::Key key) {
   const auto found = std::find_if(kKeys.begin(), kKeys.end(),
                                   [key](const stTableKey& entry) { return entry.key == key; });
   return found != kKeys.end() ? &*found : nullptr;
+}
+
+engine::Key keyFor(KeyAction action) {
+  const auto found = std::find_if(kKeys.begin(), kKeys.end(), [action](const stTableKey& entry) {
+    return entry.action == action;
+  });
+  return found != kKeys.end() ? found->key : Key::kOther;
 }
 
 std::string keyLineEnglish() {

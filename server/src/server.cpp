@@ -739,6 +739,11 @@ void CServer::stop() {
   asio::post(m.io, [&m] { m.shutdown(); });
 }
 
+void CServer::setBotLevel(game::BotLevel level) {
+  stImpl& m = *impl_;
+  asio::post(m.io, [&m, level] { m.lobby->setBotLevel(level); });
+}
+
 void CServer::setLog(std::function<void(const std::string&)> log) {
   impl_->logLine = std::move(log);
 }

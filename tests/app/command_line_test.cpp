@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
 #include "app/user_config.h"
+#include "scenes/rules_overlay.h"
+#include "scenes/table_keys.h"
 
 namespace {
 
@@ -191,15 +194,18 @@ TEST(CommandLine, JoinsAFriendsTableByCodeOrLink) {
 TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   const std::string usage = app::usageText("quartet");
   EXPECT_EQ(
-      usage.rfind("Usage: quartet [--config FILE] [--timeout SECONDS] [--join CODE] [--help]\n", 0),
+      usage.rfind(
+          "Usage: quartet [--config FILE] [--timeout SECONDS] [--join CODE] [--help] [--version]\n",
+          0),
       0u);
   EXPECT_NE(usage.find("quartet:join/CODE"), std::string::npos);
   EXPECT_NE(usage.find("--config FILE"), std::string::npos);
   EXPECT_NE(usage.find("--help"), std::string::npos);
   EXPECT_NE(usage.find("--timeout SECONDS"), std::string::npos);
-  EXPECT_NE(usage.find("\n       quartet --local [--watch] [--bot-level LEVEL] [--config FILE]\n"),
+  // The second usage line in the form help2man takes into the synopsis.
+  EXPECT_NE(usage.find("\n  or:  quartet --local [--watch] [--bot-level LEVEL] [--config FILE]\n"),
             std::string::npos);
-  EXPECT_NE(usage.find("\n       quartet --replay [ID|FILE]\n       quartet --export ID FILE\n"),
+  EXPECT_NE(usage.find("\n  or:  quartet --replay [ID|FILE]\n  or:  quartet --export ID FILE\n"),
             std::string::npos);
   // A line for each key of a replay, from its key table.
   EXPECT_NE(usage.find("  Home   to the start\n"), std::string::npos);
@@ -210,6 +216,26 @@ TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   // Where the configuration is looked for without --config.
   EXPECT_NE(usage.find("$XDG_CONFIG_HOME/quartet/strings.plist"), std::string::npos);
   EXPECT_NE(usage.find("~/.config/quartet/strings.plist"), std::string::npos);
+}
+
+TEST(CommandLine, UsageListsEveryKeyOfTheTableAndTheInstalledRules) {
+  const std::string usage = app::usageText("quartet");
+  const std::string keys = usage.substr(usage.find("At the table:\n"));
+  for (const scenes::stTableKey& entry : scenes::tableKeys()) {
+    SCOPED_TRACE(entry.name);
+    std::string name = entry.name;
+    name.resize(std::max<std::size_t>(name.size(), 7), ' ');
+    EXPECT_NE(keys.find("\n  " + name + entry.english + "\n"), std::string::npos);
+  }
+  EXPECT_NE(usage.find(std::string("/usr/") + QUARTET_DATA_DIR + "/" + scenes::kRulesFile),
+            std::string::npos);
+}
+
+TEST(CommandLine, VersionIsAFlagOfItsOwn) {
+  EXPECT_TRUE(parseCommandLine({"--version"}).version);
+  EXPECT_TRUE(parseCommandLine({"-V"}).version);
+  EXPECT_FALSE(parseCommandLine({}).version);
+  EXPECT_EQ(app::versionText("quartet"), std::string("quartet ") + QUARTET_VERSION + "\n");
 }
 
 TEST(UserConfig, FollowsTheXdgRules) {

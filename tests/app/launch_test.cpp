@@ -56,6 +56,13 @@ TEST_F(LaunchTest, HelpPrintsTheUsageAndSucceeds) {
   EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr);
 }
 
+TEST_F(LaunchTest, VersionPrintsTheProjectsVersionAndSucceeds) {
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_EQ(out.str(), std::string("quartet ") + QUARTET_VERSION + "\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(engine::Director::getInstance()->getOpenGLView(), nullptr);
+}
+
 TEST_F(LaunchTest, UnknownArgumentsAreRefused) {
   EXPECT_EQ(run({"--fullscreen"}), 2);
   EXPECT_EQ(err.str(),

@@ -10,7 +10,7 @@ endif()
 foreach(file
     bin/quartet bin/quartet-server
     share/quartet/config/strings.plist share/quartet/fonts/arial.ttf
-    share/quartet/bj.png share/quartet/poker_surface.png
+    share/quartet/bj.png share/quartet/poker_surface.png share/quartet/rules.md
     share/applications/quartet.desktop share/applications/quartet-link.desktop
     share/icons/hicolor/48x48/apps/quartet.png share/icons/hicolor/256x256/apps/quartet.png
     share/man/man6/quartet.6.gz share/man/man6/quartet-server.6.gz
@@ -35,6 +35,23 @@ function(run_installed expected_status expected_output)
 endfunction()
 
 run_installed(0 "^Usage: quartet " ${PREFIX}/bin/quartet --help)
+run_installed(0 "^quartet [0-9]+\\.[0-9]+\n$" ${PREFIX}/bin/quartet --version)
+
+# The client's manual page: every usage line in the synopsis, none under the
+# description, and the rules named where the package puts them.
+execute_process(COMMAND gzip -dc ${PREFIX}/share/man/man6/quartet.6.gz OUTPUT_VARIABLE page
+                RESULT_VARIABLE status)
+string(REGEX REPLACE "\\\\-" "-" page_text "${page}")
+string(REGEX MATCH "\n\\.SH SYNOPSIS\n(.*)\n\\.SH DESCRIPTION\n" synopsis "${page_text}")
+set(synopsis "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "\\.B quartet\n" usages "${synopsis}")
+list(LENGTH usages usage_count)
+if(NOT status EQUAL 0 OR usage_count LESS 2 OR NOT synopsis MATCHES "--local")
+  message(FATAL_ERROR "the manual page's synopsis:\n${synopsis}")
+endif()
+if(NOT page_text MATCHES "/usr/share/quartet/rules\\.md" OR page_text MATCHES "docs/rules")
+  message(FATAL_ERROR "the manual page does not name the installed rules")
+endif()
 run_installed(0 "Usage: quartet-server " ${PREFIX}/bin/quartet-server --help)
 # Past the resource check (configuration and font found in share/quartet),
 # the client stops only for want of a display.

@@ -11,6 +11,7 @@
 #include "engine/file_utils.h"
 #include "protocol/requests.h"
 #include "scenes/desk_assist.h"
+#include "scenes/last_round_panel.h"
 #include "scenes/rules_overlay.h"
 
 namespace desk_test {
@@ -177,6 +178,48 @@ TEST_F(DeskAssistTest, SpaceIsIgnoredWhenTheLeadMayNotBePassed) {
   EXPECT_EQ(sent(),
             protocol::playRequest(
                 5, 2, cards::legalPlays(cards::CardList{8, 9, 12}, cards::CardList{}).at(0)));
+}
+
+// What a key may change at the table, as the player sees it.
+struct stTableLook {
+  cards::CardList raised;
+  std::size_t requests = 0;
+  bool rules = false;
+  bool tracker = false;
+  scenes::HandOrder order = scenes::HandOrder::kByCode;
+  bool muted = false;
+  bool takeover = false;
+  bool lastRound = false;
+  std::size_t boxes = 0;
+  bool operator==(const stTableLook&) const = default;
+};
+
+TEST_F(DeskAssistTest, EveryKeyTheTableHandlesIsInTheKeyTable) {
+  readyAndDeal("8,9,12,13,14,40,41,");
+  serve(gameMessage(1, "26", 2, "10,"));
+  settle();
+  app.pressKey(Key::kH);
+  ASSERT_FALSE(raised().empty());
+  auto look = [this] {
+    return stTableLook{raised(),
+                       script.requests.size(),
+                       assist->rulesShown(),
+                       assist->trackerShown(),
+                       assist->handOrder(),
+                       engine::Audio::getInstance()->muted(),
+                       table->model().takeover(),
+                       assist->lastRoundPanel()->isOpen(),
+                       app.boxes().size()};
+  };
+  const stTableLook before = look();
+  for (int k = 0; k <= static_cast<int>(Key::kOther); ++k) {
+    const auto key = static_cast<Key>(k);
+    if (scenes::findTableKey(key) != nullptr) continue;
+    SCOPED_TRACE(k);
+    app.pressKey(key);
+    settle();
+    EXPECT_TRUE(look() == before) << "a key the table handles is missing from its key table";
+  }
 }
 
 TEST_F(DeskAssistTest, RGetsReadyOnlyWhenReadyIsOffered) {

@@ -26,8 +26,15 @@ TEST(TableKeysTest, EachKeyHasOneEntryFoundByItsKey) {
     EXPECT_TRUE(actions.insert(entry.action).second);
     EXPECT_EQ(scenes::findTableKey(entry.key), &entry);
   }
-  EXPECT_EQ(scenes::findTableKey(engine::Key::kF11), nullptr) << "the window's, not the table's";
   EXPECT_EQ(scenes::findTableKey(engine::Key::kOther), nullptr);
+  // Every action has its key, the window's full screen too.
+  for (int a = 0; a <= static_cast<int>(scenes::KeyAction::kFullScreen); ++a) {
+    SCOPED_TRACE(a);
+    const auto action = static_cast<scenes::KeyAction>(a);
+    const scenes::stTableKey* entry = scenes::findTableKey(scenes::keyFor(action));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->action, action);
+  }
 }
 
 TEST(TableKeysTest, TheReadmeAndTheRulesNameEveryKey) {

@@ -1,7 +1,7 @@
 // The client's command line: `quartet [--config FILE] [--timeout SECONDS]
-// [--join CODE | quartet:join/CODE] [--help]`, `quartet --local [--bot-level
-// LEVEL] [--config FILE]` for a local game, and `quartet --replay [ID|FILE]`
-// or `quartet --export ID FILE` for the kept games.
+// [--join CODE | quartet:join/CODE] [--help] [--version]`, `quartet --local
+// [--bot-level LEVEL] [--config FILE]` for a local game, and `quartet --replay
+// [ID|FILE]` or `quartet --export ID FILE` for the kept games.
 #pragma once
 
 #include <chrono>
@@ -13,6 +13,7 @@ namespace app {
 
 struct stCommandLine {
   bool help = false;
+  bool version = false;
   std::string configFile;  // empty: the user's configuration, else the bundled one
   std::optional<std::chrono::milliseconds> connectTimeout;
   bool local = false;    // a game against the computer, on a server inside the program
@@ -32,5 +33,7 @@ struct stCommandLine {
 
 stCommandLine parseCommandLine(const std::vector<std::string>& args);
 std::string usageText(const std::string& program);
+// "quartet 0.1": the program's name and the project's version.
+std::string versionText(const std::string& program);
 
 }  // namespace app

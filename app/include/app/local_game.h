@@ -10,11 +10,12 @@
 #include <string_view>
 
 #include "app/local_server.h"
+#include "scenes/settings.h"
 
 namespace app {
 
 // The configuration key naming the computer players' level in a local game.
-inline constexpr const char* kBotLevelKey = "bot-level";
+inline constexpr const char* kBotLevelKey = scenes::kBotLevelKey;
 inline constexpr std::string_view kLocalFailedText = "无法启动本地游戏！";
 inline constexpr std::string_view kLocalFailedTitle = "错误";
 
@@ -34,6 +35,8 @@ class CLocalGame {
   // The port the server listens on, once started.
   std::uint16_t port() const { return server_ ? server_->port() : 0; }
   game::BotLevel level() const { return options_.botLevel; }
+  // A level chosen while the game runs: the next table plays at it.
+  void changeLevel(game::BotLevel level);
 
  private:
   game::BotLevel chooseLevel() const;

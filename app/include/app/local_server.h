@@ -46,6 +46,8 @@ class CLocalServer {
   bool start(std::string& error);
   // The port it listens on, once started.
   std::uint16_t port() const { return port_; }
+  // The computer players' level at the tables opened from now on.
+  void setBotLevel(game::BotLevel level);
   // Closes every connection and the listener and joins the thread; also
   // when never started or already stopped.
   void stop();

@@ -31,6 +31,7 @@ class Audio {
 
   // Seconds with no new sound after which the device is let go.
   static constexpr double kQuietRelease = 5;
+  static constexpr int kDefaultVolume = 80;
 
   // `file` is found like every resource; the device opens at the first sound
   // and closes again once kQuietRelease seconds pass without one.
@@ -53,7 +54,7 @@ class Audio {
   std::unique_ptr<SoundBackend> backend_;
   bool opened_ = false;
   double lastSound_ = 0;
-  int volume_ = 80;
+  int volume_ = kDefaultVolume;
   bool muted_ = false;
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "engine/event_dispatcher.h"
@@ -63,8 +64,9 @@ class Director {
   bool needsRedraw() const;
   // Draws a frame every animation interval whether or not anything changed.
   void setRedrawEveryFrame(bool always) { redrawEveryFrame_ = always; }
-  // F11 switches the window to full screen and back, before any scene sees it.
-  void setFullscreenKey(bool enabled) { fullscreenKey_ = enabled; }
+  // The key that switches the window to full screen and back, before any
+  // scene sees it, in every scene; none by default.
+  void setFullscreenKey(std::optional<Key> key) { fullscreenKey_ = key; }
   // Draws a frame now, whatever the interval and the dirty state.
   void drawScene();
   unsigned long getTotalFrames() const { return totalFrames_; }
@@ -111,7 +113,7 @@ class Director {
   bool animating_ = true;
   bool ended_ = false;
   bool redrawEveryFrame_ = false;
-  bool fullscreenKey_ = false;
+  std::optional<Key> fullscreenKey_;
   double lastFrameStart_ = -1e9;
   unsigned long drawnRevision_ = 0;
   unsigned long totalFrames_ = 0;

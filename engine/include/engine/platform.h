@@ -46,6 +46,7 @@ enum class Key {
   kH,
   kR,
   kF1,
+  kF2,
   kT,
   kL,
   kS,

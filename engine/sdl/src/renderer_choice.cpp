@@ -1,5 +1,7 @@
 #include "engine/sdl/renderer_choice.h"
 
+#include "engine/renderer_setting.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,8 +57,8 @@ bool softwareGlForcedByEnvironment() {
 }  // namespace
 
 RendererKind chooseRenderer(std::string_view forced, const GraphicsProbe& probe) {
-  if (forced == "gl") return RendererKind::kHardwareGl;
-  if (forced == "software") return RendererKind::kSoftware;
+  if (forced == kRendererGl) return RendererKind::kHardwareGl;
+  if (forced == kRendererSoftware) return RendererKind::kSoftware;
   if (probe.windowSystemHasGl && probe.gpuDevice && !probe.softwareGlForced)
     return RendererKind::kHardwareGl;
   return RendererKind::kSoftware;
@@ -64,7 +66,7 @@ RendererKind chooseRenderer(std::string_view forced, const GraphicsProbe& probe)
 
 std::string rendererSwitch() {
   if (const char* env = std::getenv("QUARTET_RENDERER"); env != nullptr && *env != '\0') return env;
-  return Configuration::getInstance()->getValue("renderer").asString();
+  return Configuration::getInstance()->getValue(kRendererKey).asString();
 }
 
 GraphicsProbe probeGraphics(std::string_view videoDriver) {

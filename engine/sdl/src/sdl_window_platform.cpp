@@ -331,6 +331,9 @@ class SdlWindowPlatform : public Platform {
           case SDLK_F1:
             out.key = Key::kF1;
             break;
+          case SDLK_F2:
+            out.key = Key::kF2;
+            break;
           case SDLK_t:
             out.key = Key::kT;
             break;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/label.h"
 #include "engine/platform.h"
@@ -25,6 +26,8 @@ class CRulesOverlay;
 class CTrackerPanel;
 class CLastRoundPanel;
 struct stAssistParts;
+struct stSetting;
+class CSettingsPanel;
 
 // Configuration key; the value "0" switches every addition off.
 inline constexpr const char* kAssistKey = "assist";
@@ -80,6 +83,9 @@ class CDeskAssist : public engine::Node {
   engine::ui::Button* takeoverButton() const;
   engine::Node* takeoverMarker() const;
   engine::Node* muteMarker() const;
+  bool settingsShown() const;
+  engine::ui::Widget* settingsButton() const;
+  CSettingsPanel* settingsPanel() const;
 
  protected:
   CDeskAssist();
@@ -87,10 +93,13 @@ class CDeskAssist : public engine::Node {
  private:
   bool initWithTable(CDeskScene* table);
   // A touch on one of the helpers' buttons, ended, does what its key does.
-  void onButton(engine::ui::Button* button, KeyAction action);
+  void onButton(engine::ui::Widget* button, KeyAction action);
+  // The settings screen's changes that the table's helpers show.
+  void onSettingChanged(const stSetting& setting, const std::string& value);
 
   CDeskScene* table_ = nullptr;
   std::unique_ptr<stAssistParts> parts_;
+  int settingListener_ = -1;
 };
 
 }  // namespace scenes

@@ -21,6 +21,7 @@ namespace scenes {
 extern std::int32_t hallTickCount;
 
 class CFriendsLobby;
+class CLobbySettings;
 
 // Said when a code was given to join but the server has no friends' tables.
 inline constexpr const char* kNoFriendsTablesText = "这个服务器不支持好友桌，无法按代码加入";
@@ -49,6 +50,8 @@ class CHallScene : public engine::Layer {
 
   engine::ui::Button* quickJoinButton = nullptr;
   engine::Label* onlineLabel = nullptr;
+  // The settings' button and screen; null without the table helpers.
+  CLobbySettings* settings = nullptr;
   // Friends' tables, once the server has answered the greeting; else null.
   CFriendsLobby* friends = nullptr;
   CKeyboardFocus& keyboardFocus() { return focus_; }

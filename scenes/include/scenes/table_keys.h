@@ -22,6 +22,9 @@ enum class KeyAction {
   kHandOrder,
   kMute,
   kTakeover,
+  kSettings,
+  // The window's: it switches before any scene sees the key, in the lobby too.
+  kFullScreen,
 };
 
 struct stTableKey {
@@ -37,6 +40,8 @@ std::span<const stTableKey> tableKeys();
 
 // The key's entry, or null for a key the table does not use.
 const stTableKey* findTableKey(engine::Key key);
+// The key that does `action`.
+engine::Key keyFor(KeyAction action);
 
 // "H hint (again for the next play), Enter play, ..." in either language.
 std::string keyLineEnglish();

@@ -79,6 +79,8 @@ class CLobby : private ITableSink {
   // Opens the showcase tables that are not open yet; the server calls it
   // once it listens.
   void openShowcases(TimePoint now);
+  // The level of the computer players of the tables opened from now on.
+  void setBotLevel(BotLevel level) { options_.table.botLevel = level; }
 
   void advance(TimePoint now);
   // A computer player's decision for the table at `desk`, from the decider.

@@ -41,6 +41,10 @@ class CServer {
   // Closes every connection and ends run(); callable from any thread.
   void stop();
 
+  // The level of the computer players of the tables opened from now on;
+  // callable from any thread.
+  void setBotLevel(game::BotLevel level);
+
   // Where log lines go (standard error by default); set before run().
   void setLog(std::function<void(const std::string&)> log);
 
