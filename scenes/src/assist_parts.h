@@ -166,11 +166,9 @@ class AssistSounds {
 class AssistSettings {
  public:
   void buildButton(CDeskAssist* layer, engine::Node* neighbour);
-  // Last, so that the screen covers every other helper.
-  void buildPanel(CDeskAssist* layer);
+  // Over everything on the table, its friends' controls too.
+  void buildPanel(CDeskScene* table);
   void open();
-  // The key, while the screen is open; false when it is not.
-  bool onKey(engine::Key key);
   bool shown() const;
   engine::ui::Widget* button() const { return button_; }
   CSettingsPanel* panel() const { return panel_; }

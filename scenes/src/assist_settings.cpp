@@ -2,35 +2,39 @@
 #include "assist_parts.h"
 #include "engine/ui_text_button.h"
 #include "scenes/desk_assist.h"
+#include "scenes/desk_scene.h"
 #include "scenes/settings_panel.h"
 #include "scenes/settings_texts.h"
+#include "scenes/table_keys.h"
 
 namespace scenes {
 
 namespace {
-// As high as the picture buttons of the row.
-const engine::Size kButtonSize(72, 44);
+// As the picture buttons of the row, with its key as theirs.
+const engine::Size kButtonSize(84, 44);
+const engine::Color3B kSlate(84, 96, 112);
+// Above the friends' controls (45) and the help layer (40).
+constexpr int kPanelZOrder = 60;
 }  // namespace
 
 void AssistSettings::buildButton(CDeskAssist* layer, engine::Node* neighbour) {
-  auto* button = engine::ui::TextButton::create(kSettingsButtonText, kButtonSize, 20);
+  const std::string title =
+      std::string(kSettingsButtonText) + " " + findTableKey(keyFor(KeyAction::kSettings))->name;
+  auto* button = engine::ui::TextButton::create(title, kButtonSize, 20);
+  button->setPlateColor(kSlate);
   const float left = neighbour->getPositionX() - neighbour->getContentSize().width / 2;
   button->setPosition(left - 8 - kButtonSize.width / 2, neighbour->getPositionY());
   layer->addChild(button);
   button_ = button;
 }
 
-void AssistSettings::buildPanel(CDeskAssist* layer) {
+void AssistSettings::buildPanel(CDeskScene* table) {
   panel_ = CSettingsPanel::create();
-  if (panel_ != nullptr) layer->addChild(panel_);
+  if (panel_ != nullptr) table->addChild(panel_, kPanelZOrder);
 }
 
 void AssistSettings::open() {
   if (panel_ != nullptr) panel_->open();
-}
-
-bool AssistSettings::onKey(engine::Key key) {
-  return panel_ != nullptr && panel_->onKey(key);
 }
 
 bool AssistSettings::shown() const {

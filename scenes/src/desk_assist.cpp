@@ -70,7 +70,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   onButton(parts.settings.button(), KeyAction::kSettings);
   parts.sounds.buildMarker(this, parts.settings.button());
   parts.rules.buildOverlay(this);
-  parts.settings.buildPanel(this);
+  parts.settings.buildPanel(table);
   parts.handOrder.build();
   settingListener_ = addSettingListener([this](const stSetting& setting, const std::string& value) {
     onSettingChanged(setting, value);
@@ -108,10 +108,6 @@ void CDeskAssist::sync() {
 
 void CDeskAssist::onKey(engine::Key key) {
   stAssistParts& parts = *parts_;
-  if (parts.settings.onKey(key)) {
-    sync();
-    return;
-  }
   if (parts.rules.shown()) {
     parts.rules.hide();
     return;

@@ -134,14 +134,8 @@ void CHallScene::showFriends() {
         if (type == engine::ui::Widget::TouchEventType::ENDED) focus_.focus(friends->codeField);
       });
   auto* keys = engine::EventListenerKeyboard::create();
-  // The settings' screen, while open, takes every key.
-  auto open = [this] { return settings != nullptr && settings->isOpen(); };
-  keys->onKeyPressed = [this, open](engine::Key key, engine::Event*) {
-    if (!open()) focus_.onKey(key);
-  };
-  keys->onTextInput = [this, open](const std::string& text, engine::Event*) {
-    if (!open()) focus_.onText(text);
-  };
+  keys->onKeyPressed = [this](engine::Key key, engine::Event*) { focus_.onKey(key); };
+  keys->onTextInput = [this](const std::string& text, engine::Event*) { focus_.onText(text); };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       keys, this);
 }

@@ -44,7 +44,6 @@ bool CLobbySettings::initSettings() {
 
   auto* keys = engine::EventListenerKeyboard::create();
   keys->onKeyPressed = [this](engine::Key key, engine::Event*) {
-    if (panel_->onKey(key)) return;
     if (key == keyFor(KeyAction::kSettings)) panel_->open();
   };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(

@@ -109,8 +109,19 @@ bool CSettingsPanel::initPanel() {
   listener_->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       listener_, this);
+  // And every key: nothing beneath hears one.
+  keys_ = engine::EventListenerKeyboard::create();
+  keys_->onKeyPressed = [this](engine::Key key, engine::Event* event) {
+    if (onKey(key)) event->stopPropagation();
+  };
+  keys_->onTextInput = [this](const std::string&, engine::Event* event) {
+    if (open_) event->stopPropagation();
+  };
+  engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+      keys_, this);
   setVisible(false);
   listener_->setEnabled(false);
+  keys_->setEnabled(false);
   return true;
 }
 
@@ -124,12 +135,14 @@ void CSettingsPanel::open() {
   open_ = true;
   setVisible(true);
   listener_->setEnabled(true);
+  keys_->setEnabled(true);
 }
 
 void CSettingsPanel::close() {
   open_ = false;
   setVisible(false);
   listener_->setEnabled(false);
+  keys_->setEnabled(false);
 }
 
 bool CSettingsPanel::onKey(engine::Key key) {

@@ -1,8 +1,8 @@
 // The settings screen over the lobby or the table: one row for each setting,
 // its value changed by a click on it or its arrows, or with the keys (up and
 // down choose the row, left and right change it, Esc closes). Each change is
-// kept and applied at once. The scene under it hands it the keys while it is
-// open; every click lands on it.
+// kept and applied at once. While it is open every click and every key is
+// its own.
 #pragma once
 
 #include <string>
@@ -55,6 +55,7 @@ class CSettingsPanel : public engine::LayerColor {
   engine::LayerColor* highlight_ = nullptr;
   engine::ui::TextButton* closeButton_ = nullptr;
   engine::EventListenerTouchOneByOne* listener_ = nullptr;
+  engine::EventListenerKeyboard* keys_ = nullptr;
   std::size_t selected_ = 0;
   bool open_ = false;
 };
