@@ -165,9 +165,9 @@ class AssistSounds {
 // it opens over everything; the table's own helpers follow each change.
 class AssistSettings {
  public:
-  void buildButton(CDeskAssist* layer, engine::Node* neighbour);
-  // Over everything on the table, its friends' controls too.
-  void buildPanel(CDeskScene* table);
+  void buildButton(CDeskAssist* layer, CDeskScene* table, engine::Node* neighbour);
+  // The screen is made at its first opening, over everything on the table,
+  // the friends' controls too: until then the table holds nothing of it.
   void open();
   bool shown() const;
   engine::ui::Widget* button() const { return button_; }
@@ -175,6 +175,7 @@ class AssistSettings {
 
  private:
   engine::ui::Widget* button_ = nullptr;
+  CDeskScene* table_ = nullptr;
   CSettingsPanel* panel_ = nullptr;
 };
 

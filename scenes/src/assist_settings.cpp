@@ -17,7 +17,8 @@ const engine::Color3B kSlate(84, 96, 112);
 constexpr int kPanelZOrder = 60;
 }  // namespace
 
-void AssistSettings::buildButton(CDeskAssist* layer, engine::Node* neighbour) {
+void AssistSettings::buildButton(CDeskAssist* layer, CDeskScene* table, engine::Node* neighbour) {
+  table_ = table;
   const std::string title =
       std::string(kSettingsButtonText) + " " + findTableKey(keyFor(KeyAction::kSettings))->name;
   auto* button = engine::ui::TextButton::create(title, kButtonSize, 20);
@@ -28,13 +29,13 @@ void AssistSettings::buildButton(CDeskAssist* layer, engine::Node* neighbour) {
   button_ = button;
 }
 
-void AssistSettings::buildPanel(CDeskScene* table) {
-  panel_ = CSettingsPanel::create();
-  if (panel_ != nullptr) table->addChild(panel_, kPanelZOrder);
-}
-
 void AssistSettings::open() {
-  if (panel_ != nullptr) panel_->open();
+  if (panel_ == nullptr) {
+    panel_ = CSettingsPanel::create();
+    if (panel_ == nullptr) return;
+    table_->addChild(panel_, kPanelZOrder);
+  }
+  panel_->open();
 }
 
 bool AssistSettings::shown() const {

@@ -66,11 +66,10 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   onButton(parts.lastRound.button(), KeyAction::kLastRound);
   parts.takeover.build(this);
   onButton(parts.takeover.button(), KeyAction::kTakeover);
-  parts.settings.buildButton(this, parts.lastRound.button());
+  parts.settings.buildButton(this, table, parts.lastRound.button());
   onButton(parts.settings.button(), KeyAction::kSettings);
   parts.sounds.buildMarker(this, parts.settings.button());
   parts.rules.buildOverlay(this);
-  parts.settings.buildPanel(table);
   parts.handOrder.build();
   settingListener_ = addSettingListener([this](const stSetting& setting, const std::string& value) {
     onSettingChanged(setting, value);

@@ -25,6 +25,7 @@ constexpr float kValueX = 440;
 constexpr float kValueWidth = 170;
 constexpr float kArrowWidth = 44;
 constexpr float kButtonHeight = 38;
+constexpr float kHighlightHeight = kRowHeight - 6;
 
 engine::Label* makeText(const std::string& text, float size) {
   return engine::Label::createWithTTF(text, resources::kFontFile, size, engine::Size::ZERO,
@@ -59,8 +60,8 @@ bool CSettingsPanel::initPanel() {
   if (!initWithColor(kShade, visible.width, visible.height)) return false;
 
   const std::span<const stSetting> settings = settingsTable();
-  const float height =
-      kTopMargin + kBottomMargin + kRowHeight * static_cast<float>(settings.size());
+  height_ = kTopMargin + kBottomMargin + kRowHeight * static_cast<float>(settings.size());
+  const float height = height_;
   auto* box = engine::LayerColor::create(kBoxColour, kBoxWidth, height);
   box->setPosition((visible.width - kBoxWidth) / 2, (visible.height - height) / 2);
   addChild(box);
@@ -69,13 +70,13 @@ bool CSettingsPanel::initPanel() {
   title->setPosition(kBoxWidth / 2, height - kTopMargin / 2);
   box->addChild(title);
 
-  highlight_ = engine::LayerColor::create(kHighlightColour, kBoxWidth - 20, kRowHeight - 6);
+  highlight_ = engine::LayerColor::create(kHighlightColour, kBoxWidth - 20, kHighlightHeight);
   box->addChild(highlight_);
 
   values_.resize(settings.size());
   for (std::size_t i = 0; i < settings.size(); ++i) {
     const stSetting& setting = settings[i];
-    const float y = height - kTopMargin - kRowHeight * (static_cast<float>(i) + 0.5f);
+    const float y = rowY(i);
     stRow row;
     std::string label = setting.label;
     if (setting.afterRestart) label += kAfterRestartText;
@@ -189,8 +190,11 @@ void CSettingsPanel::step(std::size_t row, int steps) {
 
 void CSettingsPanel::select(std::size_t row) {
   selected_ = row;
-  const engine::Vec2 at = rows_[row].label->getPosition();
-  highlight_->setPosition(10, at.y - highlight_->getContentSize().height / 2);
+  highlight_->setPosition(10, rowY(row) - kHighlightHeight / 2);
+}
+
+float CSettingsPanel::rowY(std::size_t row) const {
+  return height_ - kTopMargin - kRowHeight * (static_cast<float>(row) + 0.5f);
 }
 
 void CSettingsPanel::show(std::size_t row) {

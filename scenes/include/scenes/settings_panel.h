@@ -48,6 +48,8 @@ class CSettingsPanel : public engine::LayerColor {
   bool initPanel();
   void select(std::size_t row);
   void show(std::size_t row);
+  // The middle of a row, in the box.
+  float rowY(std::size_t row) const;
 
   std::vector<stRow> rows_;
   // What each row shows, as last decided.
@@ -56,6 +58,7 @@ class CSettingsPanel : public engine::LayerColor {
   engine::ui::TextButton* closeButton_ = nullptr;
   engine::EventListenerTouchOneByOne* listener_ = nullptr;
   engine::EventListenerKeyboard* keys_ = nullptr;
+  float height_ = 0;  // of the box
   std::size_t selected_ = 0;
   bool open_ = false;
 };
