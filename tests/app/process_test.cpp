@@ -31,9 +31,17 @@ TEST(QuartetProcess, Help) {
   const stOutcome outcome = runQuartet("--help");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output.rfind(
-                "Usage: quartet [--config FILE] [--timeout SECONDS] [--join CODE] [--help]\n", 0),
+                "Usage: quartet [--config FILE] [--timeout SECONDS] [--join CODE] [--help] "
+                "[--version]\n",
+                0),
             0u)
       << outcome.output;
+}
+
+TEST(QuartetProcess, Version) {
+  const stOutcome outcome = runQuartet("--version");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, std::string("quartet ") + QUARTET_VERSION + "\n");
 }
 
 TEST(QuartetProcess, UnknownArgument) {
