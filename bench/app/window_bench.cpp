@@ -3,7 +3,8 @@
 // --local` with the server inside it: time from exec to the first presented
 // frame, resident memory in the lobby and at the table, CPU while idle and
 // while the computer players play, and how long the main loop is busy for
-// each frame meanwhile. Drives the window with xdotool as a player would.
+// each frame meanwhile, with the cards' motions off and on side by side.
+// Drives the window with xdotool as a player would.
 //   window_bench [--runs N] [--seconds S] [--renderer gl|software]
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -345,20 +346,32 @@ int main(int argc, char** argv) {
                         "--turn-timeout", "1", "--seed", "7"});
   for (int i = 0; i < 1000 && !serverListens(port); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::string config = "/tmp/quartet-window-bench-" + std::to_string(getpid()) + ".plist";
-  std::ofstream(config) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+  // Every table helper on, the card tracker shown; the cards' motions as asked.
+  auto writeConfig = [port](const std::string& name, const char* motion) {
+    const std::string path =
+        "/tmp/quartet-window-bench-" + std::to_string(getpid()) + "." + name + ".plist";
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
                            "<dict>\n  <key>title</key><string>Quartet bench</string>\n"
                            "  <key>host</key><string>127.0.0.1</string>\n"
-                           // Every table helper on, the card tracker shown.
                            "  <key>tracker</key><string>1</string>\n"
-                           "  <key>port</key><string>"
-                        << port << "</string>\n</dict>\n</plist>\n";
+                           "  <key>motion</key><string>"
+                        << motion << "</string>\n  <key>port</key><string>" << port
+                        << "</string>\n</dict>\n</plist>\n";
+    return path;
+  };
+  const std::string config = writeConfig("motion", "1");
+  const std::string stillConfig = writeConfig("still", "0");
 
-  Figures remote, local;
-  const bool measured = measure({"./quartet", "--config", config}, runs, span, remote) &&
+  // The cards' motions off and on, side by side (one start-up each), then
+  // the full runs.
+  Figures still, moving, remote, local;
+  const bool measured = measure({"./quartet", "--config", stillConfig}, 1, span, still) &&
+                        measure({"./quartet", "--config", config}, 1, span, moving) &&
+                        measure({"./quartet", "--config", config}, runs, span, remote) &&
                         measure({"./quartet", "--local"}, runs, span, local);
   stop(server);
   std::remove(config.c_str());
+  std::remove(stillConfig.c_str());
   std::filesystem::remove_all(home);
   if (!measured) return 1;
 
@@ -367,6 +380,15 @@ int main(int argc, char** argv) {
               std::getenv("DISPLAY"), forced ? forced : "chosen by the client", runs, span);
   print("against quartet-server --bots (another process):", remote);
   print("quartet --local (the server and its computer players inside the client):", local);
+  std::printf(
+      "motion on against off, side by side: main loop busy p99 while bots play %.0f us against "
+      "%.0f us (%.2f x, target <= 1.2 x) over %zu against %zu frames; CPU idle at the table "
+      "%.2f %% against %.2f %% (%.2f x, target <= 1.2 x); CPU while bots play %.2f %% against "
+      "%.2f %%\n",
+      percentile(moving.frameBusy, 99), percentile(still.frameBusy, 99),
+      percentile(moving.frameBusy, 99) / std::max(1.0, percentile(still.frameBusy, 99)),
+      moving.frameBusy.size(), still.frameBusy.size(), moving.tableIdle, still.tableIdle,
+      moving.tableIdle / std::max(0.01, still.tableIdle), moving.playing, still.playing);
   std::printf(
       "local against a running server: first frame %.2f x (target <= 1.25), "
       "resident at the table %+.1f MB (target <= +8), idle CPU at the table %+.2f "

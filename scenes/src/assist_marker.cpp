@@ -1,6 +1,4 @@
 // The turn marker: behind the name of the seat whose countdown runs.
-#include <algorithm>
-
 #include "assist_parts.h"
 #include "scenes/desk_assist.h"
 #include "scenes/desk_scene.h"
@@ -8,8 +6,8 @@
 namespace scenes {
 namespace {
 
-// The marker reaches this far around the name it stands behind.
-constexpr float kMarkerPadX = 12;
+// The marker reaches this far around the plate it stands behind.
+constexpr float kMarkerPadX = 4;
 constexpr float kMarkerPadY = 4;
 constexpr float kMarkerMinWidth = 90;
 const engine::Color4B kMarkerColour(255, 200, 40, 210);
@@ -23,7 +21,7 @@ void AssistMarker::build(CDeskScene* table) {
   table->addChild(marker_, z_);
 }
 
-void AssistMarker::sync(CDeskScene* table) {
+void AssistMarker::sync(CDeskScene* table, const AssistSeatPlates& plates) {
   // The marker goes where the countdown runs, and only while it is shown.
   const CDeskModel& model = table->model();
   int seat = model.markedSeat();
@@ -37,14 +35,11 @@ void AssistMarker::sync(CDeskScene* table) {
     z_ = z;
   }
   if (seat == -1) return;
-  // Sized and placed by the name's label, which the table lays out.
-  const engine::Label* name = table->seatRecord(seat)->nameLabel;
-  const engine::Size text = name->getContentSize();
-  const engine::Size size(std::max(kMarkerMinWidth, text.width + 2 * kMarkerPadX),
-                          std::max(20.0f, text.height) + 2 * kMarkerPadY);
+  // Around the seat's plate, which stands over it.
+  const engine::Rect box = plates.plate(seat)->getBoundingBox();
+  const engine::Size size(box.size.width + 2 * kMarkerPadX, box.size.height + 2 * kMarkerPadY);
   if (!(marker_->getContentSize() == size)) marker_->setContentSize(size);
-  const engine::Vec2 at(name->getPositionX() - size.width / 2,
-                        name->getPositionY() - size.height / 2);
+  const engine::Vec2 at(box.origin.x - kMarkerPadX, box.origin.y - kMarkerPadY);
   if (!(marker_->getPosition() == at)) marker_->setPosition(at);
 }
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "cards/seats.h"
 #include "engine/label.h"
 #include "engine/scene.h"
+#include "engine/tween.h"
 #include "engine/ui_button.h"
 #include "scenes/card_tracker.h"
 #include "scenes/hand_order.h"
@@ -31,11 +33,14 @@ struct stSetting;
 engine::ui::Button* cornerButton(CDeskAssist* layer, const std::string& image,
                                  engine::Node* neighbour);
 
-// The marker behind the name of the seat whose countdown runs.
+class AssistSeatPlates;
+
+// The marker behind the name of the seat whose countdown runs: around its
+// plate.
 class AssistMarker {
  public:
   void build(CDeskScene* table);
-  void sync(CDeskScene* table);
+  void sync(CDeskScene* table, const AssistSeatPlates& plates);
   int markedSeat() const { return markedSeat_; }
   engine::LayerColor* node() const { return marker_; }
 
@@ -43,6 +48,46 @@ class AssistMarker {
   engine::LayerColor* marker_ = nullptr;
   int markedSeat_ = -1;
   int z_ = 0;
+};
+
+// Each seat's name and count on a plate, larger than the table's own labels,
+// which it stands in for, so that they read in a small window; the player's
+// own plate stands beside the hand, not on it. The partner's plate carries a
+// mark, and a count down to the last cards turns to the warning colour. A
+// caption names the points in the centre.
+class AssistSeatPlates {
+ public:
+  static constexpr float kWidth = 176;
+  static constexpr float kHeight = 58;
+
+  void build(CDeskScene* table, CDeskAssist* layer);
+  void sync(const CDeskModel& model);
+  // By server seat, as the table shows it now.
+  engine::LayerColor* plate(int seat) const;
+  engine::Label* name(int seat) const;
+  engine::Label* count(int seat) const;
+  bool warning(int seat) const;
+  // The partner's server seat, or -1 (a watcher has none).
+  int partnerSeat() const { return partnerSeat_; }
+  engine::Label* partnerMark() const;
+  engine::Label* pointsCaption() const { return pointsCaption_; }
+
+ private:
+  struct stPlate {
+    engine::LayerColor* plate = nullptr;
+    engine::Label* name = nullptr;
+    engine::Label* count = nullptr;
+    engine::Label* mark = nullptr;
+    bool warning = false;
+    bool partner = false;
+  };
+  std::size_t position(int seat) const;
+
+  // By screen position: 0 bottom, 1 right, 2 top, 3 left.
+  std::array<stPlate, cards::kSeats> plates_{};
+  engine::Label* pointsCaption_ = nullptr;
+  int viewSeat_ = 0;
+  int partnerSeat_ = -1;
 };
 
 // The hint button and its short text when nothing may follow; each press
@@ -142,6 +187,7 @@ class AssistHandOrder {
  private:
   HandOrder order_ = HandOrder::kByCode;
   unsigned dealsSeen_ = 0;
+  std::size_t heldSeen_ = 0;
 };
 
 // The table's sounds, one set for each step of the game, and the mute, kept
@@ -177,6 +223,43 @@ class AssistSettings {
   engine::ui::Widget* button_ = nullptr;
   CDeskScene* table_ = nullptr;
   CSettingsPanel* panel_ = nullptr;
+};
+
+// The cards' motions: the deal flies into the hand, a play slides in from its
+// seat, a taken round slides off to its taker, a bomb flashes. The model is
+// always the server's state and the table draws it at once; a motion only
+// carries the nodes there, finishes at once when the table moves on, and
+// never holds a message back.
+class AssistMotion {
+ public:
+  // The longest motion, delay included: short of a quarter second by more
+  // than one frame.
+  static constexpr float kLongest = 0.22f;
+
+  void build();
+  void sync(CDeskScene* table);
+  bool moving() const { return tweens_.running(); }
+
+ private:
+  struct stHandPlace {
+    unsigned id = 0;
+    int slot = 0;
+    int slotCount = 0;
+    bool selected = false;
+    bool operator==(const stHandPlace&) const = default;
+  };
+  void dealHand(CDeskScene* table);
+  void slidePlay(CDeskScene* table, int seat, bool bomb);
+  void takeRound(CDeskScene* table, int taker,
+                 const std::array<cards::CardList, cards::kSeats>& onTable);
+
+  bool on_ = true;
+  unsigned dealsSeen_ = 0;
+  unsigned stepsSeen_ = 0;
+  std::vector<stHandPlace> handSeen_;
+  // Each seat's play as the table last drew it.
+  std::array<cards::CardList, cards::kSeats> shown_{};
+  engine::TweenSet tweens_;
 };
 
 // The computer playing the player's turns: its button during a game and its

@@ -43,10 +43,13 @@ void AssistHandOrder::build() {
 }
 
 void AssistHandOrder::sync(CDeskModel& model) {
-  // A new deal comes sorted by code.
+  // A new deal comes sorted by code; a hand played from is put in order
+  // again, so that the gap stays before what is set apart.
   const unsigned deals = model.table().deals();
-  if (deals == dealsSeen_) return;
+  const std::size_t held = model.hand().size();
+  if (deals == dealsSeen_ && held == heldSeen_) return;
   dealsSeen_ = deals;
+  heldSeen_ = held;
   if (order_ != HandOrder::kByCode) arrange(model);
 }
 
@@ -64,7 +67,16 @@ void AssistHandOrder::setOrder(HandOrder order, CDeskModel& model) {
 }
 
 void AssistHandOrder::arrange(CDeskModel& model) const {
-  model.arrangeHand(orderHand(model.handCodes(), order_));
+  if (order_ == HandOrder::kByCode) {
+    model.arrangeHand(orderHand(model.handCodes(), order_));
+    return;
+  }
+  // A visible gap before the bombs, when there are plain cards to their left.
+  stStrengthOrder ordered = orderByStrength(model.handCodes());
+  const std::size_t gap = ordered.setApartAt > 0 && ordered.setApartAt < ordered.cards.size()
+                              ? ordered.setApartAt
+                              : CDeskModel::kNoGap;
+  model.arrangeHand(ordered.cards, gap);
 }
 
 // ---------------------------------------------------------------- sounds

@@ -21,7 +21,12 @@ bool assistEnabled() {
   return engine::Configuration::getInstance()->getValue(kAssistKey).asString() != "0";
 }
 
+bool motionEnabled() {
+  return engine::Configuration::getInstance()->getValue(kMotionKey).asString() != "0";
+}
+
 struct stAssistParts {
+  AssistSeatPlates plates;
   AssistMarker marker;
   AssistHint hint;
   AssistRules rules;
@@ -31,6 +36,7 @@ struct stAssistParts {
   AssistSounds sounds;
   AssistTakeover takeover;
   AssistSettings settings;
+  AssistMotion motion;
 };
 
 CDeskAssist::CDeskAssist() : parts_(std::make_unique<stAssistParts>()) {}
@@ -55,6 +61,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   table_ = table;
   stAssistParts& parts = *parts_;
   parts.marker.build(table);
+  parts.plates.build(table, this);
   parts.hint.build(this);
   onButton(parts.hint.button(), KeyAction::kHint);
   parts.rules.buildButton(this, table);
@@ -74,6 +81,7 @@ bool CDeskAssist::initWithTable(CDeskScene* table) {
   settingListener_ = addSettingListener([this](const stSetting& setting, const std::string& value) {
     onSettingChanged(setting, value);
   });
+  parts.motion.build();
 
   auto* keys = engine::EventListenerKeyboard::create();
   keys->onKeyPressed = [this](engine::Key key, engine::Event*) { onKey(key); };
@@ -96,13 +104,16 @@ void CDeskAssist::onButton(engine::ui::Widget* button, KeyAction action) {
 void CDeskAssist::sync() {
   stAssistParts& parts = *parts_;
   CDeskModel& model = table_->model();
-  parts.marker.sync(table_);
+  parts.plates.sync(model);
+  parts.marker.sync(table_, parts.plates);
   parts.sounds.sync(model);
   parts.hint.sync(model);
   parts.takeover.sync(model);
   parts.tracker.sync(model);
-  // Last: putting a new deal in order is itself a change of the table.
+  // Putting a new deal in order is itself a change of the table, whose own
+  // sync starts the deal's motion with the hand in its order.
   parts.handOrder.sync(model);
+  parts.motion.sync(table_);
 }
 
 void CDeskAssist::onKey(engine::Key key) {
@@ -258,6 +269,38 @@ engine::Node* CDeskAssist::takeoverMarker() const {
 
 engine::Node* CDeskAssist::muteMarker() const {
   return parts_->sounds.marker();
+}
+
+bool CDeskAssist::moving() const {
+  return parts_->motion.moving();
+}
+
+engine::LayerColor* CDeskAssist::seatPlate(int seat) const {
+  return parts_->plates.plate(seat);
+}
+
+engine::Label* CDeskAssist::plateName(int seat) const {
+  return parts_->plates.name(seat);
+}
+
+engine::Label* CDeskAssist::plateCount(int seat) const {
+  return parts_->plates.count(seat);
+}
+
+bool CDeskAssist::countWarning(int seat) const {
+  return parts_->plates.warning(seat);
+}
+
+int CDeskAssist::partnerSeat() const {
+  return parts_->plates.partnerSeat();
+}
+
+engine::Label* CDeskAssist::partnerMark() const {
+  return parts_->plates.partnerMark();
+}
+
+engine::Label* CDeskAssist::pointsCaption() const {
+  return parts_->plates.pointsCaption();
 }
 
 }  // namespace scenes

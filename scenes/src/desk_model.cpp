@@ -559,17 +559,16 @@ void CDeskModel::layoutHand() {
 void CDeskModel::layOut(const cards::CardList& raised) {
   const int count = static_cast<int>(hand_.size());
   cards::CardList left = raised;
+  placeInRow();
   for (int k = 0; k < count; ++k) {
     stHandCard& card = hand_[k];
-    card.slot = k;
-    card.slotCount = count;
     auto found = std::find(left.begin(), left.end(), card.code);
     card.selected = found != left.end();
     if (card.selected) left.erase(found);
   }
 }
 
-void CDeskModel::arrangeHand(const cards::CardList& order) {
+void CDeskModel::arrangeHand(const cards::CardList& order, std::size_t gapAt) {
   std::vector<stHandCard> left = std::move(hand_);
   hand_.clear();
   for (cards::CardCode code : order) {
@@ -581,12 +580,21 @@ void CDeskModel::arrangeHand(const cards::CardList& order) {
   }
   // Cards the order left out keep their turn after the rest.
   hand_.insert(hand_.end(), left.begin(), left.end());
-  const int count = static_cast<int>(hand_.size());
-  for (int k = 0; k < count; ++k) {
-    hand_[k].slot = k;
-    hand_[k].slotCount = count;
-  }
+  gapBeforeId_ = gapAt < hand_.size() ? hand_[gapAt].id : 0;
+  placeInRow();
   changed();
+}
+
+void CDeskModel::placeInRow() {
+  const bool gap = std::any_of(hand_.begin(), hand_.end(),
+                               [this](const stHandCard& card) { return card.id == gapBeforeId_; });
+  const int count = static_cast<int>(hand_.size()) + (gap ? 1 : 0);
+  int slot = 0;
+  for (stHandCard& card : hand_) {
+    if (gap && card.id == gapBeforeId_) ++slot;
+    card.slot = slot++;
+    card.slotCount = count;
+  }
 }
 
 // ---------------------------------------------------------------- takeover

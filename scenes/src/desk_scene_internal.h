@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "scenes/desk_model.h"
@@ -16,6 +17,9 @@ int screenPosition(int seat, int site);
 // x of hand card `index` of `count`, computed in single precision in the
 // order the layout has always used, so that positions match to the bit.
 float handCardX(float visibleWidth, int count, int index, float cardWidth);
+
+// x of card `index` of a seat's play, from the seat's card origin `cardX`.
+float playedCardX(int cardX, std::size_t index, float cardWidth);
 
 inline constexpr float kHandY = 45.0f;
 inline constexpr float kRaisedHandY = 70.0f;

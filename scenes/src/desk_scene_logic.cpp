@@ -16,6 +16,10 @@ float handCardX(float visibleWidth, int count, int index, float cardWidth) {
   return x;
 }
 
+float playedCardX(int cardX, std::size_t index, float cardWidth) {
+  return static_cast<float>(cardX) + cardWidth + 18.0f * static_cast<float>(index);
+}
+
 std::string overBody(const std::array<int, cards::kSeats>& results) {
   std::string body;
   for (int i = 0; i < cards::kSeats; ++i) {

@@ -87,8 +87,7 @@ void CDeskScene::drawSeat(int serverSeat) {
     cards::CardSprite* card = cards::CardSprite::createWithCode(seat.played[k]);
     if (card == nullptr) continue;
     record->playedCards.push_back(card);
-    card->setPosition(static_cast<float>(record->cardX) + card->getContentSize().width +
-                          18.0f * static_cast<float>(k),
+    card->setPosition(playedCardX(record->cardX, k, card->getContentSize().width),
                       static_cast<float>(record->cardY));
     addChild(card);
   }

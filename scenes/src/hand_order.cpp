@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "cards/play.h"
 
@@ -19,8 +20,15 @@ bool byStrength(cards::CardCode a, cards::CardCode b) {
 }  // namespace
 
 cards::CardList orderHand(cards::CardList cards, HandOrder order) {
+  if (order == HandOrder::kByCode) {
+    cards::sortCards(cards);
+    return cards;
+  }
+  return orderByStrength(std::move(cards)).cards;
+}
+
+stStrengthOrder orderByStrength(cards::CardList cards) {
   cards::sortCards(cards);
-  if (order == HandOrder::kByCode) return cards;
 
   std::map<int, int> perRank;
   std::map<cards::CardCode, int> perCode;
@@ -55,7 +63,7 @@ cards::CardList orderHand(cards::CardList cards, HandOrder order) {
   for (const cards::CardList* part : {&plain, &bombs, &special}) {
     cards.insert(cards.end(), part->begin(), part->end());
   }
-  return cards;
+  return {std::move(cards), plain.size()};
 }
 
 }  // namespace scenes

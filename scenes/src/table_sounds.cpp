@@ -3,6 +3,7 @@
 
 #include "cards/card.h"
 #include "cards/play.h"
+#include "scenes/last_cards.h"
 
 namespace scenes {
 
@@ -16,6 +17,8 @@ const char* soundFile(Sound sound) {
       return "sounds/bomb.wav";
     case Sound::kPass:
       return "sounds/pass.wav";
+    case Sound::kLastCards:
+      return "sounds/lastcards.wav";
     case Sound::kTurn:
       return "sounds/turn.wav";
     case Sound::kWin:
@@ -41,6 +44,7 @@ std::vector<Sound> soundsFor(const TableState& table) {
         sounds.push_back(cards::isBomb(cards::classifyPlay(cards).kind) ? Sound::kBomb
                                                                         : Sound::kPlay);
       }
+      if (stepReachedLastCards(table)) sounds.push_back(Sound::kLastCards);
     }
     if (table.isOwnSeat(step.turn)) sounds.push_back(Sound::kTurn);
   } else if (step.event == TableEvent::kOver && table.ownSeat()) {

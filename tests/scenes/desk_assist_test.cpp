@@ -35,13 +35,15 @@ class DeskAssistTest : public DeskTest {
   void settle() { app.advance(0.11); }
 
   cards::CardList raised() const { return table->collectSelected(); }
-  // The marker stands behind the name label of `seat`.
+  // The marker frames the plate of `seat`, which shows its name.
   void expectMarkerAt(int seat) {
     SCOPED_TRACE(seat);
     ASSERT_TRUE(assist->marker()->isVisible());
     EXPECT_EQ(assist->markedSeat(), seat);
     const engine::Rect box = assist->marker()->getBoundingBox();
-    EXPECT_TRUE(box.containsPoint(table->siteMap.at(seat)->nameLabel->getPosition()));
+    const engine::Rect plate = assist->seatPlate(seat)->getBoundingBox();
+    EXPECT_TRUE(box.containsPoint(plate.origin));
+    EXPECT_TRUE(box.containsPoint({plate.getMaxX(), plate.getMaxY()}));
     // Over the hand at the player's own seat; elsewhere under the counts.
     EXPECT_EQ(assist->marker()->getLocalZOrder(), seat == table->model().site()
                                                       ? scenes::CDeskAssist::kOwnMarkerZOrder

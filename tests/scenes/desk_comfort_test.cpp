@@ -1,6 +1,7 @@
 // The table's comforts on the real table, fed by a scripted server: the card
 // tracker's counts follow the deal and every play, and T and its button show
-// and hide it with the choice kept; the last round shows the round before.
+// and hide it with the choice kept; the last round shows the round before; the
+// hand by strength leaves a gap before its bombs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,14 +145,23 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, byCode);
 
-  // The layout rule, and each card drawn over its left neighbour.
+  // The layout rule with one place left empty before the bombs, and each
+  // card drawn over its left neighbour.
   const std::vector<engine::Node*> drawn = engine::allNodes(table);
   const int count = static_cast<int>(table->handCards.size());
+  const auto gapAt =
+      static_cast<int>(scenes::orderByStrength(cards::parseCardList(dealt)).setApartAt);
+  ASSERT_GT(gapAt, 0);
+  ASSERT_LT(gapAt, count);
+  EXPECT_FLOAT_EQ(
+      handX()[static_cast<std::size_t>(gapAt)] - handX()[static_cast<std::size_t>(gapAt - 1)],
+      36.0f);
   for (int k = 0; k < count; ++k) {
     const cards::CardSprite* card = table->handCards[static_cast<std::size_t>(k)];
     const float width = card->getContentSize().width;
-    EXPECT_FLOAT_EQ(card->getPositionX(), 512.0f - 9.0f * static_cast<float>(count - 1) +
-                                              18.0f * static_cast<float>(k) + width / 4);
+    const int slot = k + (k >= gapAt ? 1 : 0);
+    EXPECT_FLOAT_EQ(card->getPositionX(), 512.0f - 9.0f * static_cast<float>(count) +
+                                              18.0f * static_cast<float>(slot) + width / 4);
     if (k > 0) {
       const auto at = [&](const engine::Node* node) {
         return std::find(drawn.begin(), drawn.end(), node) - drawn.begin();
@@ -170,11 +180,13 @@ TEST_F(DeskComfortTest, BothHandOrdersShowTheSameCardsAndSelectWhatIsDrawn) {
   EXPECT_EQ(sent(), protocol::playRequest(5, 2, chosen));
   EXPECT_EQ(table->handCards.size(), 12u);
 
-  // Back to the order by code: the same cards, ascending.
+  // Back to the order by code: the same cards, ascending, with no gap.
   app.pressKey(Key::kS);
   std::vector<int> now = handCodes();
   EXPECT_TRUE(std::is_sorted(now.begin(), now.end()));
   EXPECT_EQ(now.size(), 12u);
+  const std::vector<float> xs = handX();
+  for (std::size_t k = 1; k < xs.size(); ++k) EXPECT_FLOAT_EQ(xs[k] - xs[k - 1], 18.0f) << k;
 
   // The next deal comes in the remembered order.
   app.pressKey(Key::kS);

@@ -15,9 +15,11 @@
 
 #include "app/sprite_frames.h"
 #include "cards/card_sprite.h"
+#include "engine/configuration.h"
 #include "engine/headless.h"
 #include "engine/sprite_frame.h"
 #include "protocol/message_decoder.h"
+#include "scenes/desk_assist.h"
 #include "scenes/desk_scene.h"
 #include "scenes/friends_greeting.h"
 #include "scenes/scene_link.h"
@@ -119,9 +121,11 @@ class DeskTest : public testing::Test {
 
   // The lobby that opened the table has greeted its server, which did not
   // answer: a server of the base protocol.
+  // Cards stand where they land at once unless a test asks for motion.
   void SetUp() override {
     registerTableFrames();
     scenes::friendsGreeting() = {true, false, 0};
+    engine::Configuration::getInstance()->setValue(scenes::kMotionKey, engine::Value("0"));
   }
 
   scenes::CDeskScene* openTable(int deskNumber, int seat, const std::string& name = "me") {

@@ -72,8 +72,15 @@ TEST_F(DeskPlainFrameTest, WithTheAssistOffTheMidGameFrameIsUnchanged) {
   ASSERT_TRUE(assists[0]->trackerShown());
   EXPECT_NE(frame(), plain);
 
-  // ... and nothing else: without its own nodes it is the plain table.
+  // ... and nothing else: without its own nodes, and with the seats' labels
+  // its plates stand in for shown again, it is the plain table.
   assists[0]->marker()->removeFromParent();
+  for (int seat = 0; seat < 4; ++seat) {
+    assists[0]->seatPlate(seat)->removeFromParent();
+    table->seatRecord(seat)->nameLabel->setVisible(true);
+    // The player's own count is never shown.
+    table->seatRecord(seat)->countLabel->setVisible(seat != 0);
+  }
   assists[0]->removeFromParent();
   EXPECT_EQ(engine::dumpTree(table), plainTree);
   EXPECT_TRUE(frame() == plain);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "protocol/message_decoder.h"
 #include "scenes/table_messages.h"
 
@@ -52,6 +54,37 @@ TEST(TableSoundsTest, EachStepCallsForItsSounds) {
     EXPECT_EQ(soundsAfter(c.message, 2), c.sounds);
   }
   EXPECT_STREQ(scenes::soundFile(Sound::kBomb), "sounds/bomb.wav");
+}
+
+// The play that brings another seat from more than ten cards to ten or fewer
+// is heard once; the player's own hand and a seat going out are not called.
+TEST(TableSoundsTest, AnotherSeatDownToItsLastCardsIsCalledOnce) {
+  struct Case {
+    const char* what;
+    int seat;
+    const char* cards;
+    const char* left;
+    bool called;
+  };
+  const Case cases[] = {
+      {"eleven to ten", 1, "8,", "10", true},
+      {"thirteen to nine", 3, "8,9,10,11,", "9", true},
+      {"twelve to eleven", 1, "8,", "11", false},
+      {"ten to nine", 1, "8,", "9", false},
+      {"a pass at ten", 1, "", "10", false},
+      {"twelve to out", 1, "8,9,10,11,12,13,14,15,16,17,18,19,", "0", false},
+      {"the player's own eleven to ten", 2, "8,", "10", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string json = std::string(R"({"opt":"game","per":")") + std::to_string(c.seat) +
+                             R"(","cards":")" + c.cards + R"(","surplus":")" + c.left +
+                             R"(","now":"0"})";
+    const std::vector<Sound> sounds = soundsAfter(json.c_str(), 2);
+    const bool called = std::find(sounds.begin(), sounds.end(), Sound::kLastCards) != sounds.end();
+    EXPECT_EQ(called, c.called);
+  }
+  EXPECT_STREQ(scenes::soundFile(Sound::kLastCards), "sounds/lastcards.wav");
 }
 
 // A watcher has no turn of its own and no result to win or lose.

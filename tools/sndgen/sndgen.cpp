@@ -1,7 +1,7 @@
 // Synthesises the table's sounds as 16-bit mono WAV files: a card laid down,
-// a pass, a bomb, the deal, the player's turn, and the end of a game won or
-// lost. Each is a few partials or a shaped noise burst under an envelope,
-// short and quiet enough to sit under play.
+// a pass, a bomb, the deal, a seat down to its last cards, the player's turn,
+// and the end of a game won or lost. Each is a few partials or a shaped noise burst under an
+// envelope, short and quiet enough to sit under play.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -89,6 +89,14 @@ Samples turn() {
   return s;
 }
 
+// Two quick high calls: a seat is down to its last cards.
+Samples lastCards() {
+  Samples s = silence(0.32);
+  add(s, 0, 0.12, 0.003, 0.05, tone(988, 0.3));
+  add(s, 0.13, 0.16, 0.003, 0.06, tone(1319, 0.3));
+  return s;
+}
+
 Samples chord(const std::vector<double>& notes, double step) {
   Samples s = silence(step * static_cast<double>(notes.size()) + 0.4);
   for (std::size_t k = 0; k < notes.size(); ++k) {
@@ -146,6 +154,7 @@ int main(int argc, char** argv) {
   ok = writeWav(dir / "bomb.wav", bomb()) && ok;
   ok = writeWav(dir / "deal.wav", deal()) && ok;
   ok = writeWav(dir / "turn.wav", turn()) && ok;
+  ok = writeWav(dir / "lastcards.wav", lastCards()) && ok;
   ok = writeWav(dir / "win.wav", chord({523.25, 659.25, 783.99, 1046.5}, 0.09)) && ok;
   ok = writeWav(dir / "lose.wav", chord({392.0, 329.63, 261.63}, 0.14)) && ok;
   if (!ok) std::fprintf(stderr, "%s: can not write the sounds to %s\n", argv[0], dir.c_str());

@@ -36,12 +36,23 @@ bool assistEnabled();
 // Configuration key of the card tracker: "1" shows it.
 inline constexpr const char* kTrackerKey = "tracker";
 
+// Configuration key of the cards' motions (the deal, plays, rounds taken,
+// bombs); "0" sets every card straight where it lands.
+inline constexpr const char* kMotionKey = "motion";
+bool motionEnabled();
+
 // Shown near the hand when the hint finds nothing that may follow.
 inline constexpr const char* kNoLegalPlay = "No legal play";
 // On the table while the computer plays the player's turns.
 inline constexpr const char* kTakeoverMarker = "托管中";
 // On the table while its sounds are silenced.
 inline constexpr const char* kMuteMarker = "静音";
+// On the partner's plate.
+inline constexpr const char* kPartnerMark = "队友";
+// After a seat's count on its plate.
+inline constexpr const char* kCardsLeftUnit = " 张";
+// Over the points on the table in the centre.
+inline constexpr const char* kTablePointsCaption = "本轮分数";
 
 class CDeskAssist : public engine::Node {
  public:
@@ -52,6 +63,8 @@ class CDeskAssist : public engine::Node {
   // that the card counts and clocks beside the names stay on top.
   static constexpr int kOwnMarkerZOrder = 2;
   static constexpr int kMarkerZOrder = -1;
+  // The seats' plates: over the marker, which frames them, and the hand.
+  static constexpr int kPlateZOrder = 3;
 
   // Adds itself and its marker to `table`.
   static CDeskAssist* attachTo(CDeskScene* table);
@@ -86,6 +99,16 @@ class CDeskAssist : public engine::Node {
   bool settingsShown() const;
   engine::ui::Widget* settingsButton() const;
   CSettingsPanel* settingsPanel() const;
+  // Whether a motion runs now.
+  bool moving() const;
+  // Server seat `seat`'s plate, name and count as shown; the partner's mark.
+  engine::LayerColor* seatPlate(int seat) const;
+  engine::Label* plateName(int seat) const;
+  engine::Label* plateCount(int seat) const;
+  bool countWarning(int seat) const;
+  int partnerSeat() const;
+  engine::Label* partnerMark() const;
+  engine::Label* pointsCaption() const;
 
  protected:
   CDeskAssist();

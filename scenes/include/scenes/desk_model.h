@@ -133,8 +133,10 @@ class CDeskModel {
   // for each code, in whatever order the hand is.
   void raise(const cards::CardList& play);
   // Puts the hand in the order of `order` (the hand's own codes, rearranged),
-  // each card keeping its selection and id.
-  void arrangeHand(const cards::CardList& order);
+  // each card keeping its selection and id; with `gapAt`, one empty place in
+  // the row stands before the card at that index, as long as it is held.
+  void arrangeHand(const cards::CardList& order, std::size_t gapAt = kNoGap);
+  static constexpr std::size_t kNoGap = static_cast<std::size_t>(-1);
   // Lays the hand out anew, every card lowered.
   void layoutHand();
   // Clears the scores and the markers of server seat `seat`, or for -1 the
@@ -241,6 +243,8 @@ class CDeskModel {
   void offerOwnTurn();
   void clearTable(std::int32_t which);
   void layOut(const cards::CardList& raised);
+  // Each card's place in the row, the gap included.
+  void placeInRow();
   void setPlayed(stSeat& seat, cards::CardList cards);
   void withdrawTurnActions();
   void removeFromHand(cards::CardCode code);
@@ -258,6 +262,8 @@ class CDeskModel {
   std::array<stSeat, cards::kSeats> seats_;
   std::vector<stHandCard> hand_;
   unsigned nextCardId_ = 1;
+  // The card the row leaves a place before; 0 for none.
+  unsigned gapBeforeId_ = 0;
   // The player's own play until the server shows it.
   cards::CardList sentPlay_;
   std::int32_t turnSeat_ = -1;

@@ -3,6 +3,8 @@
 // right.
 #pragma once
 
+#include <cstddef>
+
 #include "cards/card.h"
 
 namespace scenes {
@@ -16,5 +18,13 @@ inline constexpr const char* kByStrengthText = "strength";
 
 // The same cards in `order`, left to right.
 cards::CardList orderHand(cards::CardList cards, HandOrder order);
+
+// The cards by strength, and the index where those set apart (the bombs, then
+// the special card) begin: the size of the list when none are.
+struct stStrengthOrder {
+  cards::CardList cards;
+  std::size_t setApartAt = 0;
+};
+stStrengthOrder orderByStrength(cards::CardList cards);
 
 }  // namespace scenes

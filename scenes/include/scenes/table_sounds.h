@@ -1,5 +1,6 @@
 // Which sounds the table's latest step calls for: the deal, a play, a bomb, a
-// pass, the start of the player's own turn, and the end of a game won or lost.
+// pass, another seat down to its last cards, the start of the player's own
+// turn, and the end of a game won or lost.
 #pragma once
 
 #include <vector>
@@ -8,7 +9,7 @@
 
 namespace scenes {
 
-enum class Sound { kDeal, kPlay, kBomb, kPass, kTurn, kWin, kLose };
+enum class Sound { kDeal, kPlay, kBomb, kPass, kLastCards, kTurn, kWin, kLose };
 
 // The file of a sound among the resources.
 const char* soundFile(Sound sound);
