@@ -1,5 +1,7 @@
 // The table as it is built: the fixed nodes, the four seats and their nodes,
 // the mapping of server seats to screen positions, and the dealt hand's layout.
+// The table's own layout, without the help, whose plates stand in for the
+// seats' labels.
 #include <gtest/gtest.h>
 
 #include "desk_fixture.h"
@@ -11,7 +13,17 @@ namespace {
 using engine::Color3B;
 using engine::Size;
 
-class DeskLayoutTest : public DeskTest {};
+class DeskLayoutTest : public DeskTest {
+ protected:
+  void SetUp() override {
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("0"));
+    DeskTest::SetUp();
+  }
+  void TearDown() override {
+    engine::Configuration::getInstance()->setValue(scenes::kAssistKey, engine::Value("1"));
+    DeskTest::TearDown();
+  }
+};
 
 TEST_F(DeskLayoutTest, InitBuildsTheFixedNodes) {
   openTable(5, 2);
