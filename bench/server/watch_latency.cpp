@@ -2,9 +2,13 @@
 // table without them, in one run over loopback: the time from sending a play
 // until all four seats have read its relay. Then one watcher stops reading:
 // it is let go at its budget while the table keeps its pace.
+// The watchers are read, every byte, on a thread at the lowest CPU priority
+// (SCHED_IDLE): on remote machines they would take none of the server's.
 //   server_watch_latency [--watchers N] [--samples N] [--pace-ms MS]
 // --pace-ms: the wait between plays (0: as fast as the server answers).
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -42,7 +46,8 @@ void print(const char* what, const stFigures& f) {
   std::printf("%-34s p50 %8.1f  p99 %8.1f  max %8.1f us\n", what, f.p50, f.p99, f.max);
 }
 
-// Reads and drops everything the watchers are sent, on a thread of its own.
+// Reads and drops everything the watchers are sent, on a thread of its own
+// that runs only when nothing else wants the CPU.
 class CDrain {
  public:
   explicit CDrain(std::vector<int> fds) : fds_(std::move(fds)), thread_([this] { run(); }) {}
@@ -59,6 +64,9 @@ class CDrain {
   std::thread thread_;
 
   void run() {
+    const sched_param idle{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
+      std::fprintf(stderr, "the watchers' reader keeps its priority\n");
     std::vector<pollfd> polled;
     for (int fd : fds_) polled.push_back({fd, POLLIN, 0});
     char buffer[65536];
@@ -143,6 +151,11 @@ int main(int argc, char** argv) {
     watched = measure(table, samples, pace);
     print(("with " + std::to_string(watchers) + " watchers").c_str(), watched);
     std::printf("p99 with / without watchers: %.2f\n", watched.p99 / alone.p99);
+    {
+      std::lock_guard lock(logMutex);
+      std::printf("watchers let go meanwhile: %d\n", dropped);
+      dropped = 0;
+    }
 
     // One more watcher that never reads, with a small receive buffer.
     CTestClient stalled(srv.port(), 4096);

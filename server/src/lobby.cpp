@@ -338,6 +338,10 @@ void CLobby::sendToWatcher(int connection, const std::string& text) {
   outbox_.sendToWatcher(connection, text);
 }
 
+void CLobby::sendToWatchers(const std::set<int>& connections, const std::string& text) {
+  outbox_.sendToWatchers(connections, text);
+}
+
 void CLobby::released(int connection) {
   auto it = players_.find(connection);
   if (it == players_.end()) return;

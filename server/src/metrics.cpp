@@ -105,7 +105,7 @@ std::string CMetrics::format(const stGauges& gauges) const {
   family(out, "quartet_received_bytes_total", "counter", "Bytes read from clients.");
   sample(out, "quartet_received_bytes_total", "", double(bytesIn_));
   family(out, "quartet_sent_bytes_total", "counter", "Bytes written to clients.");
-  sample(out, "quartet_sent_bytes_total", "", double(bytesOut_));
+  sample(out, "quartet_sent_bytes_total", "", double(bytesOut_ + gauges.watcherBytesSent));
   family(out, "quartet_bot_decision_seconds", "histogram",
          "Time a computer player took to choose a play.");
   std::uint64_t cumulative = 0;

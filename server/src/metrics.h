@@ -22,6 +22,7 @@ struct stGauges {
   std::uint64_t botTablesRefused = 0;  // joins refused at a limit on bot tables
   std::uint64_t logLinesDropped = 0;
   std::uint64_t botJobsWaiting = 0;
+  std::uint64_t watcherBytesSent = 0;  // written by the watchers' own writer
 };
 
 class CMetrics {

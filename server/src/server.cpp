@@ -1,6 +1,7 @@
 // Sessions on standalone Asio. Every handler runs on the one io_context
 // thread, so the lobby needs no lock; a session closed from inside a lobby
-// call (its output overflowed) is closed later, never re-entering it.
+// call (its output overflowed) is closed later, never re-entering it. Only
+// watchers' output is written elsewhere, by the watchers' writer.
 //
 // What one client may cost the others is bounded here: its messages go out
 // in one write whatever has piled up, its requests are read only while its
@@ -9,6 +10,7 @@
 // their sessions and half-read requests hold, has a budget.
 #include "server/server.h"
 
+#include <fcntl.h>
 #include <netinet/tcp.h>
 
 #include <algorithm>
@@ -16,10 +18,10 @@
 #include <asio.hpp>
 #include <chrono>
 #include <csignal>
-#include <deque>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "drain.h"
@@ -34,6 +36,7 @@
 #include "server/log_writer.h"
 #include "server/record_store.h"
 #include "server/record_writer.h"
+#include "watcher_output.h"
 
 namespace server {
 namespace {
@@ -43,12 +46,6 @@ using asio::ip::tcp;
 // A client that does not read its messages may hold this much before it is
 // dropped, so one stalled peer can not grow the server without bound.
 constexpr std::size_t kMaxQueuedBytes = 1 << 20;
-// A watcher holds up nobody, so it is let go far sooner.
-constexpr std::size_t kMaxWatcherQueuedBytes = 256 * 1024;
-// Watchers' messages go out this many connections at a time, with the
-// players' requests read in between, so that a thousand watchers do not
-// hold up the next play; what piles up meanwhile goes out in one write.
-constexpr std::size_t kWatcherWritesAtOnce = 8;
 // Requests are read only while the answers to earlier ones have gone out, so
 // pipelining costs the sender and never fills its queue.
 constexpr std::size_t kReadPauseBytes = 64 * 1024;
@@ -114,6 +111,16 @@ struct stMeter {
   }
 };
 
+// Who writes a connection's output. A watcher's goes to the watchers'
+// writer; a connection changing sides waits until the other side has
+// written what it holds, so that nothing overtakes.
+enum class Route {
+  kMain,     // written here
+  kJoining,  // bound for the writer once the write in progress is done
+  kWatcher,  // written by the watchers' writer
+  kLeaving,  // coming back once the writer has written what it holds
+};
+
 struct stSession {
   stSession(tcp::socket s, asio::io_context& io) : socket(std::move(s)), wake(io) {}
   tcp::socket socket;
@@ -127,7 +134,8 @@ struct stSession {
   // collects everything queued meanwhile and goes out whole next.
   std::string sending, pending;
   bool writing = false;
-  bool flushQueued = false;  // a watcher's output waits for its turn to go out
+  Route route = Route::kMain;
+  bool backToWriter = false;  // while kLeaving: it watches again
   bool reading = false;
   bool waiting = false;  // for `wake`
   bool closed = false;
@@ -186,7 +194,15 @@ struct CServer::stImpl : IOutbox {
   std::optional<CMetricsServer> metricsServer;
   std::optional<TimePoint> armedAt;
   std::map<int, SessionPtr> sessions;
-  std::deque<SessionPtr> watchersToFlush;
+  // What it decides reaches the sessions on this thread.
+  CWatcherOutput watcherOutput{
+      seconds(options.unreadTimeout),
+      {[this](int connection, const std::string& reason) {
+         asio::post(io, [this, connection, reason] {
+           if (SessionPtr s = live(connection)) drop(s, reason);
+         });
+       },
+       [this](int connection) { asio::post(io, [this, connection] { takeBack(connection); }); }}};
   std::map<std::string, std::size_t> perAddress;
   // Joins with a token, by address; kept until full again, connected or not.
   std::map<std::string, stMeter> rejoinMeters;
@@ -294,6 +310,7 @@ struct CServer::stImpl : IOutbox {
     gauges.botTablesRefused = lobby->botTablesRefused();
     gauges.logLinesDropped = logWriter.dropped();
     gauges.botJobsWaiting = botPool.waiting();
+    gauges.watcherBytesSent = watcherOutput.bytesSent();
     return metrics.format(gauges);
   }
 
@@ -304,6 +321,8 @@ struct CServer::stImpl : IOutbox {
   // A closed session's output no longer counts; what is in the socket's write
   // goes when that write is cancelled.
   void forget(stSession& s) {
+    if (s.route == Route::kWatcher || s.route == Route::kLeaving) watcherOutput.forget(s.id);
+    s.route = Route::kMain;
     totalQueued -= s.queued();
     release(s.pending);
     totalInput -= s.inputHeld;
@@ -328,44 +347,119 @@ struct CServer::stImpl : IOutbox {
     asio::post(io, [this, s] { close(s, s->dropReason); });
   }
 
+  SessionPtr live(int connection) const {
+    auto it = sessions.find(connection);
+    return it == sessions.end() || it->second->closed ? nullptr : it->second;
+  }
+
   void send(int connection, const std::string& text) override {
-    if (SessionPtr s = queue(connection, text, kMaxQueuedBytes); s && !s->writing) write(s);
+    if (SessionPtr s = live(connection))
+      deliver(s, protocol::encodeFrame(text), lobby->watching(connection) >= 0);
   }
 
   void sendToWatcher(int connection, const std::string& text) override {
-    SessionPtr s = queue(connection, text, kMaxWatcherQueuedBytes);
-    if (!s || s->flushQueued) return;
-    s->flushQueued = true;
-    watchersToFlush.push_back(s);
-    if (watchersToFlush.size() == 1) asio::post(io, [this] { flushWatchers(); });
+    if (SessionPtr s = live(connection)) deliver(s, protocol::encodeFrame(text), true);
   }
 
-  void flushWatchers() {
-    for (std::size_t n = 0; n < kWatcherWritesAtOnce && !watchersToFlush.empty(); ++n) {
-      SessionPtr s = std::move(watchersToFlush.front());
-      watchersToFlush.pop_front();
-      s->flushQueued = false;
-      if (!s->closed && !s->writing) write(s);
+  // Encoded once; the watchers the writer already has share the frame.
+  void sendToWatchers(const std::set<int>& connections, const std::string& text) override {
+    auto frame = std::make_shared<const std::string>(protocol::encodeFrame(text));
+    std::vector<int> adopted;
+    adopted.reserve(connections.size());
+    for (int connection : connections) {
+      SessionPtr s = live(connection);
+      if (!s) continue;
+      if (s->route == Route::kWatcher)
+        adopted.push_back(connection);
+      else
+        deliver(s, *frame, true);
     }
-    if (!watchersToFlush.empty()) asio::post(io, [this] { flushWatchers(); });
+    if (!adopted.empty()) watcherOutput.broadcast(std::move(adopted), std::move(frame));
   }
 
-  // Adds `text` to the connection's output, unless that passes `limit`:
-  // the connection is dropped then. The session, when the text was queued.
-  SessionPtr queue(int connection, const std::string& text, std::size_t limit) {
-    auto it = sessions.find(connection);
-    if (it == sessions.end() || it->second->closed) return nullptr;
-    SessionPtr s = it->second;
-    const std::string frame = protocol::encodeFrame(text);
+  // Sends `frame` the way the connection's side asks: a watcher's through
+  // the writer, a player's from here.
+  void deliver(const SessionPtr& s, std::string frame, bool watcher) {
+    if (watcher) {
+      switch (s->route) {
+        case Route::kWatcher:
+          watcherOutput.send(s->id, std::make_shared<const std::string>(std::move(frame)));
+          return;
+        case Route::kMain:
+          if (!s->writing) {
+            s->pending += frame;
+            totalQueued += frame.size();
+            handOver(s);
+            return;
+          }
+          s->route = Route::kJoining;
+          break;
+        case Route::kLeaving:
+          s->backToWriter = true;
+          break;
+        case Route::kJoining:
+          break;
+      }
+      queue(s, frame, CWatcherOutput::kBudgetBytes);
+      return;
+    }
+    switch (s->route) {
+      case Route::kWatcher:
+        s->route = Route::kLeaving;
+        s->backToWriter = false;
+        watcherOutput.release(s->id);
+        break;
+      case Route::kLeaving:
+        s->backToWriter = false;
+        break;
+      case Route::kJoining:
+        s->route = Route::kMain;
+        break;
+      case Route::kMain:
+        break;
+    }
+    if (queue(s, frame, kMaxQueuedBytes) && !s->writing) write(s);
+  }
+
+  // The writer takes the connection's output, with what is pending here.
+  void handOver(const SessionPtr& s) {
+    const int descriptor = ::fcntl(s->socket.native_handle(), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) {
+      drop(s, "out of descriptors");
+      return;
+    }
+    asio::error_code ignored;
+    const bool v6 = s->socket.local_endpoint(ignored).address().is_v6();
+    totalQueued -= s->pending.size();
+    s->route = Route::kWatcher;
+    watcherOutput.adopt(s->id, descriptor, v6, std::move(s->pending));
+    release(s->pending);
+  }
+
+  // The writer has written all it held for the connection.
+  void takeBack(int connection) {
+    SessionPtr s = live(connection);
+    if (!s || s->route != Route::kLeaving) return;
+    if (s->backToWriter) {
+      handOver(s);
+      return;
+    }
+    s->route = Route::kMain;
+    write(s);
+  }
+
+  // Adds `frame` to the connection's output, unless that passes `limit`:
+  // the connection is dropped then. False when it was not queued.
+  bool queue(const SessionPtr& s, const std::string& frame, std::size_t limit) {
     if (s->queued() + frame.size() > limit) {
       drop(s, "not reading its messages");
-      return nullptr;
+      return false;
     }
     if (s->queued() == 0) s->lastWritten = Clock::now();
     s->pending += frame;
     totalQueued += frame.size();
     keepToBudget();
-    return s->closed ? nullptr : s;
+    return !s->closed;
   }
 
   // The budget is spent: the client holding the most goes first.
@@ -383,7 +477,7 @@ struct CServer::stImpl : IOutbox {
   }
 
   void write(const SessionPtr& s) {
-    if (s->pending.empty()) return;
+    if (s->pending.empty() || s->route == Route::kLeaving) return;
     s->writing = true;
     s->sending.swap(s->pending);
     asio::async_write(s->socket, asio::buffer(s->sending),
@@ -398,7 +492,10 @@ struct CServer::stImpl : IOutbox {
                           return;
                         }
                         s->lastWritten = Clock::now();
-                        write(s);
+                        if (s->route == Route::kJoining)
+                          handOver(s);
+                        else
+                          write(s);
                         if (s->queued() <= kReadPauseBytes / 2) pump(s);
                       });
   }

@@ -7,7 +7,7 @@
 namespace server {
 
 void CTable::sendToWatchers(const std::string& text) {
-  for (int connection : watchers_) sink_.sendToWatcher(connection, text);
+  if (!watchers_.empty()) sink_.sendToWatchers(watchers_, text);
 }
 
 void CTable::addWatcher(int connection) {

@@ -1,13 +1,15 @@
 // Watchers over loopback, written from the protocol's description alone: a
 // watcher follows a showcase table game after game and is never told a card
-// before it is played, and a watcher that stops reading is let go while the
-// table plays on.
+// before it is played, a slow one gets every message whole, answers keep
+// their order across watching and leaving, and a watcher that stops reading
+// is let go while the table plays on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "game_referee.h"
@@ -63,25 +65,21 @@ class WatchNetTest : public ::testing::Test {
   }
 };
 
-// Every message of 20 whole games, checked in order by an independent
-// referee that knows no hand: whose turn, each play against the rules and
-// the play before it, each seat's count, the points, the scores and the
-// results. Card texts appear only in "game", each card as it is played and
-// no code more often than the two decks hold it.
-TEST_F(WatchNetTest, AWatcherFollowsTwentyGamesAndSeesNoCardBeforeItIsPlayed) {
-  start();
-  auto w = watcher();
-  const stSeen answer = readMessage(*w->receive());
-  ASSERT_EQ(answer.opt, "watch");
-  EXPECT_EQ(answer.str("desk"), "1");
+// Follows `games` whole games on `w`, whose "watch" answer was read, with
+// an independent referee that knows no hand: whose turn, each play against
+// the rules and the play before it, each seat's count, the points, the
+// scores and the results. Card texts appear only in "game", each card as it
+// is played and no code more often than the two decks hold it. `pause`:
+// the reader stops this long after every 50 messages.
+void followGames(CTestClient& w, int games, std::chrono::milliseconds pause = 0ms) {
   std::optional<CGameReferee> referee;
-  int games = 0;
+  int over = 0;
   long messages = 0;
   const auto until = std::chrono::steady_clock::now() + 30s;
-  while (games < 20 && messages < 200000 && std::chrono::steady_clock::now() < until) {
-    const auto text = w->receive();
-    ASSERT_TRUE(text) << "the stream stopped after " << games << " games";
-    ++messages;
+  while (over < games && messages < 200000 && std::chrono::steady_clock::now() < until) {
+    const auto text = w.receive();
+    ASSERT_TRUE(text) << "the stream stopped after " << over << " games";
+    if (++messages % 50 == 0) std::this_thread::sleep_for(pause);
     const stSeen m = readMessage(*text);
     SCOPED_TRACE(*text);
     ASSERT_NE(m.opt, "add");
@@ -101,10 +99,68 @@ TEST_F(WatchNetTest, AWatcherFollowsTwentyGamesAndSeesNoCardBeforeItIsPlayed) {
     if (m.opt == "over") {
       ASSERT_TRUE(referee->ended());
       for (const auto& [code, times] : referee->played()) EXPECT_LE(times, 2) << code;
-      ++games;
+      ++over;
     }
   }
-  EXPECT_EQ(games, 20);
+  EXPECT_EQ(over, games);
+}
+
+TEST_F(WatchNetTest, AWatcherFollowsTwentyGamesAndSeesNoCardBeforeItIsPlayed) {
+  start();
+  auto w = watcher();
+  const stSeen answer = readMessage(*w->receive());
+  ASSERT_EQ(answer.opt, "watch");
+  EXPECT_EQ(answer.str("desk"), "1");
+  followGames(*w, 20);
+}
+
+// A watcher whose small buffer fills while it pauses gets its messages in
+// parts: each still whole and in order.
+TEST_F(WatchNetTest, AWatcherThatReadsSlowlyStillGetsEveryMessageWhole) {
+  start();
+  auto w = watcher(4096);
+  ASSERT_EQ(readMessage(*w->receive()).opt, "watch");
+  followGames(*w, 3, 20ms);
+}
+
+// Watching, going back to the lobby and asking for the table list, asked
+// for all at once, many times: each answer comes after everything the one
+// before it brought, so the list's answer (a list, or a refusal for asking
+// too often) is never followed by the table's stream before the next
+// "watch".
+TEST_F(WatchNetTest, WatchingAndLeavingOverAndOverKeepsEveryAnswerInOrder) {
+  start();
+  auto c = std::make_unique<CTestClient>(srv->port());
+  c->send(kHello);
+  ASSERT_TRUE(c->receiveKind("hello"));
+  constexpr int kRounds = 100;
+  std::string requests;
+  for (int i = 0; i < kRounds; ++i)
+    requests += protocol::encodeFrame(R"({"opt":"watch","desk":1})") +
+                protocol::encodeFrame(R"({"opt":"unwatch"})") +
+                protocol::encodeFrame(R"({"opt":"tables"})");
+  ASSERT_TRUE(c->sendRaw(requests));
+  int lists = 0;
+  bool watching = false;
+  for (int i = 0; i < 100000 && lists < kRounds; ++i) {
+    const auto text = c->receive();
+    ASSERT_TRUE(text) << "after " << lists << " table lists";
+    // The list's nested objects are beyond readMessage: the kind is enough.
+    const std::size_t from = text->find(":\"") + 2;
+    const std::string opt = text->substr(from, text->find('"', from) - from);
+    SCOPED_TRACE(*text);
+    if (opt == "watch") {
+      ASSERT_FALSE(watching);
+      watching = true;
+    } else if (opt == "tables" || opt == "refused") {  // lists are metered
+      ASSERT_TRUE(watching) << "a list without its watch before it";
+      watching = false;
+      ++lists;
+    } else {
+      ASSERT_TRUE(watching) << "the table's stream after the list";
+    }
+  }
+  EXPECT_EQ(lists, kRounds);
 }
 
 // A watcher that never reads is let go at its own budget, far below a

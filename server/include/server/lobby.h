@@ -27,6 +27,10 @@ class IOutbox {
   virtual void send(int connection, const std::string& text) = 0;
   // A message for a watcher: its unread output has a budget of its own.
   virtual void sendToWatcher(int connection, const std::string& text) { send(connection, text); }
+  // One message for many watchers, which they may share.
+  virtual void sendToWatchers(const std::set<int>& connections, const std::string& text) {
+    for (int connection : connections) sendToWatcher(connection, text);
+  }
   virtual void log(const std::string& line) = 0;
   virtual void observe(int desk, int site, const std::string& text) {
     (void)desk, (void)site, (void)text;
@@ -225,6 +229,7 @@ class CLobby : private ITableSink {
 
   void send(int connection, const std::string& text) override;
   void sendToWatcher(int connection, const std::string& text) override;
+  void sendToWatchers(const std::set<int>& connections, const std::string& text) override;
   void released(int connection) override;
   void log(const std::string& line) override;
   void observe(int desk, int site, const std::string& text) override;

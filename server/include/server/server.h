@@ -1,5 +1,6 @@
 // quartet-server's network side: one Asio io_context on one thread, accepting
-// connections, framing, and handing texts and time to the lobby. Can run in
+// connections, framing, and handing texts and time to the lobby (watchers'
+// output is written on a thread of its own). Can run in
 // the caller's thread (the executable) or on its own thread (tests).
 #pragma once
 

@@ -90,6 +90,10 @@ class ITableSink {
   virtual void send(int connection, const std::string& text) = 0;
   // A message of the table's common stream for a watcher on `connection`.
   virtual void sendToWatcher(int connection, const std::string& text) { send(connection, text); }
+  // One message of the common stream for many watchers, which they may share.
+  virtual void sendToWatchers(const std::set<int>& connections, const std::string& text) {
+    for (int connection : connections) sendToWatcher(connection, text);
+  }
   // The table let go of the player on `connection` (it stayed unready too long).
   virtual void released(int connection) = 0;
   virtual void log(const std::string& line) = 0;
