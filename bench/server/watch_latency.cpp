@@ -4,8 +4,9 @@
 // it is let go at its budget while the table keeps its pace.
 // The watchers are read, every byte, on a thread at the lowest CPU priority
 // (SCHED_IDLE): on remote machines they would take none of the server's.
-//   server_watch_latency [--watchers N] [--samples N] [--pace-ms MS]
-// --pace-ms: the wait between plays (0: as fast as the server answers).
+//   server_watch_latency [--watchers N] [--samples N] [--pace-ms MS] [--stall 0]
+// --pace-ms: the wait between plays (0: as fast as the server answers);
+// --stall 0 leaves out the watcher that stops reading.
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
@@ -85,11 +86,12 @@ class CDrain {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int watchers = 1000, samples = 3000, paceMs = 0;
+  int watchers = 1000, samples = 3000, paceMs = 0, stall = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--watchers")) watchers = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--samples")) samples = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--pace-ms")) paceMs = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--stall")) stall = std::atoi(argv[i + 1]);
   }
   const std::chrono::microseconds pace = std::chrono::milliseconds(paceMs);
 
@@ -157,24 +159,26 @@ int main(int argc, char** argv) {
       dropped = 0;
     }
 
-    // One more watcher that never reads, with a small receive buffer.
-    CTestClient stalled(srv.port(), 4096);
-    stalled.send(R"({"opt":"hello","ext":1})");
-    stalled.send(R"({"opt":"watch","desk":1})");
-    const auto began = Clock::now();
-    stFigures withStalled;
-    int phases = 0;
-    for (; phases < 50; ++phases) {
-      withStalled = measure(table, 500, pace);
-      std::lock_guard lock(logMutex);
-      if (dropped > 0) break;
+    if (stall) {
+      // One more watcher that never reads, with a small receive buffer.
+      CTestClient stalled(srv.port(), 4096);
+      stalled.send(R"({"opt":"hello","ext":1})");
+      stalled.send(R"({"opt":"watch","desk":1})");
+      const auto began = Clock::now();
+      stFigures withStalled;
+      int phases = 0;
+      for (; phases < 50; ++phases) {
+        withStalled = measure(table, 500, pace);
+        std::lock_guard lock(logMutex);
+        if (dropped > 0) break;
+      }
+      const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+      std::printf("a watcher that stops reading: %s after %d plays (%.1f s)\n",
+                  dropped ? "dropped" : "NOT dropped", (phases + 1) * 500, seconds);
+      print("meanwhile, the last 500 plays", withStalled);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    std::printf("a watcher that stops reading: %s after %d plays (%.1f s)\n",
-                dropped ? "dropped" : "NOT dropped", (phases + 1) * 500, seconds);
-    print("meanwhile, the last 500 plays", withStalled);
     std::printf("watchers read %.1f MB\n", double(drain.bytes()) / 1e6);
   }
   srv.stop();
-  return dropped > 0 ? 0 : 2;
+  return !stall || dropped > 0 ? 0 : 2;
 }

@@ -120,7 +120,7 @@ TEST_F(WatchNetTest, AWatcherThatReadsSlowlyStillGetsEveryMessageWhole) {
   start();
   auto w = watcher(4096);
   ASSERT_EQ(readMessage(*w->receive()).opt, "watch");
-  followGames(*w, 3, 20ms);
+  followGames(*w, 3, 100ms);
 }
 
 // Watching, going back to the lobby and asking for the table list, asked
