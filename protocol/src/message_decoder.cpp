@@ -59,6 +59,11 @@ enum Field : unsigned {
   kWhat,
   kWhy,
   kRecord,
+  kMatch,
+  kEnded,
+  kGoal,
+  kTarget,
+  kWinner,
   kNoField,
 };
 
@@ -110,6 +115,11 @@ constexpr std::array<RootKey, kNoField> kRootKeys{{
     {key::kWhat, kWhat, &stMsg::what, nullptr},
     {key::kWhy, kWhy, &stMsg::why, nullptr},
     {key::kRecord, kRecord, &stMsg::record, nullptr},
+    {key::kMatch, kMatch, &stMsg::match, nullptr},
+    {key::kEnded, kEnded, nullptr, &stMsg::games},
+    {key::kGoal, kGoal, &stMsg::goal, nullptr},
+    {key::kTarget, kTarget, nullptr, &stMsg::target},
+    {key::kWinner, kWinner, nullptr, &stMsg::winner},
 }};
 
 // Where a root key stands in kRootKeyBySlot: its length and its first two and
@@ -163,7 +173,7 @@ constexpr std::array<KindFields, 16> kKindFields{{
     {kind::kHello, bit(kExt) | bit(kPhrases), nullptr},
     {kind::kTable,
      bit(kDesk) | bit(kPrivate) | bit(kCode) | bit(kHost) | bit(kBots) | bit(kWatch) |
-         bit(kWatchers),
+         bit(kWatchers) | bit(kMatch) | bit(kEnded) | bit(kGoal) | bit(kTarget) | bit(kWinner),
      nullptr},
     {kind::kTables, bit(kList), nullptr},
     {kind::kSay, bit(kSite) | bit(kPhrase), nullptr},

@@ -56,6 +56,7 @@ HostAction hostAction(const std::optional<std::string>& text) {
   if (*text == host::kUnbot) return HostAction::kUnbot;
   if (*text == host::kWatchers) return HostAction::kWatchers;
   if (*text == host::kStart) return HostAction::kStart;
+  if (*text == host::kMatch) return HostAction::kMatch;
   return HostAction::kUnknown;
 }
 
@@ -100,12 +101,17 @@ bool readExtension(const rapidjson::Value& doc, std::string_view opt, stRequest&
   if (opt == kind::kHost) {
     request.kind = RequestKind::kHost;
     std::optional<std::string> level;
+    std::optional<std::string> goal;
     if (!seatKeys || !readOptionalString(doc, key::kDo, text) ||
         !readOptionalInt(doc, key::kTo, request.to) ||
-        !readOptionalInt(doc, key::kOn, request.on) || !readOptionalString(doc, key::kLevel, level))
+        !readOptionalInt(doc, key::kOn, request.on) ||
+        !readOptionalString(doc, key::kLevel, level) ||
+        !readOptionalString(doc, key::kGoal, goal) ||
+        !readOptionalInt(doc, key::kTarget, request.target))
       return false;
     request.action = hostAction(text);
     request.level = level.value_or("");
+    request.goal = goal.value_or("");
     return true;
   }
   return true;

@@ -193,6 +193,14 @@ std::string admitWatchersRequest(std::int32_t desk, std::int32_t site, bool admi
   return text + "}";
 }
 
+std::string matchGoalRequest(std::int32_t desk, std::int32_t site, std::string_view goal,
+                             std::int32_t target) {
+  std::string text = hostHead(desk, site, host::kMatch);
+  addTextKey(text, key::kGoal, goal);
+  addNumber(text, key::kTarget, target);
+  return text + "}";
+}
+
 std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase) {
   std::string text = opening(kind::kSay);
   addDeskSite(text, desk, site);

@@ -194,6 +194,11 @@ std::string formatTable(const stTableView& view) {
   field(w, key::kBots, bots);
   field(w, key::kWatch, view.watch ? 1 : 0);
   field(w, key::kWatchers, view.watchers);
+  field(w, key::kMatch, std::to_string(view.match[0]) + "," + std::to_string(view.match[1]));
+  field(w, key::kEnded, view.games);
+  field(w, key::kGoal, view.goal);
+  field(w, key::kTarget, view.target);
+  field(w, key::kWinner, view.winner);
   return m.finish();
 }
 

@@ -236,6 +236,9 @@ void CDeskModel::onRunaway() {
 void CDeskModel::onGameOver() {
   const std::array<int, cards::kSeats>& results = table_.results();
   const int own = isTableSeat(site_) ? results[site_] : 0;
+  // Before the end of the game clears the scores.
+  lastGame_ = summarizeGame(table_);
+  ++gamesEnded_;
   showBox(DeskBox::kResult, overBody(results), watching_ ? kWatchedOverTitle : overTitle(own));
   endGame();
 }

@@ -4,6 +4,7 @@
 
 #include "protocol/requests.h"
 #include "scenes/desk_model.h"
+#include "scenes/table_messages.h"
 
 namespace scenes {
 
@@ -30,6 +31,7 @@ void CDeskModel::takeSeat(int seat) {
 
 void CDeskModel::onTableFacts(const protocol::stMsg& message) {
   watchers_ = std::max(0, message.watchers);
+  if (const std::optional<stTableMatch> match = matchOf(message)) table_.setMatch(*match);
 }
 
 void CDeskModel::clearWatchedGame() {

@@ -15,6 +15,8 @@
 #include "engine/sprite_frame.h"
 #include "resources/resource_names.h"
 #include "scenes/desk_assist.h"
+#include "scenes/match_score.h"
+#include "scenes/results_screen.h"
 
 namespace scenes {
 
@@ -119,7 +121,11 @@ bool CDeskScene::init() {
   engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
       listener, this);
 
-  if (assistEnabled()) CDeskAssist::attachTo(this);
+  if (assistEnabled()) {
+    CDeskAssist::attachTo(this);
+    CMatchScore::attachTo(this);
+    CResultsScreen::attachTo(this);
+  }
   return true;
 }
 

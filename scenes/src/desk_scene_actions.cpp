@@ -81,7 +81,7 @@ bool CDeskScene::takeFriendsRecord(const protocol::stMsg& message) {
     moveSeat(message);
     return true;
   }
-  // The table's facts are the model's too: how many watch.
+  // The table's facts are the model's too: how many watch, and the match.
   if (message.opt == protocol::kind::kTable) {
     friends_->take(message);
     model_.receive(message);

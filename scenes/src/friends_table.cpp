@@ -146,6 +146,11 @@ void CFriendsTable::buildHostControls() {
   levelButton->setPlateColor(kHostColour);
   levelButton->setPosition(330, 250);
   addChild(levelButton);
+  matchButton = makeButton(
+      "", Size(180, 40), [this] { nextMatch(); }, 16);
+  matchButton->setPlateColor(kHostColour);
+  matchButton->setPosition(522, 250);
+  addChild(matchButton);
   startButton = makeButton(
       "开始游戏", Size(150, 40), [this] { start(); }, 20);
   startButton->setPlateColor(kHostColour);
@@ -219,6 +224,9 @@ void CFriendsTable::refresh() {
   offer(watchersButton, host);
   levelButton->setTitle("电脑难度：" + std::string(levelText(kBotLevels[level_])));
   offer(levelButton, waiting && host);
+  const std::optional<stTableMatch>& match = model.table().match();
+  matchButton->setTitle(match ? matchChoiceText(match->byGames, match->target) : "");
+  offer(matchButton, waiting && host && match.has_value());
   offer(startButton, waiting && host);
   startButton->setEnabled(waiting && host && !anyEmpty);
   offer(phraseButton, !watching);
@@ -233,8 +241,8 @@ void CFriendsTable::refresh() {
     const stSeatControls& controls = seatControls[static_cast<std::size_t>(seat)];
     order.insert(order.end(), {controls.sit, controls.bot, controls.unbot});
   }
-  order.insert(order.end(),
-               {levelButton, startButton, copyButton, watchersButton, phraseButton, muteButton});
+  order.insert(order.end(), {levelButton, matchButton, startButton, copyButton, watchersButton,
+                             phraseButton, muteButton});
   order.insert(order.end(), phraseMenu.begin(), phraseMenu.end());
   focus_.setControls(std::move(order));
 }
@@ -305,6 +313,21 @@ void CFriendsTable::takeBotOut(int serverSeat) {
 void CFriendsTable::nextLevel() {
   level_ = (level_ + 1) % kBotLevels.size();
   refresh();
+}
+
+void CFriendsTable::nextMatch() {
+  const CDeskModel& model = table_->model();
+  const std::optional<stTableMatch>& match = model.table().match();
+  if (!isHost() || !match) return;
+  // After the table's own match, or the first choice when it is none of them.
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < kMatchChoices.size(); ++i)
+    if (kMatchChoices[i].byGames == match->byGames && kMatchChoices[i].target == match->target)
+      next = (i + 1) % kMatchChoices.size();
+  const stMatchChoice& choice = kMatchChoices[next];
+  link_.sendRequest(protocol::matchGoalRequest(
+      model.desk(), model.site(), choice.byGames ? protocol::goal::kGames : protocol::goal::kPoints,
+      choice.target));
 }
 
 void CFriendsTable::start() {

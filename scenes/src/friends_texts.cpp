@@ -1,5 +1,8 @@
 #include "scenes/friends_texts.h"
 
+#include <string>
+
+#include "desk_scene_internal.h"
 #include "protocol/keys.h"
 
 namespace scenes {
@@ -91,6 +94,12 @@ std::string_view levelText(game::BotLevel level) {
 std::string levelTextOf(std::string_view wireLevel) {
   const std::optional<game::BotLevel> level = game::parseBotLevel(wireLevel);
   return level ? std::string(levelText(*level)) : std::string(wireLevel);
+}
+
+std::string matchChoiceText(bool byGames, int target) {
+  return std::string(kMatchChoiceText) +
+         (byGames ? kMatchToGamesBefore + std::to_string(target) + kMatchToGamesAfter
+                  : kMatchToPointsBefore + std::to_string(target) + kMatchToPointsAfter);
 }
 
 }  // namespace scenes

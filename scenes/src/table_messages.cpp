@@ -81,3 +81,22 @@ bool applyMessage(TableState& state, const protocol::stMsg& message) {
 }
 
 }  // namespace scenes
+
+namespace scenes {
+
+std::optional<stTableMatch> matchOf(const protocol::stMsg& message) {
+  if (message.opt != kind::kTable || message.games < 0) return std::nullopt;
+  std::vector<std::string> totals;
+  cards::splitString(message.match, ",", totals);
+  if (totals.size() != cards::kSides) return std::nullopt;
+  stTableMatch match;
+  for (std::size_t side = 0; side < totals.size(); ++side)
+    match.totals[side] = cards::parseInteger(totals[side]);
+  match.games = message.games;
+  match.byGames = message.goal == protocol::goal::kGames;
+  match.target = message.target;
+  match.winner = message.winner == 0 || message.winner == 1 ? message.winner : -1;
+  return match;
+}
+
+}  // namespace scenes

@@ -67,6 +67,7 @@ void TableState::startGame() {
   played_.clear();
   rounds_.clear();
   results_ = {};
+  outOrder_.clear();
   for (stTableSeat& seat : seats_) {
     seat.ready = false;
     seat.played.clear();
@@ -108,7 +109,9 @@ void TableState::step(int seat, const cards::CardList& cards, const std::string&
   ++steps_;
   if (isTableSeat(seat)) {
     stTableSeat& player = seats_[static_cast<std::size_t>(seat)];
+    const bool wasOut = player.out();
     player.countText = left;
+    if (player.out() && !wasOut) outOrder_.push_back(seat);
     lastStep_.seat = seat;
     lastStep_.cards = capped(cards);
     if (cards.empty()) {
@@ -177,7 +180,11 @@ void TableState::resume(const cards::CardList& ownHand,
   rounds_.clear();
   for (stTableSeat& seat : seats_) seat.ready = false;
   ownHand_ = capped(ownHand);
-  for (std::size_t s = 0; s < seats_.size(); ++s) seats_[s].countText = counts[s];
+  outOrder_.clear();
+  for (std::size_t s = 0; s < seats_.size(); ++s) {
+    seats_[s].countText = counts[s];
+    if (seats_[s].out()) outOrder_.push_back(static_cast<int>(s));
+  }
   if (isTableSeat(lastPlaySeat) && !lastPlay.empty()) {
     lastPlay_ = capped(lastPlay);
     lastPlaySeat_ = lastPlaySeat;

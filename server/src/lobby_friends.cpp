@@ -242,6 +242,12 @@ void CLobby::host(int connection, stPlayer& player, const protocol::stRequest& r
       table.hostStart(player.site, now);
       break;
     }
+    case protocol::HostAction::kMatch: {
+      const std::optional<stMatchTarget> target = matchTargetOf(request.goal, request.target);
+      if (!target) return refuse(connection, kHost, why::kRange);
+      if (!table.setMatchTarget(*target)) return refuse(connection, kHost, why::kPlaying);
+      break;
+    }
     case protocol::HostAction::kUnknown:
       return refuse(connection, kHost, why::kRange);
   }
@@ -284,6 +290,12 @@ protocol::stTableView CLobby::viewOf(const CTable& table) const {
       view.bots[site] = game::botLevelName(seat.level);
   }
   view.watchers = int(table.watchers().size());
+  const CMatch& match = table.match();
+  view.match = match.totals();
+  view.games = match.games();
+  view.goal = goalName(match.target().goal);
+  view.target = match.target().target;
+  view.winner = match.winner();
   return view;
 }
 

@@ -101,6 +101,8 @@ void CTable::seatHuman(stSeat& free, int connection, const std::string& name, Ti
   if (options_.handOverSeats) free.token = newSeatToken();
   if (options_.readyTimeout) free.readyDeadline = now + *options_.readyTimeout;
   free.graceLeft = options_.rejoinGrace;
+  // The totals so far were not this player's.
+  match_.restart(match_.target());
   sink_.send(connection,
              protocol::formatAddReply(desk_, site, name, free.token, wholeSeconds(free.graceLeft)));
   hurryLastUnready(now);
@@ -216,6 +218,7 @@ void CTable::startGame(TimePoint now) {
   gameBegan_ = now;
   playing_ = true;
   ++games_;
+  match_.beginGame();
   for (int site = 0; site < cards::kSeats; ++site) {
     stSeat& s = seats_[site];
     s.ready = false;
@@ -311,7 +314,14 @@ PlayResult CTable::play(int site, std::string_view text, TimePoint now) {
   return PlayResult::kAccepted;
 }
 
+bool CTable::setMatchTarget(stMatchTarget target) {
+  if (playing_) return false;
+  match_.restart(target);
+  return true;
+}
+
 void CTable::finishGame() {
+  match_.addGame(game_.sideScore[0], game_.sideScore[1]);
   broadcast(protocol::formatScore(game_.sideScore[0], game_.sideScore[1]));
   protocol::SeatViews results;
   for (int site = 0; site < cards::kSeats; ++site)

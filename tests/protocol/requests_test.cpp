@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/keys.h"
 #include "protocol/limits.h"
 #include "protocol/requests.h"
 #include "protocol/seat_levels.h"
@@ -50,6 +51,8 @@ TEST(Requests, AreWrittenByteForByte) {
        R"({"opt":"host","desk":7,"site":0,"do":"watchers","on":1})"},
       {protocol::admitWatchersRequest(7, 0, false),
        R"({"opt":"host","desk":7,"site":0,"do":"watchers","on":0})"},
+      {protocol::matchGoalRequest(7, 0, protocol::goal::kGames, 3),
+       R"({"opt":"host","desk":7,"site":0,"do":"match","goal":"games","target":3})"},
       {protocol::sayRequest(7, 3, 11), R"({"opt":"say","desk":7,"site":3,"phrase":11})"},
       {protocol::watchRequest(7), R"({"opt":"watch","desk":7})"},
       {protocol::watchCodeRequest("K7M2QX"), R"({"opt":"watch","code":"K7M2QX"})"},

@@ -406,6 +406,10 @@ TEST(ServerMessages, TheExtensionsExactTexts) {
   table.host = 2;
   table.bots = {"", "hard", "", "expert"};
   table.watchers = 4;
+  table.match = {320, 180};
+  table.games = 3;
+  table.goal = protocol::goal::kGames;
+  table.target = 5;
   protocol::stListedTable listed;
   listed.desk = 5;
   listed.playing = 1;
@@ -417,10 +421,12 @@ TEST(ServerMessages, TheExtensionsExactTexts) {
       {protocol::formatHello(12), R"({"opt":"hello","ext":"1","phrases":"12"})"},
       {protocol::formatTable(table),
        R"({"opt":"table","desk":"3","private":"1","code":"K7M2QX","host":"2",)"
-       R"("bots":",hard,,expert","watch":"0","watchers":"4"})"},
+       R"("bots":",hard,,expert","watch":"0","watchers":"4","match":"320,180","ended":"3",)"
+       R"("goal":"games","target":"5","winner":"-1"})"},
       {protocol::formatTable({}),
        R"({"opt":"table","desk":"-1","private":"0","code":"","host":"-1","bots":",,,",)"
-       R"("watch":"0","watchers":"0"})"},
+       R"("watch":"0","watchers":"0","match":"0,0","ended":"0","goal":"points","target":"1000",)"
+       R"("winner":"-1"})"},
       {protocol::formatTables({}), R"({"opt":"tables","list":[]})"},
       {protocol::formatTables({listed}),
        R"({"opt":"tables","list":[{"desk":"5","playing":"1","watchers":"1","seats":[)"
@@ -442,6 +448,9 @@ TEST(ServerMessages, TheClientReadsTheExtensionsMessagesBack) {
   table.bots = {"easy", "", "", "expert"};
   table.watch = true;
   table.watchers = 2;
+  table.match = {1050, 990};
+  table.games = 7;
+  table.winner = 0;
   const auto tableMsg = protocol::decodeMessage(protocol::formatTable(table));
   ASSERT_TRUE(tableMsg);
   EXPECT_EQ(tableMsg->opt, "table");
@@ -452,6 +461,11 @@ TEST(ServerMessages, TheClientReadsTheExtensionsMessagesBack) {
   EXPECT_EQ(protocol::seatLevels(tableMsg->bots), table.bots);
   EXPECT_EQ(tableMsg->watch, 1);
   EXPECT_EQ(tableMsg->watchers, 2);
+  EXPECT_EQ(tableMsg->match, "1050,990");
+  EXPECT_EQ(tableMsg->games, 7);
+  EXPECT_EQ(tableMsg->goal, "points");
+  EXPECT_EQ(tableMsg->target, protocol::kDefaultMatchPoints);
+  EXPECT_EQ(tableMsg->winner, 0);
 
   std::vector<protocol::stListedTable> list(protocol::kMaxListedTables);
   for (int i = 0; i < protocol::kMaxListedTables; ++i) {
@@ -486,4 +500,34 @@ TEST(ServerMessages, TheClientReadsTheExtensionsMessagesBack) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->what, "host");
   EXPECT_EQ(refused->why, "unready");
+}
+
+// The host's match: its goal and target read as sent, a missing target left
+// out of range, a mistyped one malformed.
+TEST(ParseRequest, ReadsTheHostsMatch) {
+  const struct {
+    std::string text;
+    protocol::ParseResult result;
+    std::string goal;
+    int target;
+  } cases[] = {
+      {R"({"opt":"host","desk":4,"site":1,"do":"match","goal":"points","target":2000})",
+       protocol::ParseResult::kOk, "points", 2000},
+      {R"({"opt":"host","desk":4,"site":1,"do":"match","goal":"games"})",
+       protocol::ParseResult::kOk, "games", -1},
+      {R"({"opt":"host","desk":4,"site":1,"do":"match","goal":"games","target":"3"})",
+       protocol::ParseResult::kMalformed, "", -1},
+      {R"({"opt":"host","desk":4,"site":1,"do":"match","goal":3,"target":3})",
+       protocol::ParseResult::kMalformed, "", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    protocol::stRequest r;
+    ASSERT_EQ(protocol::parseRequest(c.text, r), c.result);
+    EXPECT_EQ(r.kind, protocol::RequestKind::kHost);
+    if (c.result != protocol::ParseResult::kOk) continue;
+    EXPECT_EQ(r.action, protocol::HostAction::kMatch);
+    EXPECT_EQ(r.goal, c.goal);
+    EXPECT_EQ(r.target, c.target);
+  }
 }

@@ -53,8 +53,10 @@ TEST(WatchMessages, AreWrittenAsTheServerSendsThem) {
   view.bots = {"", "hard", "", "expert"};
   view.watch = true;
   view.watchers = 3;
-  EXPECT_EQ(formatTable(view), R"({"opt":"table","desk":"2","private":"0","code":"","host":"-1",)"
-                               R"("bots":",hard,,expert","watch":"1","watchers":"3"})");
+  EXPECT_EQ(formatTable(view),
+            R"({"opt":"table","desk":"2","private":"0","code":"","host":"-1",)"
+            R"("bots":",hard,,expert","watch":"1","watchers":"3","match":"0,0","ended":"0",)"
+            R"("goal":"points","target":"1000","winner":"-1"})");
   stResumeView resume;
   resume.counts = {3, 12, 0, 9};
   EXPECT_EQ(formatResume(resume).rfind(R"({"opt":"resume","cards":"","counts":"3,12,0,9",)", 0),

@@ -40,7 +40,14 @@ inline constexpr std::string_view kBot = "bot";
 inline constexpr std::string_view kUnbot = "unbot";
 inline constexpr std::string_view kWatchers = "watchers";
 inline constexpr std::string_view kStart = "start";
+inline constexpr std::string_view kMatch = "match";
 }  // namespace host
+
+// The values of "goal": a match to a number of points, or of games.
+namespace goal {
+inline constexpr std::string_view kPoints = "points";
+inline constexpr std::string_view kGames = "games";
+}  // namespace goal
 
 // The values of "why" in "refused".
 namespace why {
@@ -123,6 +130,14 @@ inline constexpr std::string_view kPlaying = "playing";
 inline constexpr std::string_view kSeats = "seats";
 inline constexpr std::string_view kBot = "bot";
 inline constexpr std::string_view kRecord = "record";
+// The match a table plays ("table", and the host's "match"): both sides'
+// totals, the games of it that have ended, the goal and its target, the side
+// that won.
+inline constexpr std::string_view kMatch = "match";
+inline constexpr std::string_view kEnded = "ended";
+inline constexpr std::string_view kGoal = "goal";
+inline constexpr std::string_view kTarget = "target";
+inline constexpr std::string_view kWinner = "winner";
 }  // namespace key
 
 // What follows a player's name in "change" while a computer player plays its

@@ -53,5 +53,12 @@ inline constexpr int kMaxListedTables = 50;
 inline constexpr int kWrongCodesPerMinute = 10;
 inline constexpr int kPhraseIntervalSeconds = 3;
 inline constexpr int kTablesIntervalSeconds = 1;
+// A match: the points a side must reach, or the games it lasts, within
+// these bounds; a quick table plays to the default.
+inline constexpr int kMinMatchPoints = 100;
+inline constexpr int kMaxMatchPoints = 10000;
+inline constexpr int kMinMatchGames = 1;
+inline constexpr int kMaxMatchGames = 99;
+inline constexpr int kDefaultMatchPoints = 1000;
 
 }  // namespace protocol

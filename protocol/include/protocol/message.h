@@ -73,6 +73,16 @@ struct stMsg {
   std::string bots;
   std::int32_t watch = 0;
   std::int32_t watchers = 0;
+  // "table": the match the table plays. `match` is the wire's text, both
+  // sides' points ("120,80"); `games` the games of it that have ended
+  // ("ended"; no key: -1), `goal`
+  // "points" or "games" and `target` its number, `winner` the side that won
+  // it (-1 while it runs).
+  std::string match;
+  std::int32_t games = -1;
+  std::string goal;
+  std::int32_t target = 0;
+  std::int32_t winner = -1;
   // "start" to a watcher carries no hand and the four seats' counts in
   // `counts`; "watch" answers with the watched table's `desk`.
   // "tables": the open tables, at most kMaxListedTables of them.

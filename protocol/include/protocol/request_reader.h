@@ -27,7 +27,7 @@ enum class RequestKind {
 };
 
 // The values of "do" in a host's request; kUnknown for any other text.
-enum class HostAction { kUnknown, kBot, kUnbot, kWatchers, kStart };
+enum class HostAction { kUnknown, kBot, kUnbot, kWatchers, kStart, kMatch };
 
 // True for the kinds a connection may send only once greeted.
 bool isExtensionRequest(RequestKind kind);
@@ -53,6 +53,8 @@ struct stRequest {
   int on = -1;                               // "host" "watchers": 1 admits them, 0 does not
   HostAction action = HostAction::kUnknown;  // "host"
   std::string level;                         // "host" "bot", as sent
+  std::string goal;                          // "host" "match", as sent
+  int target = -1;                           // "host" "match"
 };
 
 enum class ParseResult {

@@ -40,6 +40,10 @@ std::string addBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to,
 std::string removeBotRequest(std::int32_t desk, std::int32_t site, std::int32_t to);
 std::string startGameRequest(std::int32_t desk, std::int32_t site);
 std::string admitWatchersRequest(std::int32_t desk, std::int32_t site, bool admit);
+// A new match to `target` points or games (`goal`: goal::kPoints or
+// goal::kGames).
+std::string matchGoalRequest(std::int32_t desk, std::int32_t site, std::string_view goal,
+                             std::int32_t target);
 std::string sayRequest(std::int32_t desk, std::int32_t site, std::int32_t phrase);
 // Watching a table without a seat: a public one by its number, a private one
 // by its code, and the way out. A watcher takes a seat with sitRequest and

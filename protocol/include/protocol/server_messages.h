@@ -9,6 +9,8 @@
 
 #include "cards/card.h"
 #include "cards/seats.h"
+#include "protocol/keys.h"
+#include "protocol/limits.h"
 #include "protocol/message.h"
 
 namespace protocol {
@@ -70,6 +72,14 @@ struct stTableView {
   std::array<std::string, cards::kSeats> bots;
   bool watch = false;  // watchers admitted
   int watchers = 0;    // watching now
+  // The match the table plays: each side's points so far (side 0: seats 0
+  // and 2), the games played, its goal (goal::kPoints or goal::kGames) and
+  // target, and the side that won it (-1 while it runs).
+  std::array<int, cards::kSides> match{};
+  int games = 0;
+  std::string_view goal = goal::kPoints;
+  int target = kDefaultMatchPoints;
+  int winner = -1;
 };
 std::string formatTable(const stTableView& view);
 // The list's tables, as the client reads them (protocol/message.h).

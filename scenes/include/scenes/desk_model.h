@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/bot.h"
 #include "protocol/limits.h"
 #include "protocol/message.h"
+#include "scenes/game_summary.h"
 #include "scenes/table_state.h"
 
 namespace scenes {
@@ -198,6 +200,10 @@ class CDeskModel {
   bool takeover() const { return takeover_; }
   bool offline() const { return offline_; }
   const stDeskBox& box() const { return box_; }
+  // The game that ended last, as it stood at its end ("over"); none before
+  // the first. `gamesEnded()` counts the games seen to end.
+  const std::optional<stGameSummary>& lastGame() const { return lastGame_; }
+  unsigned gamesEnded() const { return gamesEnded_; }
 
  private:
   void changed();
@@ -279,6 +285,8 @@ class CDeskModel {
   int watchers_ = 0;
 
   stDeskBox box_;
+  std::optional<stGameSummary> lastGame_;
+  unsigned gamesEnded_ = 0;
   // What the player's seat sent and the server has not yet shown or
   // refused; its cards have left the hand already.
   bool pendingSent_ = false;

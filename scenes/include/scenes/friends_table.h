@@ -51,6 +51,8 @@ class CFriendsTable : public engine::Node {
   void putBot(int serverSeat);
   void takeBotOut(int serverSeat);
   void nextLevel();
+  // The host: the next match of kMatchChoices, asked of the server.
+  void nextMatch();
   void start();
   void copyCode();
   void toggleWatchers();
@@ -81,6 +83,7 @@ class CFriendsTable : public engine::Node {
   engine::ui::TextButton* copyButton = nullptr;
   engine::ui::TextButton* watchersButton = nullptr;
   engine::ui::TextButton* levelButton = nullptr;
+  engine::ui::TextButton* matchButton = nullptr;
   engine::ui::TextButton* startButton = nullptr;
   engine::ui::TextButton* phraseButton = nullptr;
   engine::ui::TextButton* muteButton = nullptr;

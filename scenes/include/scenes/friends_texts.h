@@ -31,4 +31,14 @@ std::string_view levelText(game::BotLevel level);
 // for one the client does not know.
 std::string levelTextOf(std::string_view wireLevel);
 
+// The matches a host may choose, in the order its button goes through them.
+struct stMatchChoice {
+  bool byGames = false;  // a number of games; else points
+  int target = 0;
+};
+inline constexpr std::array<stMatchChoice, 6> kMatchChoices{
+    {{false, 500}, {false, 1000}, {false, 2000}, {true, 1}, {true, 3}, {true, 5}}};
+// The host's match button: "比赛：先到 1000 分", "比赛：共 3 局".
+std::string matchChoiceText(bool byGames, int target);
+
 }  // namespace scenes

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cards/card.h"
 #include "cards/seats.h"
@@ -42,6 +43,18 @@ struct stTableSeat {
   bool out() const { return countText == "0"; }
   // Every card this seat has played in this game, as far as it is known.
   cards::CardList played;
+};
+
+// The match the table plays, as the server keeps it: each side's points so
+// far (side 0: seats 0 and 2), the games played, the goal, and the side that
+// won (-1 while it runs).
+struct stTableMatch {
+  std::array<int, cards::kSides> totals{};
+  int games = 0;
+  bool byGames = false;  // a number of games; else points
+  int target = 0;
+  int winner = -1;
+  bool operator==(const stTableMatch&) const = default;
 };
 
 // What the latest step changed, for those who react to events (the sounds).
@@ -87,6 +100,8 @@ class TableState {
   void resume(const cards::CardList& ownHand, const std::array<std::string, cards::kSeats>& counts,
               const cards::CardList& lastPlay, int lastPlaySeat, int turn, int secondsLeft,
               bool leads, int points, const std::string& side0, const std::string& side1);
+  // The match as the server last told it.
+  void setMatch(const stTableMatch& match) { match_ = match; }
   // The table is cleared for the next game: no counts, plays or scores.
   void clearGame();
   // The scores and points leave the board (a seat emptied, a game over).
@@ -124,6 +139,11 @@ class TableState {
   const cards::CardList& played() const { return played_; }
   const RoundHistory& rounds() const { return rounds_; }
   const std::array<int, cards::kSeats>& results() const { return results_; }
+  // The seats that went out in this game, first out first; after a resume
+  // those out before it, in seat order.
+  const std::vector<int>& outOrder() const { return outOrder_; }
+  // None from a server that keeps no match.
+  const std::optional<stTableMatch>& match() const { return match_; }
   const stTableStep& lastStep() const { return lastStep_; }
   // How many steps and deals the table has taken: a reader that reacts to
   // events compares them with the counts it saw last.
@@ -156,6 +176,8 @@ class TableState {
   cards::CardList played_;
   RoundHistory rounds_;
   std::array<int, cards::kSeats> results_{};
+  std::vector<int> outOrder_;
+  std::optional<stTableMatch> match_;
   stTableStep lastStep_;
   unsigned steps_ = 0;
   unsigned deals_ = 0;

@@ -19,6 +19,7 @@
 #include "game/game.h"
 #include "game/record.h"
 #include "server/bot_decider.h"
+#include "server/match.h"
 #include "server/options.h"
 
 namespace server {
@@ -167,6 +168,11 @@ class CTable {
   // The game being played, or the last one once it is over.
   const game::stGameRecord& record() const { return record_; }
   int gamesPlayed() const { return games_; }
+  // The match the table plays: every game that ends adds to it, and a new
+  // player sitting down starts a new one to the same target.
+  const CMatch& match() const { return match_; }
+  // A new match to `target`; false, and nothing changes, while a game runs.
+  bool setMatchTarget(stMatchTarget target);
   // Plays chosen by computer players that the table refused; always 0 unless
   // the bot and the rules disagree.
   int botRefusals() const { return botRefusals_; }
@@ -261,6 +267,7 @@ class CTable {
 
   bool playing_ = false;
   int games_ = 0;
+  CMatch match_;
   game::stGame game_;  // the last game's course once it is over
   game::stGameRecord record_;
   TimePoint gameBegan_{};

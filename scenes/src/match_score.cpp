@@ -1,0 +1,93 @@
+// The match's running total on the table.
+#include "scenes/match_score.h"
+
+#include <new>
+
+#include "desk_scene_internal.h"
+#include "engine/director.h"
+#include "resources/resource_names.h"
+#include "scenes/desk_scene.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Color3B;
+using engine::Size;
+
+const Color3B kMatchColour(255, 221, 102);
+const Color3B kTagColour(90, 60, 20);
+
+engine::Label* makeText(engine::Node* parent, float size, const Color3B& colour) {
+  auto* label =
+      engine::Label::createWithTTF("", resources::kFontFile, size, Size::ZERO,
+                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+  label->setColor(colour);
+  parent->addChild(label);
+  return label;
+}
+
+}  // namespace
+
+std::string matchTotalsText(const stTableMatch& match, int ownSide) {
+  return std::string(kMatchText) + std::to_string(match.totals[static_cast<std::size_t>(ownSide)]) +
+         " : " + std::to_string(match.totals[static_cast<std::size_t>(cards::otherSide(ownSide))]);
+}
+
+std::string matchGoalText(const stTableMatch& match) {
+  const std::string goal =
+      match.byGames ? kMatchToGamesBefore + std::to_string(match.target) + kMatchToGamesAfter
+                    : kMatchToPointsBefore + std::to_string(match.target) + kMatchToPointsAfter;
+  return goal + " · " + kGameNumberBefore + std::to_string(match.games) + kGameNumberAfter;
+}
+
+CMatchScore* CMatchScore::attachTo(CDeskScene* table) {
+  auto* score = new (std::nothrow) CMatchScore(table);
+  if (score == nullptr) return nullptr;
+  if (!score->initScore()) {
+    delete score;
+    return nullptr;
+  }
+  score->autorelease();
+  table->addChild(score, kZOrder);
+  table->model().addObserver([score] { score->sync(); });
+  return score;
+}
+
+bool CMatchScore::initScore() {
+  if (!Node::init()) return false;
+  const float h = engine::Director::getInstance()->getVisibleSize().height;
+  // Right of the score panel (201 wide), clear of the top seat's name.
+  totalsLabel = makeText(this, 16, kMatchColour);
+  totalsLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+  totalsLabel->setPosition(210, h - 10);
+  goalLabel = makeText(this, 13, kMatchColour);
+  goalLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+  goalLabel->setPosition(210, h - 28);
+  // In the panel, before each side's number.
+  ownTag = makeText(this, 13, kTagColour);
+  ownTag->setString(kOwnSideText);
+  ownTag->setPosition(40, h - 18);
+  otherTag = makeText(this, 13, kTagColour);
+  otherTag->setString(kOtherSideText);
+  otherTag->setPosition(130, h - 18);
+  setVisible(false);
+  sync();
+  return true;
+}
+
+void CMatchScore::sync() {
+  const CDeskModel& model = table_->model();
+  const std::optional<stTableMatch>& match = model.table().match();
+  const bool shown = match.has_value() && !model.watching();
+  if (shown_ != shown) {
+    shown_ = shown;
+    setVisible(shown);
+  }
+  if (!shown) return;
+  const int ownSide = cards::sideOf(model.viewSeat());
+  totalsLabel->setString(matchTotalsText(*match, ownSide));
+  goalLabel->setString(matchGoalText(*match));
+}
+
+}  // namespace scenes
