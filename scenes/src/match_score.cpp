@@ -16,7 +16,7 @@ using engine::Color3B;
 using engine::Size;
 
 const Color3B kMatchColour(255, 221, 102);
-const Color3B kTagColour(90, 60, 20);
+const Color3B kTagColour(230, 230, 230);
 
 engine::Label* makeText(engine::Node* parent, float size, const Color3B& colour) {
   auto* label =
@@ -35,10 +35,14 @@ std::string matchTotalsText(const stTableMatch& match, int ownSide) {
 }
 
 std::string matchGoalText(const stTableMatch& match) {
-  const std::string goal =
-      match.byGames ? kMatchToGamesBefore + std::to_string(match.target) + kMatchToGamesAfter
-                    : kMatchToPointsBefore + std::to_string(match.target) + kMatchToPointsAfter;
-  return goal + " · " + kGameNumberBefore + std::to_string(match.games) + kGameNumberAfter;
+  return match.byGames ? kMatchToGamesBefore + std::to_string(match.target) + kMatchToGamesAfter
+                       : kMatchToPointsBefore + std::to_string(match.target) + kMatchToPointsAfter;
+}
+
+std::string matchProgressText(const stTableMatch& match) {
+  // The game being played or next; a decided match's last one.
+  const int game = match.winner < 0 ? match.games + 1 : match.games;
+  return matchGoalText(match) + " · " + kGameNumberBefore + std::to_string(game) + kGameNumberAfter;
 }
 
 CMatchScore* CMatchScore::attachTo(CDeskScene* table) {
@@ -64,13 +68,13 @@ bool CMatchScore::initScore() {
   goalLabel = makeText(this, 13, kMatchColour);
   goalLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
   goalLabel->setPosition(210, h - 28);
-  // In the panel, before each side's number.
-  ownTag = makeText(this, 13, kTagColour);
+  // Under the panel (36 high), below each side's number.
+  ownTag = makeText(this, 12, kTagColour);
   ownTag->setString(kOwnSideText);
-  ownTag->setPosition(40, h - 18);
-  otherTag = makeText(this, 13, kTagColour);
+  ownTag->setPosition(80, h - 45);
+  otherTag = makeText(this, 12, kTagColour);
   otherTag->setString(kOtherSideText);
-  otherTag->setPosition(130, h - 18);
+  otherTag->setPosition(170, h - 45);
   setVisible(false);
   sync();
   return true;
@@ -87,7 +91,7 @@ void CMatchScore::sync() {
   if (!shown) return;
   const int ownSide = cards::sideOf(model.viewSeat());
   totalsLabel->setString(matchTotalsText(*match, ownSide));
-  goalLabel->setString(matchGoalText(*match));
+  goalLabel->setString(matchProgressText(*match));
 }
 
 }  // namespace scenes

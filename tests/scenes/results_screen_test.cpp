@@ -167,7 +167,7 @@ TEST_F(ResultsScreenTest, TheScreenFollowsTheResultBoxWithTheGameAndTheMatch) {
       {"seat 3", results->seatLabels[3], "dee  +100"},
       {"order out", results->outOrderLabel, "出完顺序：1. dee   2. bob"},
       {"points in hands", results->handPointsLabel, "手中剩余分：" + std::to_string(handPoints)},
-      {"match", results->matchLabel, "比赛总分 我方 150 : 50 对方 · 先到 1000 分 · 第 1 局"},
+      {"match", results->matchLabel, "比赛总分 我方 150 : 50 对方 · 先到 1000 分"},
       {"match undecided", results->matchResultLabel, ""},
   };
   for (const auto& line : lines) {
@@ -219,7 +219,7 @@ TEST_F(ResultsScreenTest, TheTableShowsTheMatchThePlayersSideFirst) {
   ASSERT_TRUE(score->shown());
   EXPECT_TRUE(score->totalsLabel->isVisibleOnScreen());
   EXPECT_EQ(score->totalsLabel->getString(), "比赛总分 180 : 320");
-  EXPECT_EQ(score->goalLabel->getString(), "先到 1000 分 · 第 3 局");
+  EXPECT_EQ(score->goalLabel->getString(), "先到 1000 分 · 第 4 局");
   EXPECT_EQ(score->ownTag->getString(), "我方");
 }
 

@@ -17,8 +17,10 @@ class CDeskScene;
 
 // "比赛 120 : 80", the player's side first.
 std::string matchTotalsText(const stTableMatch& match, int ownSide);
-// "先到 1000 分 · 第 3 局" (or "共 5 局 · …"): the goal and the games played.
+// The goal: "先到 1000 分" or "共 5 局".
 std::string matchGoalText(const stTableMatch& match);
+// The goal and the game being played or next: "先到 1000 分 · 第 4 局".
+std::string matchProgressText(const stTableMatch& match);
 
 class CMatchScore : public engine::Node {
  public:

@@ -27,7 +27,7 @@ std::string sideHeading(int side, int ownSide, const stGameSummary& game);
 // "name  +40" for one seat.
 std::string seatResultLine(const stGameSummary& game, int seat);
 std::string outOrderLine(const stGameSummary& game);
-// "比赛总分 我方 120 : 80 对方 · 先到 1000 分 · 第 3 局".
+// "比赛总分 我方 120 : 80 对方 · 先到 1000 分".
 std::string matchLine(const stTableMatch& match, int ownSide);
 // Who won the match, or "" while it runs.
 std::string matchResultLine(const stTableMatch& match, int ownSide);
