@@ -196,6 +196,7 @@ TEST_F(LobbyMatchTest, APlayerBackMidMatchIsToldTheSameTotal) {
   say(1, ready(1, 0));
   playOut();
   const std::string total = last(1, "table")->str("match");
+  ASSERT_EQ(total, scoreOf(1));
   say(1, ready(1, 0));
   ASSERT_TRUE(lobby->table(1)->playing());
   lobby->disconnect(1, now);
