@@ -7,6 +7,8 @@
 #include "engine/configuration.h"
 #include "scenes/desk_assist.h"
 #include "scenes/hand_order.h"
+#include "scenes/match_score.h"
+#include "scenes/results_screen.h"
 
 namespace desk_test {
 namespace {
@@ -72,8 +74,9 @@ TEST_F(DeskPlainFrameTest, WithTheAssistOffTheMidGameFrameIsUnchanged) {
   ASSERT_TRUE(assists[0]->trackerShown());
   EXPECT_NE(frame(), plain);
 
-  // ... and nothing else: without its own nodes, and with the seats' labels
-  // its plates stand in for shown again, it is the plain table.
+  // ... and nothing else: without its own nodes (the match's and the results
+  // screen's among them), and with the seats' labels its plates stand in for
+  // shown again, it is the plain table.
   assists[0]->marker()->removeFromParent();
   for (int seat = 0; seat < 4; ++seat) {
     assists[0]->seatPlate(seat)->removeFromParent();
@@ -82,6 +85,8 @@ TEST_F(DeskPlainFrameTest, WithTheAssistOffTheMidGameFrameIsUnchanged) {
     table->seatRecord(seat)->countLabel->setVisible(seat != 0);
   }
   assists[0]->removeFromParent();
+  for (auto* part : engine::findNodes<scenes::CMatchScore>(table)) part->removeFromParent();
+  for (auto* part : engine::findNodes<scenes::CResultsScreen>(table)) part->removeFromParent();
   EXPECT_EQ(engine::dumpTree(table), plainTree);
   EXPECT_TRUE(frame() == plain);
 }

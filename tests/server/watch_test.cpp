@@ -181,6 +181,8 @@ TEST_F(WatchTest, AWatcherMidGameGetsTheGameWithoutAHandAndThenEveryEvent) {
     }
     EXPECT_NE(m.opt, "add");
     EXPECT_NE(m.opt, "resume");
+    // The table's facts (the match after each game) reach greeted ends only.
+    if (m.opt == "table") continue;
     watched.push_back(text);
   }
   EXPECT_EQ(starts, 1);
