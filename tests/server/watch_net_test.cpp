@@ -70,7 +70,7 @@ class WatchNetTest : public ::testing::Test {
 // the rules and the play before it, each seat's count, the points, the
 // scores and the results. Card texts appear only in "game", each card as it
 // is played and no code more often than the two decks hold it. `pause`:
-// the reader stops this long after every 50 messages.
+// the reader stops this long after every 200 messages.
 void followGames(CTestClient& w, int games, std::chrono::milliseconds pause = 0ms) {
   std::optional<CGameReferee> referee;
   int over = 0;
@@ -79,7 +79,7 @@ void followGames(CTestClient& w, int games, std::chrono::milliseconds pause = 0m
   while (over < games && messages < 200000 && std::chrono::steady_clock::now() < until) {
     const auto text = w.receive();
     ASSERT_TRUE(text) << "the stream stopped after " << over << " games";
-    if (++messages % 50 == 0) std::this_thread::sleep_for(pause);
+    if (++messages % 200 == 0) std::this_thread::sleep_for(pause);
     const stSeen m = readMessage(*text);
     SCOPED_TRACE(*text);
     ASSERT_NE(m.opt, "add");
@@ -115,12 +115,14 @@ TEST_F(WatchNetTest, AWatcherFollowsTwentyGamesAndSeesNoCardBeforeItIsPlayed) {
 }
 
 // A watcher whose small buffer fills while it pauses gets its messages in
-// parts: each still whole and in order.
+// parts: each still whole and in order. The table plays slowly enough for it
+// to catch up, within its budget, after each pause.
 TEST_F(WatchNetTest, AWatcherThatReadsSlowlyStillGetsEveryMessageWhole) {
+  options.botDelay = 0.002;
   start();
   auto w = watcher(4096);
   ASSERT_EQ(readMessage(*w->receive()).opt, "watch");
-  followGames(*w, 3, 100ms);
+  followGames(*w, 3, 1s);
 }
 
 // Watching, going back to the lobby and asking for the table list, asked
