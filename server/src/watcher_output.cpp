@@ -68,7 +68,8 @@ struct CWatcherOutput::stImpl {
       add(connection, it->second, std::move(frame));
   }
 
-  void write(int connection, const WatcherPtr& w) {
+  // By value: releasing erases the map entry a caller may have passed.
+  void write(int connection, WatcherPtr w) {
     if (w->frames.empty()) {
       if (w->releasing) {
         watchers.erase(connection);
