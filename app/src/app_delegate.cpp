@@ -17,12 +17,15 @@
 #include "engine/message_box.h"
 #include "engine/scene.h"
 #include "net/engine_services.h"
+#include "net/link_texts.h"
 #include "net/message_queue.h"
 #include "scenes/desk_assist.h"
 #include "scenes/hall_scene.h"
+#include "scenes/language_choice.h"
 #include "scenes/scene_link.h"
 #include "scenes/settings.h"
 #include "scenes/table_keys.h"
+#include "texts/catalogue.h"
 
 namespace app {
 
@@ -36,9 +39,8 @@ constexpr float kAnimationInterval = 1.0f / 60;
 // Registers them; the box's text when an image is missing, else empty.
 std::string registerFramesOrWhy() {
   const std::string missing = registerSpriteFrames();
-  return missing.empty() ? std::string() : "缺少图片文件 " + missing + "，请重新安装客户端。";
+  return missing.empty() ? std::string() : texts::text(texts::TextId::kImageMissing, {missing});
 }
-constexpr const char* kMissingImageTitle = "错误";
 
 }  // namespace
 
@@ -70,6 +72,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   configuration->setSettingsFile(
       configFile_.empty() ? app::userConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))
                           : configFile_);
+  if (configRead) scenes::useLanguage(scenes::configuredLanguage());
 
   // With the table helpers the window may be resized, maximised and made
   // full screen, and the table keeps its proportions inside it; without
@@ -130,13 +133,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(configFile);
     std::fprintf(stderr, "quartet: can not read the configuration '%s' (not a property list)\n",
                  path.c_str());
-    engine::MessageBox(std::string(net::kConnectFailedText), std::string(net::kConnectFailedTitle));
+    engine::MessageBox(std::string(texts::text(net::kConnectFailedText)),
+                       std::string(texts::text(net::kConnectFailedTitle)));
     return false;
   }
   if (first_) {
     const std::string why = registerFramesOrWhy();
     if (!why.empty()) {
-      engine::MessageBox(why, kMissingImageTitle);
+      engine::MessageBox(why, std::string(texts::text(texts::TextId::kErrorTitle)));
       return false;
     }
     engine::Layer* layer = first_();
@@ -158,7 +162,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   const std::string why = registerFramesOrWhy();
   if (!why.empty()) {
     queue->disconnect();
-    engine::MessageBox(why, kMissingImageTitle);
+    engine::MessageBox(why, std::string(texts::text(texts::TextId::kErrorTitle)));
     return false;
   }
 

@@ -3,6 +3,7 @@
 
 #include "engine/configuration.h"
 #include "engine/message_box.h"
+#include "texts/catalogue.h"
 
 namespace app {
 
@@ -35,7 +36,8 @@ bool CLocalGame::start() {
   std::string error;
   if (!server_->start(error)) {
     err_ << "quartet: can not start the local game: " << error << "\n";
-    engine::MessageBox(std::string(kLocalFailedText), std::string(kLocalFailedTitle));
+    engine::MessageBox(std::string(texts::text(texts::TextId::kLocalGameFailed)),
+                       std::string(texts::text(texts::TextId::kErrorTitle)));
     return false;
   }
   auto* configuration = engine::Configuration::getInstance();

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/launch.h"
+#include "engine/file_utils.h"
+#include "engine/sdl/sdl_canvas.h"
+#include "resources/resource_names.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ std::string checkDisplay() {
 int main(int argc, char** argv) {
   app::stLaunchOptions options;
   options.checkDisplay = checkDisplay;
+  // Chinese comes from the font shipped with the program, whatever the system has.
+  engine::sdl::setBundledFallbackFont(
+      engine::FileUtils::getInstance()->fullPathForFilename(resources::kCjkFontFile));
   return app::runClient(std::vector<std::string>(argv + 1, argv + argc), options, std::cout,
                         std::cerr);
 }

@@ -239,13 +239,27 @@ Platform* displayPlatform() {
   return platform && platform->hasDisplay() ? platform : nullptr;
 }
 
+// Boxes are made on any thread; the word is set on the main thread.
+std::mutex& okTextMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string& okText() {
+  static auto* text = new std::string(kBoxOk);
+  return *text;
+}
+
 std::shared_ptr<BoxRequest> makeBox(const std::string& text, const std::string& title,
                                     std::vector<std::string> buttons) {
   auto box = std::make_shared<BoxRequest>();
   box->text = text;
   box->title = title;
   box->buttons = std::move(buttons);
-  if (box->buttons.empty()) box->buttons.emplace_back(kBoxOk);
+  if (box->buttons.empty()) {
+    std::lock_guard lock(okTextMutex());
+    box->buttons.push_back(okText());
+  }
   return box;
 }
 
@@ -338,5 +352,10 @@ void closeAllMessageBoxes() {
   s.closed.notify_all();
 }
 }  // namespace detail
+
+void setOkButtonText(const std::string& text) {
+  std::lock_guard lock(okTextMutex());
+  okText() = text;
+}
 
 }  // namespace engine

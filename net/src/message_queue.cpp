@@ -13,15 +13,17 @@
 
 #include "net/connector.h"
 #include "net/link_services.h"
+#include "net/link_texts.h"
 #include "protocol/message_decoder.h"
 #include "protocol/requests.h"
+#include "texts/catalogue.h"
 
 namespace net {
 
 namespace {
 
-void linkBox(std::string_view text) {
-  showLinkBox(std::string(text), std::string(kLinkBoxTitle));
+void linkBox(texts::TextId text) {
+  showLinkBox(std::string(texts::text(text)), std::string(texts::text(kLinkBoxTitle)));
 }
 
 // The version box, then the end of the process with status 0. The process
@@ -29,7 +31,7 @@ void linkBox(std::string_view text) {
 // among them (which joins this very thread), while the main thread may still
 // be drawing with objects they destroy.
 [[noreturn]] void exitForVersion() {
-  showLinkBox(versionBoxText(), std::string(kVersionBoxTitle));
+  showLinkBox(versionBoxText(), std::string(texts::text(kVersionBoxTitle)));
   std::fflush(nullptr);
   std::quick_exit(0);
 }
@@ -37,7 +39,7 @@ void linkBox(std::string_view text) {
 }  // namespace
 
 std::string versionBoxText() {
-  return "版本过低，请前往 " + std::string(kDownloadSite) + " 下载新版客户端!";
+  return texts::text(texts::TextId::kVersionMismatch, {kDownloadSite});
 }
 
 CMessageQueue* CMessageQueue::getInstance() {
@@ -96,7 +98,7 @@ ConnectProgress CMessageQueue::pollConnect() {
   return ConnectProgress::kConnected;
 }
 
-void CMessageQueue::tellLoss(std::string_view text) const {
+void CMessageQueue::tellLoss(texts::TextId text) const {
   if (!quietLoss()) linkBox(text);
 }
 
@@ -146,7 +148,8 @@ bool CMessageQueue::sendMessage(const std::string& text) {
 bool CMessageQueue::connectOrSay() {
   if (connect()) return true;
   std::fprintf(stderr, "quartet: %s\n", connectError_.c_str());
-  showLinkBox(std::string(kConnectFailedText), std::string(kConnectFailedTitle));
+  showLinkBox(std::string(texts::text(kConnectFailedText)),
+              std::string(texts::text(kConnectFailedTitle)));
   return false;
 }
 

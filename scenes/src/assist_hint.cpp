@@ -7,6 +7,7 @@
 #include "resources/resource_names.h"
 #include "scenes/desk_assist.h"
 #include "scenes/desk_model.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -20,9 +21,9 @@ void AssistHint::build(CDeskAssist* layer) {
   button_->setVisible(false);
   layer->addChild(button_);
 
-  noPlayLabel_ =
-      engine::Label::createWithTTF(kNoLegalPlay, resources::kFontFile, 18, engine::Size::ZERO,
-                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  noPlayLabel_ = engine::Label::createWithTTF(
+      std::string(texts::text(texts::TextId::kNoLegalPlay)), resources::kFontFile, 18,
+      engine::Size::ZERO, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   noPlayLabel_->setColor(engine::Color3B(255, 221, 102));
   noPlayLabel_->setPosition(visible.width / 2 - 230, 212);
   noPlayLabel_->setVisible(false);

@@ -8,6 +8,7 @@
 #include "scenes/desk_assist.h"
 #include "scenes/desk_model.h"
 #include "scenes/table_sounds.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 namespace {
@@ -18,7 +19,7 @@ const engine::Color4B kTakeoverColour(214, 92, 40, 230);
 const engine::Color4B kMuteColour(40, 40, 40, 200);
 
 // A short white text on a coloured pill, hidden until wanted.
-engine::LayerColor* makePill(const char* text, const engine::Color4B& colour) {
+engine::LayerColor* makePill(const std::string& text, const engine::Color4B& colour) {
   auto* label =
       engine::Label::createWithTTF(text, resources::kFontFile, 22, engine::Size::ZERO,
                                    engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
@@ -112,7 +113,7 @@ void AssistSounds::sync(const CDeskModel& model) {
 }
 
 void AssistSounds::buildMarker(CDeskAssist* layer, engine::Node* neighbour) {
-  marker_ = makePill(kMuteMarker, kMuteColour);
+  marker_ = makePill(std::string(texts::text(texts::TextId::kMuteMarker)), kMuteColour);
   const engine::Size size = marker_->getContentSize();
   marker_->setPosition(
       neighbour->getPositionX() - neighbour->getContentSize().width / 2 - 8 - size.width,
@@ -137,7 +138,7 @@ void AssistTakeover::build(CDeskAssist* layer) {
   button_->setPosition(16 + buttonSize.width / 2, 100);
   button_->setVisible(false);
   layer->addChild(button_);
-  marker_ = makePill(kTakeoverMarker, kTakeoverColour);
+  marker_ = makePill(std::string(texts::text(texts::TextId::kTakeoverMarker)), kTakeoverColour);
   marker_->setPosition(16, 100 + buttonSize.height / 2 + 12);
   layer->addChild(marker_);
 }

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "texts/catalogue.h"
+
 namespace scenes {
 
 std::string rankText(int rank) {
@@ -14,8 +16,8 @@ std::string rankText(int rank) {
 
 std::string cardText(cards::CardCode code) {
   static constexpr std::array<const char*, 4> kSuits = {"♠", "♣", "♥", "♦"};
-  if (code == 52) return "BJ";
-  if (code == 53) return "RJ";
+  if (code == cards::kBlackJoker) return std::string(texts::text(texts::TextId::kBlackJoker));
+  if (code == cards::kRedJoker) return std::string(texts::text(texts::TextId::kRedJoker));
   if (code < 0 || code > 51) return "?";
   return rankText(cards::cardRank(code)) + kSuits[static_cast<std::size_t>(code % 4)];
 }

@@ -12,6 +12,7 @@
 #include "protocol/keys.h"
 #include "protocol/requests.h"
 #include "scenes/table_messages.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -229,7 +230,8 @@ int CDeskModel::turnClock() const {
 
 void CDeskModel::onRunaway() {
   const stTableStep& step = table_.lastStep();
-  showBox(DeskBox::kRunaway, runBody(step.seat, step.name), kRunTitle);
+  showBox(DeskBox::kRunaway, runBody(step.seat, step.name),
+          std::string(texts::text(texts::TextId::kPlayerRan)));
   endGame();
 }
 
@@ -239,7 +241,8 @@ void CDeskModel::onGameOver() {
   // Before the end of the game clears the scores.
   lastGame_ = summarizeGame(table_);
   ++gamesEnded_;
-  showBox(DeskBox::kResult, overBody(results), watching_ ? kWatchedOverTitle : overTitle(own));
+  showBox(DeskBox::kResult, overBody(results),
+          watching_ ? std::string(texts::text(texts::TextId::kGameOverWatched)) : overTitle(own));
   endGame();
 }
 
@@ -432,7 +435,11 @@ void CDeskModel::leave() {
     return;
   }
   if (playing_ && !leaveConfirmed_) {
-    showBox(DeskBox::kLeave, kLeaveWarning, kLeaveWarningTitle, {kLeaveYes, kLeaveNo});
+    using texts::TextId;
+    showBox(
+        DeskBox::kLeave, std::string(texts::text(TextId::kLeaveWarning)),
+        std::string(texts::text(TextId::kReminderTitle)),
+        {std::string(texts::text(TextId::kLeaveYes)), std::string(texts::text(TextId::kLeaveNo))});
     leaveConfirmed_ = true;
     changed();
     return;
@@ -473,7 +480,8 @@ void CDeskModel::playSelected() {
   // carries, and sorts the play to beat as well.
   cards::CardList previous = lastCards();
   if (chosen.empty() || !cards::canFollow(previous, chosen)) {
-    showBox(DeskBox::kIllegalPlay, kIllegalPlay, kIllegalPlayTitle);
+    showBox(DeskBox::kIllegalPlay, std::string(texts::text(texts::TextId::kIllegalPlay)),
+            std::string(texts::text(texts::TextId::kNoticeTitle)));
     changed();
     return;
   }

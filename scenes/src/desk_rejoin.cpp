@@ -9,6 +9,7 @@
 #include "protocol/requests.h"
 #include "protocol/seat_token.h"
 #include "scenes/friends_greeting.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -39,7 +40,7 @@ int CDeskRejoin::secondsLeft() const {
 }
 
 std::string CDeskRejoin::line() const {
-  return std::string(kReconnecting) + " " + std::to_string(secondsLeft()) + " 秒";
+  return texts::text(texts::TextId::kReconnecting, {std::to_string(secondsLeft())});
 }
 
 bool CDeskRejoin::take(const protocol::stMsg& message) {
@@ -155,7 +156,10 @@ void CDeskRejoin::ask() {
 
 void CDeskRejoin::giveUp() {
   stop();
-  if (tell_) tell_(kSeatLost, kSeatLostTitle);
+  if (tell_) {
+    tell_(std::string(texts::text(texts::TextId::kSeatLost)),
+          std::string(texts::text(texts::TextId::kNoticeTitle)));
+  }
   if (toLobby_) toLobby_();
 }
 

@@ -17,6 +17,7 @@
 #include "scenes/desk_assist.h"
 #include "scenes/match_score.h"
 #include "scenes/results_screen.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -275,13 +276,13 @@ void CDeskScene::buildSeats(const Size& visible) {
     record->readySprite->setVisible(false);
     addChild(record->readySprite);
 
-    record->overLabel = makeLabel("over", 15);
+    record->overLabel = makeLabel(std::string(texts::text(texts::TextId::kSeatOver)), 15);
     record->overLabel->setPosition(place.over);
     record->overLabel->setColor(Color3B::RED);
     record->overLabel->setVisible(false);
     addChild(record->overLabel);
 
-    record->passLabel = makeLabel("pass", 15);
+    record->passLabel = makeLabel(std::string(texts::text(texts::TextId::kSeatPassed)), 15);
     record->passLabel->setPosition(place.pass);
     record->passLabel->setColor(Color3B::RED);
     record->passLabel->setVisible(false);

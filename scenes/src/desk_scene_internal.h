@@ -27,20 +27,9 @@ inline constexpr float kRaisedHandY = 70.0f;
 // Body of the result box: "i:result\r\n" for each seat.
 std::string overBody(const std::array<int, cards::kSeats>& results);
 // Title of the result box from the player's own result.
-const char* overTitle(int ownResult);
+std::string overTitle(int ownResult);
 // Body of the runaway box: "site->name:-10\r\n".
 std::string runBody(int site, const std::string& name);
-
-// Title of the result box of a game watched: nobody's win or loss.
-inline constexpr const char* kWatchedOverTitle = "游戏结束";
-inline constexpr const char* kRunTitle = "玩家逃跑，游戏结束";
-inline constexpr const char* kLeaveWarning =
-    "游戏还未结束，真的要退出吗？再次点击返回按钮将强制退出回到大厅！";
-inline constexpr const char* kLeaveWarningTitle = "提醒";
-inline constexpr const char* kLeaveYes = "确定";
-inline constexpr const char* kLeaveNo = "取消";
-inline constexpr const char* kIllegalPlay = "出牌不符合规则.";
-inline constexpr const char* kIllegalPlayTitle = "提示";
 
 // The results screen after a game, and the match on the table.
 inline constexpr const char* kResultsTitle = "本局结果";

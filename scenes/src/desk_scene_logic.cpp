@@ -1,5 +1,6 @@
 // Engine-free decisions of the table scene.
 #include "desk_scene_internal.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -28,10 +29,11 @@ std::string overBody(const std::array<int, cards::kSeats>& results) {
   return body;
 }
 
-const char* overTitle(int ownResult) {
-  if (ownResult > 0) return "游戏结束，你赢了！";
-  if (ownResult < 0) return "游戏结束，你输了！";
-  return "游戏结束，平局！";
+std::string overTitle(int ownResult) {
+  using texts::TextId;
+  if (ownResult > 0) return std::string(texts::text(TextId::kGameWon));
+  if (ownResult < 0) return std::string(texts::text(TextId::kGameLost));
+  return std::string(texts::text(TextId::kGameDrawn));
 }
 
 std::string runBody(int site, const std::string& name) {

@@ -12,6 +12,7 @@
 #include "engine/sprite_frame.h"
 #include "resources/resource_names.h"
 #include "scenes/desk_scene.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 namespace {
@@ -29,7 +30,7 @@ engine::Label* makeLabel(const std::string& text, float size) {
 }
 
 // A short white text on a coloured pill whose lower left corner is placed.
-engine::LayerColor* makePill(const char* text, const engine::Color4B& colour) {
+engine::LayerColor* makePill(const std::string& text, const engine::Color4B& colour) {
   engine::Label* label = makeLabel(text, 22);
   const engine::Size textSize = label->getContentSize();
   const engine::Size size(textSize.width + 2 * kPillPadX, textSize.height + 2 * kPillPadY);
@@ -82,7 +83,7 @@ bool CDeskWatchView::initWithTable(CDeskScene* table) {
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
 
   // Under the score panel, where no seat draws.
-  marker_ = makePill(kWatchingMarker, kMarkerColour);
+  marker_ = makePill(std::string(texts::text(texts::TextId::kWatchingMarker)), kMarkerColour);
   marker_->setPosition(10, visible.height - 80);
   addChild(marker_);
 
@@ -119,7 +120,7 @@ void CDeskWatchView::buildSeat(int serverSeat) {
   seat.count->setColor(engine::Color3B::WHITE);
   seat.count->setVisible(false);
   addChild(seat.count);
-  seat.takeSeat = makePill(kTakeSeatText, kTakeSeatColour);
+  seat.takeSeat = makePill(std::string(texts::text(texts::TextId::kTakeSeat)), kTakeSeatColour);
   addChild(seat.takeSeat);
 }
 
@@ -134,7 +135,7 @@ void CDeskWatchView::sync() {
   if (watchersShown_ != watchers) {
     watchersShown_ = watchers;
     setShown(watchersLabel_, watchers > 0);
-    watchersLabel_->setString(kWatchersPrefix + std::to_string(watchers));
+    watchersLabel_->setString(texts::text(texts::TextId::kWatchers, {std::to_string(watchers)}));
   }
   for (int s = 0; s < cards::kSeats; ++s) syncSeat(s);
 }

@@ -11,6 +11,7 @@
 #include "protocol/table_code.h"
 #include "scenes/desk_watch_view.h"
 #include "scenes/friends_texts.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -27,8 +28,6 @@ constexpr float kFirstRowY = 232;
 constexpr float kRowStep = 38;
 constexpr float kRowTextX = 130;
 constexpr float kRowActionX = 840;
-constexpr const char* kListTitle = "公开桌";
-constexpr const char* kNoListText = "暂时没有公开桌";
 
 // What a typed or pasted code keeps: the alphabet's characters, upper-cased;
 // spaces, hyphens and anything else are dropped.
@@ -49,22 +48,25 @@ engine::Label* makeText(const std::string& text, float size) {
 }  // namespace
 
 std::string listedTableText(const protocol::stListedTable& table) {
-  std::string text = std::to_string(table.desk) + "号桌 ";
+  using texts::TextId;
+  std::string text = texts::text(TextId::kTableNumber, {std::to_string(table.desk)});
   for (const protocol::stListedSeat& seat : table.seats) {
     text += " [";
     // A computer player by its level alone: its name tells nothing more, and
     // a row of four still fits beside its buttons.
     if (seat.name.empty()) {
-      text += "空位";
+      text += texts::text(TextId::kEmptySeat);
     } else if (!seat.bot.empty()) {
-      text += "电脑·" + levelTextOf(seat.bot);
+      text += texts::text(TextId::kComputerSeat, {levelTextOf(seat.bot)});
     } else {
       text += seat.name;
     }
     text += "]";
   }
-  if (table.playing != 0) text += "  游戏中";
-  if (table.watchers > 0) text += "  " + (kWatchersPrefix + std::to_string(table.watchers));
+  if (table.playing != 0) text += texts::text(TextId::kTablePlaying);
+  if (table.watchers > 0) {
+    text += "  " + texts::text(TextId::kWatchers, {std::to_string(table.watchers)});
+  }
   return text;
 }
 
@@ -81,9 +83,11 @@ CFriendsLobby* CFriendsLobby::create(stSceneLink link) {
 
 bool CFriendsLobby::init() {
   if (!Node::init()) return false;
-  openButton = addRowButton("开一桌", [this] { link_.sendRequest(protocol::openTableRequest()); });
+  openButton = addRowButton(std::string(texts::text(texts::TextId::kOpenTable)),
+                            [this] { link_.sendRequest(protocol::openTableRequest()); });
 
-  codeField = engine::ui::TextField::create(engine::Size(220, 44), 24, "输入代码");
+  codeField = engine::ui::TextField::create(engine::Size(220, 44), 24,
+                                            std::string(texts::text(texts::TextId::kCodeHint)));
   codeField->setMaxLength(protocol::kTableCodeLength);
   codeField->setFilter(codeCharacters);
   codeField->setPosition(kCodeFieldX, kCodeRowY);
@@ -92,8 +96,10 @@ bool CFriendsLobby::init() {
   });
   addChild(codeField);
 
-  joinButton = makeCodeButton("按代码加入", kCodeFieldX + 200, [this] { joinByCode(); });
-  watchButton = makeCodeButton("按代码观战", kCodeFieldX + 360, [this] { watchByCode(); });
+  joinButton = makeCodeButton(std::string(texts::text(texts::TextId::kJoinByCode)),
+                              kCodeFieldX + 200, [this] { joinByCode(); });
+  watchButton = makeCodeButton(std::string(texts::text(texts::TextId::kWatchByCode)),
+                               kCodeFieldX + 360, [this] { watchByCode(); });
 
   noticeLabel = makeText("", 22);
   noticeLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -102,13 +108,13 @@ bool CFriendsLobby::init() {
   noticeLabel->setVisible(false);
   addChild(noticeLabel);
 
-  listTitle = makeText(kListTitle, 22);
+  listTitle = makeText(std::string(texts::text(texts::TextId::kPublicTables)), 22);
   listTitle->setAnchorPoint(engine::Vec2(0, 0.5f));
   listTitle->setPosition(kRowTextX, kListTitleY);
   addChild(listTitle);
 
   rowActions_.push_back(
-      {"加入",
+      {std::string(texts::text(texts::TextId::kJoin)),
        [](const protocol::stListedTable& table) { return protocol::joinTableRequest(table.desk); },
        [](const protocol::stListedTable& table) {
          if (table.playing != 0) return false;
@@ -119,7 +125,7 @@ bool CFriendsLobby::init() {
        }});
   // Every listed table is public and so admits watchers.
   rowActions_.push_back(
-      {"观战",
+      {std::string(texts::text(texts::TextId::kWatch)),
        [](const protocol::stListedTable& table) { return protocol::watchRequest(table.desk); },
        [](const protocol::stListedTable& table) { return table.playing != 0; }});
   for (int r = 0; r < kListRows; ++r) {
@@ -178,7 +184,8 @@ std::vector<engine::ui::Widget*> CFriendsLobby::controls() const {
 std::string CFriendsLobby::typedCode() {
   std::string code = protocol::normalizeTableCode(codeField->getString());
   if (code.empty())
-    showNotice("代码是" + std::to_string(protocol::kTableCodeLength) + "个字母或数字");
+    showNotice(
+        texts::text(texts::TextId::kCodeShape, {std::to_string(protocol::kTableCodeLength)}));
   return code;
 }
 
@@ -250,7 +257,8 @@ void CFriendsLobby::showList() {
       row.actions[a]->setEnabled(shown && rowActions_[a].offered(listed_[r]));
     }
   }
-  listTitle->setString(listed_.empty() ? kNoListText : kListTitle);
+  listTitle->setString(std::string(texts::text(listed_.empty() ? texts::TextId::kNoPublicTables
+                                                               : texts::TextId::kPublicTables)));
 }
 
 }  // namespace scenes

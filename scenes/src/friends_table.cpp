@@ -15,6 +15,7 @@
 #include "scenes/desk_scene.h"
 #include "scenes/friends_greeting.h"
 #include "scenes/friends_texts.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -24,6 +25,7 @@ using engine::Size;
 using engine::Vec2;
 using engine::ui::TextButton;
 using engine::ui::Widget;
+using texts::TextId;
 
 const engine::Color3B kPhraseColour(255, 255, 255);
 const engine::Color3B kNoticeColour(255, 221, 102);
@@ -113,9 +115,12 @@ bool CFriendsTable::init() {
 void CFriendsTable::buildSeatControls() {
   for (int seat = 0; seat < cards::kSeats; ++seat) {
     stSeatControls& controls = seatControls[static_cast<std::size_t>(seat)];
-    controls.sit = makeButton("坐这里", Size(130, 36), [this, seat] { sitIn(seat); });
-    controls.bot = makeButton("加电脑", Size(130, 36), [this, seat] { putBot(seat); });
-    controls.unbot = makeButton("请电脑离开", Size(130, 36), [this, seat] { takeBotOut(seat); });
+    controls.sit = makeButton(std::string(texts::text(TextId::kSitHere)), Size(130, 36),
+                              [this, seat] { sitIn(seat); });
+    controls.bot = makeButton(std::string(texts::text(TextId::kAddComputer)), Size(130, 36),
+                              [this, seat] { putBot(seat); });
+    controls.unbot = makeButton(std::string(texts::text(TextId::kRemoveComputer)), Size(130, 36),
+                                [this, seat] { takeBotOut(seat); });
     controls.bot->setPlateColor(kHostColour);
     controls.unbot->setPlateColor(kHostColour);
     controls.phrase = makeText(22, kPhraseColour);
@@ -133,7 +138,8 @@ void CFriendsTable::buildHostControls() {
   codeLabel = makeText(22, kNoticeColour);
   codeLabel->setPosition(262, 706);
   addChild(codeLabel);
-  copyButton = makeButton("复制代码", Size(110, 34), [this] { copyCode(); });
+  copyButton = makeButton(std::string(texts::text(TextId::kCopyCode)), Size(110, 34),
+                          [this] { copyCode(); });
   copyButton->setPosition(400, 706);
   addChild(copyButton);
   watchersButton = makeButton(
@@ -152,17 +158,19 @@ void CFriendsTable::buildHostControls() {
   matchButton->setPosition(522, 250);
   addChild(matchButton);
   startButton = makeButton(
-      "开始游戏", Size(150, 40), [this] { start(); }, 20);
+      std::string(texts::text(TextId::kStartGame)), Size(150, 40), [this] { start(); }, 20);
   startButton->setPlateColor(kHostColour);
   startButton->setPosition(694, 250);
   addChild(startButton);
 }
 
 void CFriendsTable::buildPhrases() {
-  phraseButton = makeButton("快捷语", Size(120, 34), [this] { togglePhrases(); });
+  phraseButton = makeButton(std::string(texts::text(TextId::kPhrases)), Size(120, 34),
+                            [this] { togglePhrases(); });
   phraseButton->setPosition(76, 190);
   addChild(phraseButton);
-  muteButton = makeButton("屏蔽快捷语", Size(120, 34), [this] { toggleMute(); });
+  muteButton = makeButton(std::string(texts::text(TextId::kHidePhrases)), Size(120, 34),
+                          [this] { toggleMute(); });
   muteButton->setPosition(76, 232);
   addChild(muteButton);
 
@@ -218,11 +226,12 @@ void CFriendsTable::refresh() {
     offer(seatControls[s].unbot, waiting && bot && host);
   }
   // A watcher came by the code, and the top seat's hand lies where it stands.
-  codeLabel->setString(private_ && !watching ? "代码 " + code_ : "");
+  codeLabel->setString(private_ && !watching ? texts::text(TextId::kTableCode, {code_}) : "");
   offer(copyButton, private_ && !code_.empty() && !watching);
-  watchersButton->setTitle(admitsWatchers_ ? "允许观战：是" : "允许观战：否");
+  watchersButton->setTitle(std::string(
+      texts::text(admitsWatchers_ ? TextId::kWatchersAdmitted : TextId::kWatchersShutOut)));
   offer(watchersButton, host);
-  levelButton->setTitle("电脑难度：" + std::string(levelText(kBotLevels[level_])));
+  levelButton->setTitle(texts::text(TextId::kComputerLevel, {levelText(kBotLevels[level_])}));
   offer(levelButton, waiting && host);
   const std::optional<stTableMatch>& match = model.table().match();
   matchButton->setTitle(match ? matchChoiceText(match->byGames, match->target) : "");
@@ -234,7 +243,8 @@ void CFriendsTable::refresh() {
   if (watching) {
     for (TextButton* item : phraseMenu) item->setVisible(false);
   }
-  muteButton->setTitle(muted_ ? "显示快捷语" : "屏蔽快捷语");
+  muteButton->setTitle(
+      std::string(texts::text(muted_ ? TextId::kShowPhrases : TextId::kHidePhrases)));
 
   std::vector<engine::ui::Widget*> order;
   for (int seat = 0; seat < cards::kSeats; ++seat) {
@@ -344,7 +354,7 @@ void CFriendsTable::toggleWatchers() {
 void CFriendsTable::copyCode() {
   if (code_.empty()) return;
   if (engine::Platform* screen = platform()) screen->setClipboardText(code_);
-  showNotice(kCodeCopiedText);
+  showNotice(std::string(texts::text(TextId::kCodeCopied)));
 }
 
 void CFriendsTable::togglePhrases() {

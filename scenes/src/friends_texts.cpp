@@ -4,74 +4,74 @@
 
 #include "desk_scene_internal.h"
 #include "protocol/keys.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
 namespace {
 
-constexpr std::array<std::string_view, protocol::kQuickPhrases> kPhrases{
-    "大家好！", "打得好！",   "快点出牌吧！", "谢谢队友！", "合作愉快！", "不好意思，出错了。",
-    "厉害！",   "稍等一下。", "再来一局！",   "运气真好！", "加油！",     "再见！",
+using texts::TextId;
+
+constexpr std::array<TextId, protocol::kQuickPhrases> kPhrases{
+    TextId::kPhrase1, TextId::kPhrase2,  TextId::kPhrase3,  TextId::kPhrase4,
+    TextId::kPhrase5, TextId::kPhrase6,  TextId::kPhrase7,  TextId::kPhrase8,
+    TextId::kPhrase9, TextId::kPhrase10, TextId::kPhrase11, TextId::kPhrase12,
 };
 
 struct stRefusal {
   std::string_view why;
-  std::string_view text;
+  TextId text;
 };
 
 constexpr std::array<stRefusal, 16> kRefusals{{
-    {protocol::why::kCode, "没有这个代码的桌子"},
-    {protocol::why::kGuesses, "输错代码太多，请稍后再试"},
-    {protocol::why::kUnknown, "这一桌已经不在了"},
-    {protocol::why::kFull, "这一桌已经满了"},
-    {protocol::why::kPlaying, "这一桌正在游戏中"},
-    {protocol::why::kSeated, "你已经在一桌上了"},
-    {protocol::why::kTaken, "这个座位已经有人了"},
-    {protocol::why::kEmpty, "还有空座位"},
-    {protocol::why::kUnready, "还有玩家没有准备"},
-    {protocol::why::kHost, "只有桌主可以这样做"},
-    {protocol::why::kOften, "太频繁了，请稍后再试"},
-    {protocol::why::kRange, "请求无效"},
-    {protocol::why::kPrivate, "这一桌不允许观战"},
-    {protocol::why::kWatchers, "观战人数已满"},
-    {protocol::why::kWatching, "观战时不能这样做"},
-    {protocol::why::kBots, "服务器的电脑玩家已满，请稍后再试"},
+    {protocol::why::kCode, TextId::kRefusedCode},
+    {protocol::why::kGuesses, TextId::kRefusedGuesses},
+    {protocol::why::kUnknown, TextId::kRefusedUnknown},
+    {protocol::why::kFull, TextId::kRefusedFull},
+    {protocol::why::kPlaying, TextId::kRefusedPlaying},
+    {protocol::why::kSeated, TextId::kRefusedSeated},
+    {protocol::why::kTaken, TextId::kRefusedTaken},
+    {protocol::why::kEmpty, TextId::kRefusedEmpty},
+    {protocol::why::kUnready, TextId::kRefusedUnready},
+    {protocol::why::kHost, TextId::kRefusedHost},
+    {protocol::why::kOften, TextId::kRefusedOften},
+    {protocol::why::kRange, TextId::kRefusedRange},
+    {protocol::why::kPrivate, TextId::kRefusedPrivate},
+    {protocol::why::kWatchers, TextId::kRefusedWatchers},
+    {protocol::why::kWatching, TextId::kRefusedWatching},
+    {protocol::why::kBots, TextId::kRefusedBots},
 }};
 
 // Where a watch request's refusal means something else than a seat's.
-struct stWatchRefusal {
-  std::string_view why;
-  std::string_view text;
-};
-constexpr std::array<stWatchRefusal, 2> kWatchRefusals{{
-    {protocol::why::kFull, "这一桌的观战人数已满"},
-    {protocol::why::kSeated, "请先离开所在的桌子再观战"},
+constexpr std::array<stRefusal, 2> kWatchRefusals{{
+    {protocol::why::kFull, TextId::kWatchRefusedFull},
+    {protocol::why::kSeated, TextId::kWatchRefusedSeated},
 }};
-
-constexpr std::string_view kRefusedText = "请求被拒绝";
 
 }  // namespace
 
-const std::array<std::string_view, protocol::kQuickPhrases>& quickPhrases() {
-  return kPhrases;
+std::array<std::string_view, protocol::kQuickPhrases> quickPhrases() {
+  std::array<std::string_view, protocol::kQuickPhrases> phrases;
+  for (std::size_t i = 0; i < phrases.size(); ++i) phrases[i] = texts::text(kPhrases[i]);
+  return phrases;
 }
 
 std::string_view quickPhrase(int number) {
   if (number < 0 || number >= protocol::kQuickPhrases) return {};
-  return kPhrases[static_cast<std::size_t>(number)];
+  return texts::text(kPhrases[static_cast<std::size_t>(number)]);
 }
 
 std::string_view refusalText(std::string_view why) {
   for (const stRefusal& refusal : kRefusals) {
-    if (refusal.why == why) return refusal.text;
+    if (refusal.why == why) return texts::text(refusal.text);
   }
-  return kRefusedText;
+  return texts::text(TextId::kRefused);
 }
 
 std::string_view refusalText(std::string_view what, std::string_view why) {
   if (what == protocol::kind::kWatch) {
-    for (const stWatchRefusal& refusal : kWatchRefusals) {
-      if (refusal.why == why) return refusal.text;
+    for (const stRefusal& refusal : kWatchRefusals) {
+      if (refusal.why == why) return texts::text(refusal.text);
     }
   }
   return refusalText(why);
@@ -80,15 +80,15 @@ std::string_view refusalText(std::string_view what, std::string_view why) {
 std::string_view levelText(game::BotLevel level) {
   switch (level) {
     case game::BotLevel::kEasy:
-      return "简单";
+      return texts::text(TextId::kLevelEasy);
     case game::BotLevel::kNormal:
-      return "普通";
+      return texts::text(TextId::kLevelNormal);
     case game::BotLevel::kHard:
-      return "困难";
+      return texts::text(TextId::kLevelHard);
     case game::BotLevel::kExpert:
-      return "专家";
+      return texts::text(TextId::kLevelExpert);
   }
-  return "普通";
+  return texts::text(TextId::kLevelNormal);
 }
 
 std::string levelTextOf(std::string_view wireLevel) {

@@ -22,6 +22,7 @@
 #include "scenes/game_records.h"
 #include "scenes/lobby_settings.h"
 #include "scenes/record_list_scene.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -64,9 +65,9 @@ bool CHallScene::init() {
   quickJoinButton->setEnabled(true);
   addChild(quickJoinButton);
 
-  onlineLabel =
-      engine::Label::createWithTTF("online: 0", resources::kFontFile, 25, engine::Size::ZERO,
-                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+  onlineLabel = engine::Label::createWithTTF(
+      std::string(texts::text(texts::TextId::kOnlineStart)), resources::kFontFile, 25,
+      engine::Size::ZERO, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
   onlineLabel->setColor(engine::Color3B::WHITE);
   onlineLabel->setPosition(centre.x, centre.y - 50);
   addChild(onlineLabel, 2);
@@ -184,12 +185,13 @@ void CHallScene::tick(float) {
     if (std::optional<std::string> watch = showcase_->take(*msg)) link_.sendRequest(*watch);
   }
   if (msg->opt == protocol::kind::kQuery) {
-    onlineLabel->setString("online:" + msg->online);
+    onlineLabel->setString(texts::text(texts::TextId::kOnline, {msg->online}));
     // The first reply answers the query sent before the greeting.
     if (friendsGreeting().said && !friendsGreeting().answered && ++repliesUngreeted_ >= 2 &&
         !joinCode_.empty()) {
       joinCode_.clear();
-      engine::MessageBox(kNoFriendsTablesText, "提示");
+      engine::MessageBox(std::string(texts::text(texts::TextId::kNoFriendsTables)),
+                         std::string(texts::text(texts::TextId::kNoticeTitle)));
     }
   } else if (msg->opt == protocol::kind::kHello) {
     onGreeting(*msg);

@@ -7,25 +7,29 @@
 #include "engine/director.h"
 #include "resources/resource_names.h"
 #include "scenes/card_text.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
 std::string lastRoundText(const stRound* round,
                           const std::array<std::string, cards::kSeats>& names) {
+  using texts::TextId;
   auto name = [&names](int seat) {
     if (seat < 0 || seat >= static_cast<int>(names.size())) return std::string("?");
     const std::string& known = names[static_cast<std::size_t>(seat)];
-    return known.empty() ? "seat " + std::to_string(seat) : known;
+    return known.empty() ? texts::text(TextId::kSeatNumber, {std::to_string(seat)}) : known;
   };
-  std::string text = std::string(kLastRoundTitle) + "\n";
-  if (round == nullptr) return text + kNoLastRound;
+  std::string text = std::string(texts::text(TextId::kLastRoundTitle)) + "\n";
+  if (round == nullptr) return text + std::string(texts::text(TextId::kNoLastRound));
   for (const stRoundPlay& play : round->plays) {
-    text += name(play.seat) + ": " + (play.cards.empty() ? "pass" : playText(play.cards)) + "\n";
+    const std::string cards =
+        play.cards.empty() ? std::string(texts::text(TextId::kPlayedPass)) : playText(play.cards);
+    text += name(play.seat) + ": " + cards + "\n";
   }
   if (round->taker >= 0) {
-    text += name(round->taker) + " takes " + std::to_string(round->points) + " points";
+    text += texts::text(TextId::kTakesPoints, {name(round->taker), std::to_string(round->points)});
   } else {
-    text += "nobody takes points";
+    text += texts::text(TextId::kNobodyTakes);
   }
   return text;
 }

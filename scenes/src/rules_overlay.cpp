@@ -9,6 +9,7 @@
 #include "engine/label.h"
 #include "resources/resource_names.h"
 #include "scenes/table_keys.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -86,13 +87,20 @@ bool CRulesOverlay::initOverlay() {
 
   const std::string markdown = engine::FileUtils::getInstance()->getStringFromFile(kRulesFile);
   auto [left, right] = rulesColumns(markdown);
-  if (left.empty()) left = std::string(kRulesFile) + " is missing.";
+  if (left.empty()) left = texts::text(texts::TextId::kRulesMissing, {kRulesFile});
   // The keys come from the table the key handler is made from.
-  left += "\n\nKeys\n" + keyLineEnglish();
-  if (!right.empty()) right += "\n\n按键\n" + keyLineChinese();
+  auto keysHeading = [](texts::Language language) {
+    return "\n\n" + std::string(texts::textIn(language, texts::TextId::kKeysHeading)) + "\n";
+  };
+  left += keysHeading(texts::Language::kEn) + keyLineEnglish();
+  if (!right.empty()) right += keysHeading(texts::Language::kZh) + keyLineChinese();
+  // One language at a time: its own column, across the whole overlay.
+  const texts::Language language = texts::currentLanguage();
+  if (language == texts::Language::kZh && !right.empty()) left = std::move(right);
+  if (language != texts::Language::kOriginal) right.clear();
 
   const float margin = 24;
-  const float column = visible.width / 2 - 2 * margin;
+  const float column = (right.empty() ? visible.width : visible.width / 2) - 2 * margin;
   int index = 0;
   for (const std::string& text : {left, right}) {
     if (!text.empty()) {

@@ -21,7 +21,7 @@ constexpr std::array<stTableKey, 13> kKeys = {{
     {Key::kS, KeyAction::kHandOrder, "S", "hand order (by code or by strength)",
      "理牌（按牌面或按大小）", "S"},
     {Key::kM, KeyAction::kMute, "M", "mute", "静音", "M"},
-    {Key::kA, KeyAction::kTakeover, "A", "the computer plays the turns (托管)", "托管", "A"},
+    {Key::kA, KeyAction::kTakeover, "A", "the computer plays the turns", "托管", "A"},
     {Key::kF2, KeyAction::kSettings, "F2", "settings", "设置", "F2"},
     {Key::kF11, KeyAction::kFullScreen, "F11", "full screen and back", "全屏/窗口", "F11"},
 }};

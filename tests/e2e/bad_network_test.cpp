@@ -26,6 +26,7 @@
 #include "table_player.h"
 #include "test_support/fault_proxy.h"
 #include "test_support/server_process.h"
+#include "texts/catalogue.h"
 
 namespace e2e {
 namespace {
@@ -138,8 +139,8 @@ TEST_P(SilentServerTest, ALongSilenceIsAskedAboutThenGivenUpWithOneBox) {
   runFor(scaled(10));
   const auto boxes = app.boxes();
   ASSERT_EQ(boxes.size(), boxesBefore + 1);
-  EXPECT_EQ(boxes.back().text, net::kDisconnectedText);
-  EXPECT_EQ(boxes.back().title, net::kLinkBoxTitle);
+  EXPECT_EQ(boxes.back().text, texts::text(net::kDisconnectedText));
+  EXPECT_EQ(boxes.back().title, texts::text(net::kLinkBoxTitle));
   EXPECT_FALSE(net::CMessageQueue::getInstance()->connected());
 }
 

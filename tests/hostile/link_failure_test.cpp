@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "hostile_fixture.h"
+#include "net/link_texts.h"
+#include "texts/catalogue.h"
 
 namespace hostile {
 namespace {
 
-const std::string kReceiveError = box(net::kLinkBoxTitle, net::kReceiveErrorText);
-const std::string kDisconnected = box(net::kLinkBoxTitle, net::kDisconnectedText);
+const std::string kReceiveError =
+    box(texts::text(net::kLinkBoxTitle), texts::text(net::kReceiveErrorText));
+const std::string kDisconnected =
+    box(texts::text(net::kLinkBoxTitle), texts::text(net::kDisconnectedText));
 
 struct FailureCase {
   const char* name;

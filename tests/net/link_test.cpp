@@ -8,14 +8,15 @@
 #include "link_fixture.h"
 #include "net/link_texts.h"
 #include "protocol/requests.h"
+#include "texts/catalogue.h"
 
 namespace {
 
 using test_support::RecordedBox;
 
-const RecordedBox kReceiveError{std::string(net::kReceiveErrorText), "error"};
-const RecordedBox kDisconnected{std::string(net::kDisconnectedText), "error"};
-const RecordedBox kSendFailed{std::string(net::kSendFailedText), "error"};
+const RecordedBox kReceiveError{std::string(texts::text(net::kReceiveErrorText)), "error"};
+const RecordedBox kDisconnected{std::string(texts::text(net::kDisconnectedText)), "error"};
+const RecordedBox kSendFailed{std::string(texts::text(net::kSendFailedText)), "error"};
 
 TEST_F(LinkTest, OnlineQueryTravelsAsNineteenBytes) {
   ASSERT_TRUE(queue->sendMessage(protocol::onlineQueryRequest()));

@@ -12,6 +12,7 @@
 #include "net/link_texts.h"
 #include "protocol/requests.h"
 #include "test_support/tcp_timer.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(LivenessTest, ASilentServerIsAskedThenGivenUpWithOneBox) {
   EXPECT_TRUE(queue->connected());
   const auto box = boxes.waitForBox(1, 5s);
   ASSERT_TRUE(box);
-  EXPECT_EQ(*box, (RecordedBox{std::string(net::kDisconnectedText), "error"}));
+  EXPECT_EQ(*box, (RecordedBox{std::string(texts::text(net::kDisconnectedText)), "error"}));
   EXPECT_FALSE(queue->connected());
   // Asked once in one silence, told once.
   EXPECT_EQ(peer.readFrame(300ms), std::nullopt);

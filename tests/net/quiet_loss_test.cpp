@@ -10,6 +10,7 @@
 #include "link_fixture.h"
 #include "net/link_texts.h"
 #include "protocol/requests.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST_F(LinkTest, AQuietLossShowsNoBoxThenTheConnectionMadeInTheBackgroundIsTheLi
   peer.closeConnection();
   auto told = boxes.waitForCount(2);
   ASSERT_TRUE(told);
-  EXPECT_EQ((*told)[0], (RecordedBox{std::string(net::kReceiveErrorText), "error"}));
-  EXPECT_EQ((*told)[1], (RecordedBox{std::string(net::kDisconnectedText), "error"}));
+  EXPECT_EQ((*told)[0], (RecordedBox{std::string(texts::text(net::kReceiveErrorText)), "error"}));
+  EXPECT_EQ((*told)[1], (RecordedBox{std::string(texts::text(net::kDisconnectedText)), "error"}));
 }
 
 TEST_F(LinkTest, ABackgroundAttemptThatFindsNoServerFailsWithoutABox) {

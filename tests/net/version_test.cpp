@@ -13,6 +13,7 @@
 #include "net/link_services.h"
 #include "net/link_texts.h"
 #include "protocol/limits.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -61,8 +62,9 @@ struct ExitSentinel {
   }
 }
 
-const std::string kVersionBox = "BOX<" + escapeRegex(std::string(net::kVersionBoxTitle)) + "\\|" +
-                                escapeRegex(net::versionBoxText()) + ">";
+const std::string kVersionBox = "BOX<" +
+                                escapeRegex(std::string(texts::text(net::kVersionBoxTitle))) +
+                                "\\|" + escapeRegex(net::versionBoxText()) + ">";
 
 TEST(ProcessEnd, AnotherVersionEndsTheProcessWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

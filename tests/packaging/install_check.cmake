@@ -10,6 +10,7 @@ endif()
 foreach(file
     bin/quartet bin/quartet-server
     share/quartet/config/strings.plist share/quartet/fonts/arial.ttf
+    share/quartet/fonts/wqy-microhei.ttc share/quartet/en/put.png share/quartet/zh/put.png
     share/quartet/bj.png share/quartet/poker_surface.png share/quartet/rules.md
     share/applications/quartet.desktop share/applications/quartet-link.desktop
     share/icons/hicolor/48x48/apps/quartet.png share/icons/hicolor/256x256/apps/quartet.png

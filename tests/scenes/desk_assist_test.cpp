@@ -13,6 +13,7 @@
 #include "scenes/desk_assist.h"
 #include "scenes/last_round_panel.h"
 #include "scenes/rules_overlay.h"
+#include "texts/catalogue.h"
 
 namespace desk_test {
 namespace {
@@ -157,7 +158,7 @@ TEST_F(DeskAssistTest, WithNoLegalPlayTheHintSaysSoAndSpacePasses) {
   settle();
   app.pressKey(Key::kH);
   EXPECT_TRUE(assist->noPlayLabel()->isVisible());
-  EXPECT_EQ(assist->noPlayLabel()->getString(), scenes::kNoLegalPlay);
+  EXPECT_EQ(assist->noPlayLabel()->getString(), texts::text(texts::TextId::kNoLegalPlay));
   EXPECT_TRUE(raised().empty());
   EXPECT_TRUE(nothingSent()) << "the pass is left to the player";
   EXPECT_TRUE(app.boxes().empty());

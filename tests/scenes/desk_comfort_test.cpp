@@ -14,6 +14,7 @@
 #include "scenes/hand_order.h"
 #include "scenes/last_round_panel.h"
 #include "scenes/tracker_panel.h"
+#include "texts/catalogue.h"
 
 namespace desk_test {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(DeskComfortTest, TheLastRoundShowsTheRoundBeforeAndAClickClosesIt) {
   scenes::CLastRoundPanel* panel = assist->lastRoundPanel();
   app.pressKey(Key::kL);
   ASSERT_TRUE(panel->isOpen());
-  EXPECT_NE(panel->text().find(scenes::kNoLastRound), std::string::npos);
+  EXPECT_NE(panel->text().find(texts::text(texts::TextId::kNoLastRound)), std::string::npos);
   app.pressKey(Key::kL);
   EXPECT_FALSE(panel->isOpen());
 

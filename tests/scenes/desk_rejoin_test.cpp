@@ -9,6 +9,7 @@
 #include "protocol/requests.h"
 #include "scenes/desk_rejoin.h"
 #include "scenes/hall_scene.h"
+#include "texts/catalogue.h"
 
 namespace desk_test {
 namespace {
@@ -204,8 +205,8 @@ TEST_F(DeskRejoinTest, ARefusalIsAskedAgainAndALostSeatOrTheGraceTimeEndsAtTheLo
     EXPECT_TRUE(inLobby());
     const auto boxes = app.takeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, scenes::kSeatLost);
-    EXPECT_EQ(boxes[0].title, scenes::kSeatLostTitle);
+    EXPECT_EQ(boxes[0].text, texts::text(texts::TextId::kSeatLost));
+    EXPECT_EQ(boxes[0].title, texts::text(texts::TextId::kNoticeTitle));
     EXPECT_FALSE(script.quietLoss);
     script.requests.clear();
   }

@@ -9,6 +9,7 @@
 
 #include "scenes/desk_scene.h"
 #include "scenes/friends_table.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST_F(FriendsLobbyTest, ACodeFromTheCommandLineAtAServerWithoutFriendsTablesSay
   EXPECT_TRUE(app.boxes().empty());
   serve(kQueryReply);
   ASSERT_EQ(app.boxes().size(), 1u);
-  EXPECT_EQ(app.boxes()[0].text, scenes::kNoFriendsTablesText);
+  EXPECT_EQ(app.boxes()[0].text, texts::text(texts::TextId::kNoFriendsTables));
   EXPECT_EQ(lobby->friends, nullptr);
   serve(kQueryReply);
   EXPECT_EQ(app.boxes().size(), 1u);

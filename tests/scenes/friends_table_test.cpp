@@ -17,6 +17,7 @@
 #include "scenes/friends_table.h"
 #include "test_support/client_config.h"
 #include "test_support/server_peer.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(FriendsTableTest, TheCodeIsShownAndCopied) {
   EXPECT_EQ(friends->codeLabel->getString(), "代码 K7M2QX");
   tap(friends->copyButton);
   EXPECT_EQ(app.platform().clipboardText(), "K7M2QX");
-  EXPECT_EQ(friends->noticeLabel->getString(), scenes::kCodeCopiedText);
+  EXPECT_EQ(friends->noticeLabel->getString(), texts::text(texts::TextId::kCodeCopied));
   // A public table has no code to copy.
   serve(R"({"opt":"table","desk":"7","private":"0","code":"","host":"-1","bots":""})");
   EXPECT_FALSE(friends->copyButton->isVisible());

@@ -13,10 +13,12 @@
 #include "engine/configuration.h"
 #include "engine/headless.h"
 #include "engine/sprite_frame.h"
+#include "net/link_texts.h"
 #include "net/message_queue.h"
 #include "scenes/desk_scene.h"
 #include "test_support/client_config.h"
 #include "test_support/server_peer.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -331,7 +333,7 @@ TEST_F(HallSceneTest, ALostServerIsSaidOnceAndQuickJoinConnectsAgain) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto saidDisconnected = [&] {
     for (const auto& box : boxesSoFar)
-      if (box.text == net::kDisconnectedText) return true;
+      if (box.text == texts::text(net::kDisconnectedText)) return true;
     return false;
   };
   while (!saidDisconnected() && std::chrono::steady_clock::now() < deadline) {

@@ -24,6 +24,7 @@
 #include "app/frame_table.h"
 #include "icon.h"
 #include "resources/resource_names.h"
+#include "texts/catalogue.h"
 
 namespace {
 
@@ -93,10 +94,23 @@ struct stFonts {
   CFontFace cjk{"WenQuanYi Micro Hei"};
 };
 
+// The words drawn into images in one language. Latin words are sized by a
+// sizer's ink, so that every caption of a language stands at one height; the
+// Chinese captions keep their own ink, as they always were.
+struct stWords {
+  texts::Language language = texts::Language::kOriginal;
+  std::string operator()(texts::TextId id) const {
+    return std::string(texts::textIn(language, id));
+  }
+  std::string_view sizer() const { return language == texts::Language::kEn ? "Hg" : ""; }
+};
+
 // Adds the path of `text` with its ink box centred on (cx, cy), at most
-// maxWidth wide and inkHeight tall (narrowed, never stretched, to fit).
+// maxWidth wide and inkHeight tall (narrowed, never stretched, to fit). With a
+// sizer, the sizer's ink is inkHeight tall instead, so that words of Latin
+// letters, with and without descenders, stand at one size.
 void textPath(cairo_t* cr, cairo_font_face_t* face, const std::string& text, double cx, double cy,
-              double inkHeight, double maxWidth) {
+              double inkHeight, double maxWidth, std::string_view sizer = {}) {
   cairo_save(cr);
   cairo_set_font_face(cr, face);
   cairo_set_font_size(cr, 100);
@@ -106,7 +120,13 @@ void textPath(cairo_t* cr, cairo_font_face_t* face, const std::string& text, dou
     cairo_restore(cr);
     return;
   }
-  double s = inkHeight / ext.height;
+  double sizerHeight = ext.height;
+  if (!sizer.empty()) {
+    cairo_text_extents_t sized;
+    cairo_text_extents(cr, std::string(sizer).c_str(), &sized);
+    if (sized.height > 0) sizerHeight = sized.height;
+  }
+  double s = inkHeight / sizerHeight;
   double sx = std::min(s, maxWidth / ext.width);
   cairo_translate(cr, cx, cy);
   cairo_scale(cr, sx, s);
@@ -117,14 +137,15 @@ void textPath(cairo_t* cr, cairo_font_face_t* face, const std::string& text, dou
 
 // Filled text with a soft dark shadow, for captions on buttons and plates.
 void shadowedText(cairo_t* cr, cairo_font_face_t* face, const std::string& text, double cx,
-                  double cy, double inkHeight, double maxWidth, stRgb colour, double weight) {
+                  double cy, double inkHeight, double maxWidth, stRgb colour, double weight,
+                  std::string_view sizer = {}) {
   cairo_new_path(cr);
-  textPath(cr, face, text, cx + 1, cy + 1.5, inkHeight, maxWidth);
+  textPath(cr, face, text, cx + 1, cy + 1.5, inkHeight, maxWidth, sizer);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
   cairo_set_line_width(cr, weight + 1);
   cairo_stroke_preserve(cr);
   cairo_fill(cr);
-  textPath(cr, face, text, cx, cy, inkHeight, maxWidth);
+  textPath(cr, face, text, cx, cy, inkHeight, maxWidth, sizer);
   setRgb(cr, colour);
   cairo_set_line_width(cr, weight);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -159,16 +180,29 @@ stSheetSize sheetSize(std::string_view file) {
   return size;
 }
 
-// Every image file drawn, to hold against the list the build expects.
+// Every image file drawn, to hold against the list the build expects; a
+// language's images are named with its folder.
 std::set<std::string>& writtenImages() {
   static std::set<std::string> names;
   return names;
+}
+
+std::string& writtenPrefix() {
+  static std::string prefix;
+  return prefix;
 }
 
 // Each listed image drawn, and nothing the list does not name.
 bool drewTheListedImages() {
   bool ok = true;
   std::set<std::string> listed(resources::kImageFiles.begin(), resources::kImageFiles.end());
+  for (texts::Language language : texts::kLanguages) {
+    if (language == texts::Language::kOriginal) continue;
+    const std::string_view code = texts::languageCode(language);
+    for (std::string_view name : resources::kWordedImageFiles) {
+      listed.insert(std::string(code) + "/" + std::string(name));
+    }
+  }
   for (const std::string& name : listed)
     if (!writtenImages().count(name)) {
       std::fprintf(stderr, "resgen: %s is listed but not drawn\n", name.c_str());
@@ -201,7 +235,7 @@ class CCanvas {
   int width() const { return w_; }
   int height() const { return h_; }
   bool save(const std::filesystem::path& path) {
-    writtenImages().insert(path.filename().string());
+    writtenImages().insert(writtenPrefix() + path.filename().string());
     cairo_surface_flush(surface_);
     cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
@@ -566,7 +600,8 @@ constexpr stButtonStyle kViolet{{0.72, 0.52, 0.95}, {0.42, 0.20, 0.70}};
 // A glossy pill; the pressed face is darker and sits 2 units lower on a
 // thinner lip, so it reads as pushed in.
 void drawButtonFace(cairo_t* cr, double x, double y, double w, double h, const std::string& text,
-                    const stButtonStyle& style, bool pressed, const stFonts& fonts) {
+                    const stButtonStyle& style, bool pressed, const stFonts& fonts,
+                    std::string_view sizer = {}) {
   const double lip = 4, radius = h * 0.32;
   const double drop = pressed ? 2 : 0;
   stRgb top = pressed ? shade(style.top, -0.22) : style.top;
@@ -592,31 +627,34 @@ void drawButtonFace(cairo_t* cr, double x, double y, double w, double h, const s
   }
   double inkHeight = std::min(fh * 0.5, 30.0);
   shadowedText(cr, fonts.cjk.get(), text, x + w / 2, fy + fh / 2, inkHeight, w - 2 * radius,
-               {1, 1, 1}, 0.8);
+               {1, 1, 1}, 0.8, sizer);
 }
 
 bool drawButton(const std::filesystem::path& dir, const std::string& stem, int w, int h,
-                const std::string& text, const stButtonStyle& style, const stFonts& fonts) {
+                const std::string& text, const stButtonStyle& style, const stFonts& fonts,
+                std::string_view sizer = {}) {
   bool ok = true;
   for (bool pressed : {false, true}) {
     CCanvas c(w, h);
-    drawButtonFace(c.cr(), 0, 0, w, h, text, style, pressed, fonts);
+    drawButtonFace(c.cr(), 0, 0, w, h, text, style, pressed, fonts, sizer);
     ok = c.save(dir / (stem + (pressed ? "_press.png" : ".png"))) && ok;
   }
   return ok;
 }
 
-bool drawPlayCardSheet(const std::filesystem::path& dir, const stFonts& fonts) {
+bool drawPlayCardSheet(const std::filesystem::path& dir, const stFonts& fonts,
+                       const stWords& words) {
   CCanvas c(sheetSize("poker_play_card.png"));
-  for (const auto& [name, text, style] :
-       {std::tuple{"noputbtn", "不出", kBlue}, std::tuple{"putbtn", "出牌", kOrange}}) {
+  for (const auto& [name, text, style] : {std::tuple{"noputbtn", texts::TextId::kPass, kBlue},
+                                          std::tuple{"putbtn", texts::TextId::kPlay, kOrange}}) {
     const app::stFrameSpec& f = frame(name);
-    drawButtonFace(c.cr(), f.x, f.y, f.width, f.height, text, style, false, fonts);
+    drawButtonFace(c.cr(), f.x, f.y, f.width, f.height, words(text), style, false, fonts,
+                   words.sizer());
   }
   return c.save(dir / "poker_play_card.png");
 }
 
-bool drawReadyMarker(const std::filesystem::path& dir, const stFonts& fonts) {
+bool drawReadyMarker(const std::filesystem::path& dir, const stFonts& fonts, const stWords& words) {
   CCanvas c(70, 35);
   cairo_t* cr = c.cr();
   roundedRect(cr, 1.5, 1.5, 67, 32, 9);
@@ -630,7 +668,8 @@ bool drawReadyMarker(const std::filesystem::path& dir, const stFonts& fonts) {
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   cairo_new_path(cr);
-  textPath(cr, fonts.cjk.get(), "准备", 35, 17.5, 17, 58);
+  textPath(cr, fonts.cjk.get(), words(texts::TextId::kReadyMarker), 35, 17.5, 17, 58,
+           words.sizer());
   cairo_set_source_rgb(cr, 0.55, 0.12, 0.02);
   cairo_set_line_width(cr, 0.8);
   cairo_stroke_preserve(cr);
@@ -641,7 +680,7 @@ bool drawReadyMarker(const std::filesystem::path& dir, const stFonts& fonts) {
 // A light wooden plate with a caption at its left; the score plate's labels
 // sit at x 80 and x 170, so it carries a divider between them.
 void drawPlate(cairo_t* cr, double y, const std::string& caption, bool divider,
-               const stFonts& fonts) {
+               const stFonts& fonts, std::string_view sizer) {
   roundedRect(cr, 1, y + 1, 199, 34, 7);
   cairo_pattern_t* grad = cairo_pattern_create_linear(0, y, 0, y + 36);
   cairo_pattern_add_color_stop_rgb(grad, 0, 0.98, 0.92, 0.72);
@@ -656,7 +695,7 @@ void drawPlate(cairo_t* cr, double y, const std::string& caption, bool divider,
   cairo_set_source_rgb(cr, 0.50, 0.30, 0.10);
   cairo_fill(cr);
   cairo_new_path(cr);
-  textPath(cr, fonts.cjk.get(), caption, 27, y + 18, 15, 40);
+  textPath(cr, fonts.cjk.get(), caption, 27, y + 18, 15, 40, sizer);
   cairo_set_source_rgb(cr, 1, 0.93, 0.75);
   cairo_fill(cr);
   if (divider) {
@@ -668,7 +707,7 @@ void drawPlate(cairo_t* cr, double y, const std::string& caption, bool divider,
   }
 }
 
-bool drawSucai(const std::filesystem::path& dir, const stFonts& fonts) {
+bool drawSucai(const std::filesystem::path& dir, const stFonts& fonts, const stWords& words) {
   CCanvas c(sheetSize("sucai.png"));
   cairo_t* cr = c.cr();
   // Return icon: a round badge with a turning-back arrow.
@@ -693,10 +732,11 @@ bool drawSucai(const std::filesystem::path& dir, const stFonts& fonts) {
   cairo_line_to(cr, 20.5, 16.5);
   cairo_close_path(cr);
   cairo_fill(cr);
-  drawPlate(cr, frame("score").y, "比分", true, fonts);
-  drawPlate(cr, frame("nickname").y, "玩家", false, fonts);
-  drawPlate(cr, frame("win").y, "胜局", false, fonts);
-  drawPlate(cr, frame("surplus").y, "剩牌", false, fonts);
+  using texts::TextId;
+  drawPlate(cr, frame("score").y, words(TextId::kScorePlate), true, fonts, words.sizer());
+  drawPlate(cr, frame("nickname").y, words(TextId::kPlayerPlate), false, fonts, words.sizer());
+  drawPlate(cr, frame("win").y, words(TextId::kWinsPlate), false, fonts, words.sizer());
+  drawPlate(cr, frame("surplus").y, words(TextId::kCardsLeftPlate), false, fonts, words.sizer());
   return c.save(dir / "sucai.png");
 }
 
@@ -784,6 +824,28 @@ bool drawDigitMap(const std::filesystem::path& dir, const stFonts& fonts) {
 
 }  // namespace
 
+// The images with words in them, in the language of `words`.
+bool drawWordedImages(const std::filesystem::path& dir, const stFonts& fonts,
+                      const stWords& words) {
+  using texts::TextId;
+  const std::string_view sizer = words.sizer();
+  bool ok = drawSucai(dir, fonts, words);
+  ok = drawPlayCardSheet(dir, fonts, words) && ok;
+  ok = drawReadyMarker(dir, fonts, words) && ok;
+  ok =
+      drawButton(dir, "add_desk_fast", 240, 76, words(TextId::kQuickJoin), kOrange, fonts, sizer) &&
+      ok;
+  ok = drawButton(dir, "return", 96, 44, words(TextId::kBack), kSlate, fonts, sizer) && ok;
+  ok = drawButton(dir, "put", 160, 64, words(TextId::kPlay), kOrange, fonts, sizer) && ok;
+  ok = drawButton(dir, "noput", 160, 64, words(TextId::kPass), kBlue, fonts, sizer) && ok;
+  ok = drawButton(dir, "ready", 160, 64, words(TextId::kReady), kGreen, fonts, sizer) && ok;
+  ok = drawButton(dir, "hint", 120, 64, words(TextId::kHint), kViolet, fonts, sizer) && ok;
+  ok = drawButton(dir, "tracker", 84, 44, words(TextId::kTracker), kSlate, fonts, sizer) && ok;
+  ok = drawButton(dir, "lastround", 84, 44, words(TextId::kLastRound), kSlate, fonts, sizer) && ok;
+  ok = drawButton(dir, "takeover", 84, 44, words(TextId::kTakeover), kSlate, fonts, sizer) && ok;
+  return ok;
+}
+
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--icon") == 0) {
     const int size = std::atoi(argv[2]);
@@ -812,20 +874,18 @@ int main(int argc, char** argv) {
     ok = drawFieldPlate(dir, "rpass.png", "确认密码", fonts) && ok;
     ok = drawSeparator(dir) && ok;
     ok = drawAddDeskPlate(dir) && ok;
-    ok = drawSucai(dir, fonts) && ok;
-    ok = drawPlayCardSheet(dir, fonts) && ok;
-    ok = drawReadyMarker(dir, fonts) && ok;
     ok = drawDigitMap(dir, fonts) && ok;
-    ok = drawButton(dir, "add_desk_fast", 240, 76, "快速加入", kOrange, fonts) && ok;
-    ok = drawButton(dir, "return", 96, 44, "返回", kSlate, fonts) && ok;
-    ok = drawButton(dir, "put", 160, 64, "出牌", kOrange, fonts) && ok;
-    ok = drawButton(dir, "noput", 160, 64, "不出", kBlue, fonts) && ok;
-    ok = drawButton(dir, "ready", 160, 64, "准备", kGreen, fonts) && ok;
-    ok = drawButton(dir, "hint", 120, 64, "提示 H", kViolet, fonts) && ok;
     ok = drawButton(dir, "rules", 44, 44, "?", kSlate, fonts) && ok;
-    ok = drawButton(dir, "tracker", 84, 44, "记牌 T", kSlate, fonts) && ok;
-    ok = drawButton(dir, "lastround", 84, 44, "上轮 L", kSlate, fonts) && ok;
-    ok = drawButton(dir, "takeover", 84, 44, "托管 A", kSlate, fonts) && ok;
+    ok = drawWordedImages(dir, fonts, stWords{}) && ok;
+    for (texts::Language language : texts::kLanguages) {
+      if (language == texts::Language::kOriginal) continue;
+      const std::string_view code = texts::languageCode(language);
+      const std::filesystem::path folder = dir / code;
+      std::filesystem::create_directories(folder, ec);
+      writtenPrefix() = std::string(code) + "/";
+      ok = drawWordedImages(folder, fonts, stWords{language}) && ok;
+      writtenPrefix().clear();
+    }
     ok = drawButton(dir, "records", 240, 60, "牌局记录", kBlue, fonts) && ok;
     ok = drawButton(dir, "history", 120, 44, "战绩", kViolet, fonts) && ok;
     ok = drawButton(dir, "export", 120, 44, "导出 E", kSlate, fonts) && ok;

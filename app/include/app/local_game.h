@@ -16,8 +16,6 @@ namespace app {
 
 // The configuration key naming the computer players' level in a local game.
 inline constexpr const char* kBotLevelKey = scenes::kBotLevelKey;
-inline constexpr std::string_view kLocalFailedText = "无法启动本地游戏！";
-inline constexpr std::string_view kLocalFailedTitle = "错误";
 
 class CLocalGame {
  public:

@@ -12,8 +12,9 @@
 
 namespace engine {
 
-// The button of a box that has only one.
+// The button of a box that has only one: "OK" until another word is set.
 inline constexpr const char* kBoxOk = "OK";
+void setOkButtonText(const std::string& text);
 
 // Called on the main thread with the index of the button the player chose.
 using MessageBoxAnswer = std::function<void(int button)>;

@@ -80,6 +80,23 @@ std::string matchFont(const char* pattern, std::uint32_t codePoint, int* faceInd
   return file;
 }
 
+// The font shipped with the program for the glyphs the primary font lacks;
+// fontconfig is asked only for what it lacks too.
+std::string& bundledFallback() {
+  static auto* file = new std::string;
+  return *file;
+}
+
+constexpr int kProbeSize = 12;
+
+bool bundledFontHas(std::uint32_t codePoint) {
+  if (bundledFallback().empty()) return false;
+  TTF_Font* font = openFont(bundledFallback(), 0, kProbeSize);
+  if (!font) return false;
+  return codePoint < 0x10000 ? TTF_GlyphIsProvided(font, static_cast<Uint16>(codePoint))
+                             : TTF_GlyphIsProvided32(font, codePoint);
+}
+
 std::vector<std::uint32_t> decodeUtf8(const std::string& text) {
   std::vector<std::uint32_t> out;
   std::size_t i = 0;
@@ -283,13 +300,19 @@ std::vector<Line> layoutLines(const std::string& text, Shaper& shaper, float wra
 
 }  // namespace
 
+void setBundledFallbackFont(const std::string& file) {
+  std::lock_guard lock(fontMutex());
+  bundledFallback() = file;
+}
+
 std::string fallbackFontFor(std::uint32_t codePoint, int* faceIndex) {
   std::lock_guard lock(fontMutex());
   static auto* cache = new std::map<std::uint32_t, std::pair<std::string, int>>;
   auto it = cache->find(codePoint);
   if (it == cache->end()) {
     int index = 0;
-    std::string file = matchFont("sans-serif:lang=zh-cn", codePoint, &index);
+    std::string file = bundledFontHas(codePoint) ? bundledFallback() : "";
+    if (file.empty()) file = matchFont("sans-serif:lang=zh-cn", codePoint, &index);
     if (file.empty()) file = matchFont("sans-serif", codePoint, &index);
     it = cache->emplace(codePoint, std::make_pair(file, index)).first;
   }
@@ -299,6 +322,10 @@ std::string fallbackFontFor(std::uint32_t codePoint, int* faceIndex) {
 
 std::string defaultFontFile(int* faceIndex) {
   std::lock_guard lock(fontMutex());
+  if (!bundledFallback().empty() && openFont(bundledFallback(), 0, kProbeSize)) {
+    if (faceIndex) *faceIndex = 0;
+    return bundledFallback();
+  }
   static int index = 0;
   static std::string file = [] {
     // A font with Chinese glyphs, since most box texts are Chinese.

@@ -5,20 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "texts/text_id.h"
+
 namespace net {
 
 inline constexpr std::string_view kDownloadSite =
     "https://github.com/quartet-game/quartet/releases";
 
-inline constexpr std::string_view kLinkBoxTitle = "error";
-inline constexpr std::string_view kSendFailedText = "断开连接，请重新登录!";
-inline constexpr std::string_view kReceiveErrorText = "从服务器接收数据错误.";
-inline constexpr std::string_view kDisconnectedText = "与服务器断开连接!";
-inline constexpr std::string_view kVersionBoxTitle = "错误";
+// The words are the catalogue's, in the language chosen.
+inline constexpr texts::TextId kLinkBoxTitle = texts::TextId::kLinkErrorTitle;
+inline constexpr texts::TextId kSendFailedText = texts::TextId::kSendFailed;
+inline constexpr texts::TextId kReceiveErrorText = texts::TextId::kReceiveError;
+inline constexpr texts::TextId kDisconnectedText = texts::TextId::kDisconnected;
+inline constexpr texts::TextId kVersionBoxTitle = texts::TextId::kErrorTitle;
 // The box of a connection that could not be made (start-up, or the lobby
 // connecting again).
-inline constexpr std::string_view kConnectFailedText = "连接服务器失败！请检查网络是否正常。";
-inline constexpr std::string_view kConnectFailedTitle = "错误";
+inline constexpr texts::TextId kConnectFailedText = texts::TextId::kConnectFailed;
+inline constexpr texts::TextId kConnectFailedTitle = texts::TextId::kErrorTitle;
 
 std::string versionBoxText();
 

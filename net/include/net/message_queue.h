@@ -18,12 +18,15 @@
 
 #include "net/connect_attempt.h"
 #include "net/connector.h"
-#include "net/link_texts.h"
 #include "net/liveness.h"
 #include "net/record_pool.h"
 #include "protocol/framing.h"
 #include "protocol/limits.h"
 #include "protocol/message.h"
+
+namespace texts {
+enum class TextId;
+}  // namespace texts
 
 namespace net {
 
@@ -105,7 +108,7 @@ class CMessageQueue {
   // Takes `socket`, connected, and starts the receive thread on it.
   void start(int socket);
   // The link's box of a failure, unless the loss is to be quiet.
-  void tellLoss(std::string_view text) const;
+  void tellLoss(texts::TextId text) const;
 
   // Appends in order, waiting for room as needed; false when the thread must
   // stop instead.

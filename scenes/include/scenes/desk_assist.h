@@ -41,12 +41,6 @@ inline constexpr const char* kTrackerKey = "tracker";
 inline constexpr const char* kMotionKey = "motion";
 bool motionEnabled();
 
-// Shown near the hand when the hint finds nothing that may follow.
-inline constexpr const char* kNoLegalPlay = "No legal play";
-// On the table while the computer plays the player's turns.
-inline constexpr const char* kTakeoverMarker = "托管中";
-// On the table while its sounds are silenced.
-inline constexpr const char* kMuteMarker = "静音";
 // On the partner's plate.
 inline constexpr const char* kPartnerMark = "队友";
 // After a seat's count on its plate.

@@ -21,10 +21,6 @@ inline constexpr double kRejoinGrace = 120;
 inline constexpr int kMaxRejoinGrace = 24 * 3600;
 inline constexpr double kRejoinRetry = 2;
 
-inline constexpr const char* kReconnecting = "重新连接…";
-inline constexpr const char* kSeatLost = "座位已失去，返回大厅";
-inline constexpr const char* kSeatLostTitle = "提示";
-
 class CDeskRejoin {
  public:
   // `tell` shows a box and returns once it is closed; `toLobby` leaves the table.

@@ -18,9 +18,6 @@ namespace scenes {
 
 class CDeskScene;
 
-inline constexpr const char* kWatchingMarker = "观战中";
-inline constexpr const char* kWatchersPrefix = "观战 ";
-inline constexpr const char* kTakeSeatText = "坐下";
 // A face-down hand shows at most this many backs; its count says the rest.
 inline constexpr int kMaxBacksShown = 13;
 

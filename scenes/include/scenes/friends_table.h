@@ -29,8 +29,6 @@ inline constexpr float kPhraseSeconds = 4.0f;
 inline constexpr float kPhraseEverySeconds = 3.0f;
 // Seconds a refusal or a notice stays in sight.
 inline constexpr float kTableNoticeSeconds = 4.0f;
-// Said once the code is on the clipboard.
-inline constexpr const char* kCodeCopiedText = "代码已复制";
 
 class CFriendsTable : public engine::Node {
  public:

@@ -12,7 +12,7 @@
 namespace scenes {
 
 // The quick phrases, by the number that travels on the wire.
-const std::array<std::string_view, protocol::kQuickPhrases>& quickPhrases();
+std::array<std::string_view, protocol::kQuickPhrases> quickPhrases();
 // The phrase of a number, or "" for one out of range.
 std::string_view quickPhrase(int number);
 

@@ -24,7 +24,6 @@ class CFriendsLobby;
 class CLobbySettings;
 
 // Said when a code was given to join but the server has no friends' tables.
-inline constexpr const char* kNoFriendsTablesText = "这个服务器不支持好友桌，无法按代码加入";
 
 class CHallScene : public engine::Layer {
  public:

@@ -14,8 +14,6 @@
 
 namespace scenes {
 
-inline constexpr const char* kLastRoundTitle = "Last round";
-inline constexpr const char* kNoLastRound = "No round has ended yet";
 class CLastRoundPanel : public engine::LayerColor {
  public:
   static CLastRoundPanel* create();

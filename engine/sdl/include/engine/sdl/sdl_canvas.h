@@ -68,7 +68,11 @@ class Canvas {
 // at '\n' and, with a wrap width, between words and between CJK characters.
 SDL_Surface* renderTextSurface(const std::string& text, const TextStyle& style);
 
-// The file of a font that has the code point, found with fontconfig; empty if none.
+// The font file shipped beside the program for what the primary font lacks
+// (Chinese); it is preferred to fontconfig's choice and is the default font.
+void setBundledFallbackFont(const std::string& file);
+// The file of a font that has the code point: the bundled one, else one found
+// with fontconfig; empty if none.
 std::string fallbackFontFor(std::uint32_t codePoint, int* faceIndex);
 // The default user-interface font: a CJK-capable sans-serif.
 std::string defaultFontFile(int* faceIndex);

@@ -1,0 +1,98 @@
+// The fonts shipped beside the program draw every text of every language,
+// and each text, drawn as the table draws it, fits the width of its place.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/file_utils.h"
+#include "engine/sdl/sdl_canvas.h"
+#include "resources/resource_names.h"
+#include "texts/catalogue.h"
+#include "texts/text_format.h"
+
+namespace {
+
+using texts::Language;
+
+std::string resource(const char* name) {
+  return (std::filesystem::path(engine::FileUtils::getExecutableDirectory()) / name).string();
+}
+
+std::vector<std::uint32_t> codePoints(std::string_view text) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+    std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < text.size(); ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+// A text as shown, its places holding a name or a number of four figures.
+std::string shown(std::string_view words) {
+  return texts::fillPlaces(words, {"8888", "8888"});
+}
+
+class FontsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    latin_ = TTF_OpenFont(resource(resources::kFontFile).c_str(), 16);
+    cjk_ = TTF_OpenFontIndex(resource(resources::kCjkFontFile).c_str(), 16, 0);
+    ASSERT_NE(latin_, nullptr) << TTF_GetError();
+    ASSERT_NE(cjk_, nullptr) << TTF_GetError();
+  }
+  void TearDown() override {
+    if (latin_) TTF_CloseFont(latin_);
+    if (cjk_) TTF_CloseFont(cjk_);
+  }
+
+  bool provided(std::uint32_t cp) const {
+    return TTF_GlyphIsProvided32(latin_, cp) || TTF_GlyphIsProvided32(cjk_, cp);
+  }
+
+  TTF_Font* latin_ = nullptr;
+  TTF_Font* cjk_ = nullptr;
+};
+
+TEST_F(FontsTest, TheBundledFontsHaveEveryGlyphOfEveryLanguage) {
+  for (Language language : texts::kLanguages) {
+    SCOPED_TRACE(std::string(texts::languageCode(language)));
+    for (const texts::stText& row : texts::catalogue()) {
+      const std::string words = shown(texts::textIn(language, row.id));
+      for (std::uint32_t cp : codePoints(words)) {
+        EXPECT_TRUE(provided(cp)) << "U+" << std::hex << cp << " of " << words;
+      }
+    }
+  }
+}
+
+TEST_F(FontsTest, EveryTextFitsItsPlace) {
+  engine::sdl::setBundledFallbackFont(resource(resources::kCjkFontFile));
+  for (Language language : texts::kLanguages) {
+    SCOPED_TRACE(std::string(texts::languageCode(language)));
+    for (const texts::stText& row : texts::catalogue()) {
+      if (row.room == 0) continue;
+      const std::string words = shown(texts::textIn(language, row.id));
+      engine::TextStyle style;
+      style.fontFile = resource(resources::kFontFile);
+      style.fontSize = static_cast<float>(row.size);
+      SDL_Surface* surface = engine::sdl::renderTextSurface(words, style);
+      ASSERT_NE(surface, nullptr) << words;
+      EXPECT_LE(surface->w, row.room) << words << " at " << row.size;
+      SDL_FreeSurface(surface);
+    }
+  }
+}
+
+}  // namespace
