@@ -79,6 +79,10 @@ struct stNames {
   std::array<std::string, 4> seats;  // the players' names, in the language
 };
 
+void PrintTo(const stNames& names, std::ostream* out) {
+  *out << texts::languageCode(names.language);
+}
+
 class LanguageScreensTest : public DeskTest, public testing::WithParamInterface<stNames> {
  protected:
   void SetUp() override {
