@@ -9,6 +9,7 @@
 #include "scenes/desk_assist.h"
 #include "scenes/desk_scene.h"
 #include "scenes/last_cards.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 namespace {
@@ -85,14 +86,16 @@ void AssistSeatPlates::build(CDeskScene* table, CDeskAssist* layer) {
     plate.count->setPosition(10, kHeight * 0.27f);
     plate.count->setColor(kCountColour);
     plate.plate->addChild(plate.count);
-    plate.mark = makeText(kPartnerMark, kMarkSize, engine::TextHAlignment::RIGHT);
+    plate.mark = makeText(std::string(texts::text(texts::TextId::kPartnerMark)), kMarkSize,
+                          engine::TextHAlignment::RIGHT);
     plate.mark->setAnchorPoint({1, 0.5f});
     plate.mark->setPosition(kWidth - 8, kHeight * 0.27f);
     plate.mark->setColor(kPartnerColour);
     plate.mark->setVisible(false);
     plate.plate->addChild(plate.mark);
   }
-  pointsCaption_ = makeText(kTablePointsCaption, kCaptionSize, engine::TextHAlignment::CENTER);
+  pointsCaption_ = makeText(std::string(texts::text(texts::TextId::kTablePointsCaption)),
+                            kCaptionSize, engine::TextHAlignment::CENTER);
   pointsCaption_->setPosition(table->tableScoreLabel->getPosition() + engine::Vec2(0, 34));
   pointsCaption_->setColor(kCaptionColour);
   layer->addChild(pointsCaption_);
@@ -125,7 +128,9 @@ void AssistSeatPlates::sync(const CDeskModel& model) {
     stPlate& plate = plates_[position(seat)];
     const stTableSeat& facts = table.seat(seat);
     showName(plate.name, facts.name);
-    setText(plate.count, facts.countText.empty() ? "" : facts.countText + kCardsLeftUnit);
+    setText(plate.count, facts.countText.empty()
+                             ? ""
+                             : texts::text(texts::TextId::kCardsLeft, {facts.countText}));
     const bool warning = downToLastCards(facts);
     if (warning != plate.warning) {
       plate.warning = warning;

@@ -4,8 +4,7 @@
 #include "scenes/desk_assist.h"
 #include "scenes/desk_scene.h"
 #include "scenes/settings_panel.h"
-#include "scenes/settings_texts.h"
-#include "scenes/table_keys.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -19,8 +18,7 @@ constexpr int kPanelZOrder = 60;
 
 void AssistSettings::buildButton(CDeskAssist* layer, CDeskScene* table, engine::Node* neighbour) {
   table_ = table;
-  const std::string title =
-      std::string(kSettingsButtonText) + " " + findTableKey(keyFor(KeyAction::kSettings))->name;
+  const std::string title(texts::text(texts::TextId::kSettingsTableButton));
   auto* button = engine::ui::TextButton::create(title, kButtonSize, 20);
   button->setPlateColor(kSlate);
   const float left = neighbour->getPositionX() - neighbour->getContentSize().width / 2;

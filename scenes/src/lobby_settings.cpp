@@ -6,8 +6,8 @@
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/event_listener_touch.h"
-#include "scenes/settings_texts.h"
 #include "scenes/table_keys.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -31,7 +31,8 @@ CLobbySettings* CLobbySettings::attachTo(engine::Node* lobby) {
 
 bool CLobbySettings::initSettings() {
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-  button_ = engine::ui::TextButton::create(kSettingsButtonText, kButtonSize, 20);
+  button_ = engine::ui::TextButton::create(std::string(texts::text(texts::TextId::kSettingsButton)),
+                                           kButtonSize, 20);
   button_->setPosition(visible.width - kButtonSize.width / 2 - 8,
                        visible.height - kButtonSize.height / 2 - 8);
   button_->addTouchEventListener([this](engine::Ref*, engine::ui::Widget::TouchEventType type) {

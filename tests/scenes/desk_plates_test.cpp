@@ -10,6 +10,7 @@
 #include "engine/configuration.h"
 #include "scenes/desk_assist.h"
 #include "scenes/last_cards.h"
+#include "texts/catalogue.h"
 
 namespace desk_test {
 namespace {
@@ -67,7 +68,8 @@ TEST_F(DeskPlatesTest, AWatcherSeesNoPartner) {
   for (int s = 0; s < 4; ++s) {
     for (engine::Node* child : assist()->seatPlate(s)->getChildren()) {
       if (auto* label = dynamic_cast<engine::Label*>(child)) {
-        EXPECT_FALSE(label->getString() == scenes::kPartnerMark && label->isVisible());
+        EXPECT_FALSE(label->getString() == texts::text(texts::TextId::kPartnerMark) &&
+                     label->isVisible());
       }
     }
   }
@@ -85,7 +87,7 @@ TEST_F(DeskPlatesTest, ACountTurnsToAWarningAtItsLastCards) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.left);
     serve(gameMessage(1, c.left, 2, "8,"));
-    EXPECT_EQ(help->plateCount(1)->getString(), std::string(c.left) + scenes::kCardsLeftUnit);
+    EXPECT_EQ(help->plateCount(1)->getString(), texts::text(texts::TextId::kCardsLeft, {c.left}));
     EXPECT_EQ(help->countWarning(1), c.warning);
     EXPECT_EQ(help->plateCount(1)->getColor() == plain, !c.warning);
     // The other seats keep their plain counts.
@@ -115,7 +117,7 @@ TEST_F(DeskPlatesTest, ThePlatesStandInForTheTablesLabelsAndTheOwnIsOffTheHand) 
                        own.getMaxY() < box.getMinY() || box.getMaxY() < own.getMinY();
     EXPECT_TRUE(apart);
   }
-  EXPECT_EQ(help->pointsCaption()->getString(), scenes::kTablePointsCaption);
+  EXPECT_EQ(help->pointsCaption()->getString(), texts::text(texts::TextId::kTablePointsCaption));
   EXPECT_TRUE(help->pointsCaption()->isVisible());
 }
 

@@ -38,11 +38,19 @@ bool isLatinLetter(std::uint32_t cp) {
   return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
 }
 
+// Names written alike in every language.
+constexpr std::string_view kNames[] = {"OpenGL"};
+
 // A word of two or more Latin letters: English in a Chinese text (a key's
-// single letter, as in "提示 H", is not).
+// single letter, as in "提示 H", and a name are not).
 bool hasLatinWord(std::string_view text) {
+  std::string rest(text);
+  for (std::string_view name : kNames) {
+    for (std::size_t at = rest.find(name); at != std::string::npos; at = rest.find(name))
+      rest.erase(at, name.size());
+  }
   int run = 0;
-  for (std::uint32_t cp : codePoints(text)) {
+  for (std::uint32_t cp : codePoints(rest)) {
     run = isLatinLetter(cp) ? run + 1 : 0;
     if (run >= 2) return true;
   }

@@ -41,13 +41,6 @@ inline constexpr const char* kTrackerKey = "tracker";
 inline constexpr const char* kMotionKey = "motion";
 bool motionEnabled();
 
-// On the partner's plate.
-inline constexpr const char* kPartnerMark = "队友";
-// After a seat's count on its plate.
-inline constexpr const char* kCardsLeftUnit = " 张";
-// Over the points on the table in the centre.
-inline constexpr const char* kTablePointsCaption = "本轮分数";
-
 class CDeskAssist : public engine::Node {
  public:
   // Above every node of the table, the player's name included.

@@ -3,7 +3,6 @@
 
 namespace scenes {
 
-inline constexpr const char* kSettingsButtonText = "设置";
 inline constexpr const char* kSettingsTitle = "设置";
 inline constexpr const char* kSettingsCloseText = "关闭";
 inline constexpr const char* kSettingsHelpText = "↑↓ 选择　←→ 更改　Esc 关闭　（点击数值也可更改）";
