@@ -42,6 +42,11 @@ void AssistMotion::build() {
   on_ = motionEnabled();
 }
 
+void AssistMotion::setOn(bool on) {
+  on_ = on;
+  if (!on_) tweens_.finishAll();
+}
+
 void AssistMotion::sync(CDeskScene* table) {
   const CDeskModel& model = table->model();
   const TableState& state = model.table();

@@ -237,6 +237,8 @@ class AssistMotion {
   static constexpr float kLongest = 0.22f;
 
   void build();
+  // Off finishes what moves now: every card where it belongs.
+  void setOn(bool on);
   void sync(CDeskScene* table);
   bool moving() const { return tweens_.running(); }
 

@@ -184,6 +184,8 @@ void CDeskAssist::onSettingChanged(const stSetting& setting, const std::string& 
   const std::string_view key = setting.key;
   if (key == kTrackerKey) {
     parts.tracker.setShown(value == "1");
+  } else if (key == kMotionKey) {
+    parts.motion.setOn(value != "0");
   } else if (key == kHandOrderKey) {
     parts.handOrder.setOrder(value == kByStrengthText ? HandOrder::kByStrength : HandOrder::kByCode,
                              table_->model());

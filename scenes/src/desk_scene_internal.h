@@ -31,26 +31,4 @@ std::string overTitle(int ownResult);
 // Body of the runaway box: "site->name:-10\r\n".
 std::string runBody(int site, const std::string& name);
 
-// The results screen after a game, and the match on the table.
-inline constexpr const char* kResultsTitle = "本局结果";
-inline constexpr const char* kGameNumberBefore = "第 ";
-inline constexpr const char* kGameNumberAfter = " 局";
-inline constexpr const char* kOwnSideText = "我方";
-inline constexpr const char* kOtherSideText = "对方";
-inline constexpr const char* kSidePointsText = "本局得分 ";
-inline constexpr const char* kOutOrderText = "出完顺序：";
-inline constexpr const char* kNobodyOutText = "无人出完";
-inline constexpr const char* kHandPointsText = "手中剩余分：";
-inline constexpr const char* kMatchText = "比赛总分 ";
-inline constexpr const char* kMatchToPointsBefore = "先到 ";
-inline constexpr const char* kMatchToPointsAfter = " 分";
-inline constexpr const char* kMatchToGamesBefore = "共 ";
-inline constexpr const char* kMatchToGamesAfter = " 局";
-inline constexpr const char* kMatchWonOwnText = "我方赢得比赛！";
-inline constexpr const char* kMatchWonOtherText = "对方赢得比赛！";
-inline constexpr const char* kMatchNextText = "下一局开始新的比赛";
-inline constexpr const char* kMatchChoiceText = "比赛：";
-inline constexpr const char* kPlayAgainText = "再来一局";
-inline constexpr const char* kBackToLobbyText = "返回大厅";
-
 }  // namespace scenes

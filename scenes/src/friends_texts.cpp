@@ -77,18 +77,22 @@ std::string_view refusalText(std::string_view what, std::string_view why) {
   return refusalText(why);
 }
 
-std::string_view levelText(game::BotLevel level) {
+TextId levelTextId(game::BotLevel level) {
   switch (level) {
     case game::BotLevel::kEasy:
-      return texts::text(TextId::kLevelEasy);
+      return TextId::kLevelEasy;
     case game::BotLevel::kNormal:
-      return texts::text(TextId::kLevelNormal);
+      return TextId::kLevelNormal;
     case game::BotLevel::kHard:
-      return texts::text(TextId::kLevelHard);
+      return TextId::kLevelHard;
     case game::BotLevel::kExpert:
-      return texts::text(TextId::kLevelExpert);
+      return TextId::kLevelExpert;
   }
-  return texts::text(TextId::kLevelNormal);
+  return TextId::kLevelNormal;
+}
+
+std::string_view levelText(game::BotLevel level) {
+  return texts::text(levelTextId(level));
 }
 
 std::string levelTextOf(std::string_view wireLevel) {
@@ -97,9 +101,9 @@ std::string levelTextOf(std::string_view wireLevel) {
 }
 
 std::string matchChoiceText(bool byGames, int target) {
-  return std::string(kMatchChoiceText) +
-         (byGames ? kMatchToGamesBefore + std::to_string(target) + kMatchToGamesAfter
-                  : kMatchToPointsBefore + std::to_string(target) + kMatchToPointsAfter);
+  return texts::text(TextId::kMatchChoice,
+                     {texts::text(byGames ? TextId::kMatchToGames : TextId::kMatchToPoints,
+                                  {std::to_string(target)})});
 }
 
 }  // namespace scenes

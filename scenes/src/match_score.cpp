@@ -7,8 +7,11 @@
 #include "engine/director.h"
 #include "resources/resource_names.h"
 #include "scenes/desk_scene.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
+
+using texts::TextId;
 
 namespace {
 
@@ -30,19 +33,21 @@ engine::Label* makeText(engine::Node* parent, float size, const Color3B& colour)
 }  // namespace
 
 std::string matchTotalsText(const stTableMatch& match, int ownSide) {
-  return std::string(kMatchText) + std::to_string(match.totals[static_cast<std::size_t>(ownSide)]) +
-         " : " + std::to_string(match.totals[static_cast<std::size_t>(cards::otherSide(ownSide))]);
+  return texts::text(
+      TextId::kMatchTotals,
+      {std::to_string(match.totals[static_cast<std::size_t>(ownSide)]),
+       std::to_string(match.totals[static_cast<std::size_t>(cards::otherSide(ownSide))])});
 }
 
 std::string matchGoalText(const stTableMatch& match) {
-  return match.byGames ? kMatchToGamesBefore + std::to_string(match.target) + kMatchToGamesAfter
-                       : kMatchToPointsBefore + std::to_string(match.target) + kMatchToPointsAfter;
+  return texts::text(match.byGames ? TextId::kMatchToGames : TextId::kMatchToPoints,
+                     {std::to_string(match.target)});
 }
 
 std::string matchProgressText(const stTableMatch& match) {
   // The game being played or next; a decided match's last one.
   const int game = match.winner < 0 ? match.games + 1 : match.games;
-  return matchGoalText(match) + " · " + kGameNumberBefore + std::to_string(game) + kGameNumberAfter;
+  return matchGoalText(match) + " · " + texts::text(TextId::kGameNumber, {std::to_string(game)});
 }
 
 CMatchScore* CMatchScore::attachTo(CDeskScene* table) {
@@ -70,10 +75,10 @@ bool CMatchScore::initScore() {
   goalLabel->setPosition(210, h - 28);
   // Under the panel (36 high), below each side's number.
   ownTag = makeText(this, 12, kTagColour);
-  ownTag->setString(kOwnSideText);
+  ownTag->setString(std::string(texts::text(TextId::kOwnSide)));
   ownTag->setPosition(80, h - 45);
   otherTag = makeText(this, 12, kTagColour);
-  otherTag->setString(kOtherSideText);
+  otherTag->setString(std::string(texts::text(TextId::kOtherSide)));
   otherTag->setPosition(170, h - 45);
   setVisible(false);
   sync();

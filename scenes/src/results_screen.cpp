@@ -8,8 +8,11 @@
 #include "resources/resource_names.h"
 #include "scenes/desk_scene.h"
 #include "scenes/match_score.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
+
+using texts::TextId;
 
 namespace {
 
@@ -29,7 +32,7 @@ std::string signedNumber(int value) {
 }
 
 std::string sideName(int side, int ownSide) {
-  return side == ownSide ? kOwnSideText : kOtherSideText;
+  return std::string(texts::text(side == ownSide ? TextId::kOwnSide : TextId::kOtherSide));
 }
 
 engine::Label* makeText(engine::Node* parent, float size, const Color3B& colour, float x, float y) {
@@ -45,8 +48,9 @@ engine::Label* makeText(engine::Node* parent, float size, const Color3B& colour,
 }  // namespace
 
 std::string sideHeading(int side, int ownSide, const stGameSummary& game) {
-  return sideName(side, ownSide) + "  " + kSidePointsText +
-         std::to_string(game.points[static_cast<std::size_t>(side)]);
+  return texts::text(
+      TextId::kSideHeading,
+      {sideName(side, ownSide), std::to_string(game.points[static_cast<std::size_t>(side)])});
 }
 
 std::string seatResultLine(const stGameSummary& game, int seat) {
@@ -55,28 +59,30 @@ std::string seatResultLine(const stGameSummary& game, int seat) {
 }
 
 std::string outOrderLine(const stGameSummary& game) {
-  std::string line = kOutOrderText;
-  if (game.outOrder.empty()) return line + kNobodyOutText;
+  if (game.outOrder.empty())
+    return texts::text(TextId::kOutOrder, {texts::text(TextId::kNobodyOut)});
+  std::string line;
   int place = 1;
   for (int seat : game.outOrder) {
     if (place > 1) line += "   ";
     line += std::to_string(place++) + ". " + game.names[static_cast<std::size_t>(seat)];
   }
-  return line;
+  return texts::text(TextId::kOutOrder, {line});
 }
 
 std::string matchLine(const stTableMatch& match, int ownSide) {
   const int otherSide = cards::otherSide(ownSide);
-  return kMatchText + sideName(ownSide, ownSide) + " " +
-         std::to_string(match.totals[static_cast<std::size_t>(ownSide)]) + " : " +
-         std::to_string(match.totals[static_cast<std::size_t>(otherSide)]) + " " +
-         sideName(otherSide, ownSide) + " · " + matchGoalText(match);
+  return texts::text(
+      TextId::kMatchLine,
+      {sideName(ownSide, ownSide), std::to_string(match.totals[static_cast<std::size_t>(ownSide)]),
+       std::to_string(match.totals[static_cast<std::size_t>(otherSide)]),
+       sideName(otherSide, ownSide), matchGoalText(match)});
 }
 
 std::string matchResultLine(const stTableMatch& match, int ownSide) {
   if (match.winner < 0) return "";
-  return std::string(match.winner == ownSide ? kMatchWonOwnText : kMatchWonOtherText) + " " +
-         kMatchNextText;
+  return std::string(
+      texts::text(match.winner == ownSide ? TextId::kMatchWonOwn : TextId::kMatchWonOther));
 }
 
 CResultsScreen* CResultsScreen::attachTo(CDeskScene* table) {
@@ -114,8 +120,8 @@ bool CResultsScreen::initScreen() {
   matchLabel = makeText(this, 24, kTitleColour, w / 2, top - 345);
   matchResultLabel = makeText(this, 26, kTitleColour, w / 2, top - 390);
 
-  auto button = [this, h](const char* title, float x, void (CResultsScreen::*action)()) {
-    TextButton* made = TextButton::create(title, Size(170, 48), 22);
+  auto button = [this, h](TextId title, float x, void (CResultsScreen::*action)()) {
+    TextButton* made = TextButton::create(std::string(texts::text(title)), Size(170, 48), 22);
     made->setPosition(x, h / 2 - 230);
     made->addTouchEventListener([this, action](engine::Ref*, Widget::TouchEventType type) {
       if (type == Widget::TouchEventType::ENDED) (this->*action)();
@@ -123,8 +129,8 @@ bool CResultsScreen::initScreen() {
     addChild(made);
     return made;
   };
-  againButton = button(kPlayAgainText, w / 2 - 120, &CResultsScreen::playAgain);
-  lobbyButton = button(kBackToLobbyText, w / 2 + 120, &CResultsScreen::backToLobby);
+  againButton = button(TextId::kPlayAgain, w / 2 - 120, &CResultsScreen::playAgain);
+  lobbyButton = button(TextId::kBackToLobby, w / 2 + 120, &CResultsScreen::backToLobby);
   focus_.setControls({againButton, lobbyButton});
 
   // While open nothing below is touched; the buttons, drawn over the
@@ -181,9 +187,9 @@ void CResultsScreen::fill() {
   const int ownSide = cards::sideOf(model.viewSeat());
   const std::optional<stTableMatch>& match = model.table().match();
 
-  std::string title = kResultsTitle;
+  std::string title(texts::text(TextId::kResultsTitle));
   if (match && match->games > 0)
-    title = kGameNumberBefore + std::to_string(match->games) + kGameNumberAfter + "  " + title;
+    title = texts::text(TextId::kResultsTitleNumbered, {std::to_string(match->games)});
   titleLabel->setString(title);
   for (int side = 0; side < cards::kSides; ++side) {
     engine::Label* label = sideLabels[static_cast<std::size_t>(side)];
@@ -193,8 +199,9 @@ void CResultsScreen::fill() {
   for (int seat = 0; seat < cards::kSeats; ++seat)
     seatLabels[static_cast<std::size_t>(seat)]->setString(seatResultLine(game, seat));
   outOrderLabel->setString(outOrderLine(game));
-  handPointsLabel->setString(game.handPoints ? kHandPointsText + std::to_string(*game.handPoints)
-                                             : std::string());
+  handPointsLabel->setString(
+      game.handPoints ? texts::text(TextId::kHandPoints, {std::to_string(*game.handPoints)})
+                      : std::string());
   matchLabel->setString(match ? matchLine(*match, ownSide) : std::string());
   matchResultLabel->setString(match ? matchResultLine(*match, ownSide) : std::string());
 }

@@ -15,59 +15,62 @@
 #include "scenes/friends_texts.h"
 #include "scenes/hand_order.h"
 #include "scenes/language.h"
-#include "scenes/settings_texts.h"
 #include "scenes/table_sounds.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
 namespace {
 
+using texts::TextId;
+
 constexpr const char* kOff = "0";
 constexpr const char* kOn = "1";
 
 std::vector<stSettingChoice> offOn() {
-  return {{kOff, kOffText}, {kOn, kOnText}};
+  return {{kOff, TextId::kOff}, {kOn, TextId::kOn}};
 }
 
 std::vector<stSettingChoice> levelChoices() {
   std::vector<stSettingChoice> choices;
   for (game::BotLevel level : kBotLevels)
-    choices.push_back({game::botLevelName(level), std::string(levelText(level))});
+    choices.push_back({game::botLevelName(level), levelTextId(level)});
   return choices;
 }
 
 std::vector<stSetting> makeTable() {
   return {
       {kVolumeKey,
-       kVolumeLabel,
+       TextId::kVolumeLabel,
        SettingKind::kPercent,
        {},
        std::to_string(engine::Audio::kDefaultVolume)},
-      {kMuteKey, kMuteLabel, SettingKind::kChoice, offOn(), kOff},
-      {kBotLevelKey, kBotLevelLabel, SettingKind::kChoice, levelChoices(),
+      {kMuteKey, TextId::kMuteLabel, SettingKind::kChoice, offOn(), kOff},
+      {kBotLevelKey, TextId::kBotLevelLabel, SettingKind::kChoice, levelChoices(),
        game::botLevelName(game::kDefaultBotLevel)},
-      {kTrackerKey, kTrackerLabel, SettingKind::kChoice, offOn(), kOff},
+      {kTrackerKey, TextId::kTrackerLabel, SettingKind::kChoice, offOn(), kOff},
       {kHandOrderKey,
-       kHandOrderLabel,
+       TextId::kHandOrderLabel,
        SettingKind::kChoice,
-       {{kByCodeText, kByCodeLabel}, {kByStrengthText, kByStrengthLabel}},
+       {{kByCodeText, TextId::kByCode}, {kByStrengthText, TextId::kByStrength}},
        kByCodeText},
+      {kMotionKey, TextId::kMotionLabel, SettingKind::kChoice, offOn(), kOn},
       {kLanguageKey,
-       kLanguageLabel,
+       TextId::kLanguageLabel,
        SettingKind::kChoice,
-       {{std::string(kLanguageDefault), kLanguageDefaultLabel},
-        {std::string(kLanguageChinese), kLanguageChineseLabel},
-        {std::string(kLanguageEnglish), kLanguageEnglishLabel}},
+       {{std::string(kLanguageDefault), TextId::kLanguageDefault},
+        {std::string(kLanguageChinese), TextId::kLanguageChinese},
+        {std::string(kLanguageEnglish), TextId::kLanguageEnglish}},
        std::string(kLanguageDefault)},
       {engine::kRendererKey,
-       kRendererLabel,
+       TextId::kRendererLabel,
        SettingKind::kChoice,
-       {{engine::kRendererAuto, kRendererAutoLabel},
-        {engine::kRendererGl, kRendererGlLabel},
-        {engine::kRendererSoftware, kRendererSoftwareLabel}},
+       {{engine::kRendererAuto, TextId::kRendererAuto},
+        {engine::kRendererGl, TextId::kRendererGl},
+        {engine::kRendererSoftware, TextId::kRendererSoftware}},
        engine::kRendererAuto,
        true},
-      {"", kFullScreenLabel, SettingKind::kWindow, offOn(), kOff},
+      {"", TextId::kFullScreenLabel, SettingKind::kWindow, offOn(), kOff},
   };
 }
 
@@ -165,7 +168,7 @@ std::string steppedValue(const stSetting& setting, const std::string& value, int
 std::string valueLabel(const stSetting& setting, const std::string& value) {
   if (setting.kind == SettingKind::kPercent) return value;
   const std::size_t at = choiceIndex(setting, value);
-  return at < setting.choices.size() ? setting.choices[at].label : value;
+  return at < setting.choices.size() ? std::string(texts::text(setting.choices[at].label)) : value;
 }
 
 void checkSettings(std::ostream& err) {

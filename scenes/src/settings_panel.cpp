@@ -6,8 +6,8 @@
 #include "engine/director.h"
 #include "resources/resource_names.h"
 #include "scenes/settings.h"
-#include "scenes/settings_texts.h"
 #include "scenes/table_keys.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 
@@ -66,7 +66,7 @@ bool CSettingsPanel::initPanel() {
   box->setPosition((visible.width - kBoxWidth) / 2, (visible.height - height) / 2);
   addChild(box);
 
-  engine::Label* title = makeText(kSettingsTitle, 28);
+  engine::Label* title = makeText(std::string(texts::text(texts::TextId::kSettingsTitle)), 28);
   title->setPosition(kBoxWidth / 2, height - kTopMargin / 2);
   box->addChild(title);
 
@@ -78,8 +78,8 @@ bool CSettingsPanel::initPanel() {
     const stSetting& setting = settings[i];
     const float y = rowY(i);
     stRow row;
-    std::string label = setting.label;
-    if (setting.afterRestart) label += kAfterRestartText;
+    std::string label(texts::text(setting.label));
+    if (setting.afterRestart) label += texts::text(texts::TextId::kAfterRestart);
     row.label = makeText(label, 22);
     row.label->setAnchorPoint(engine::Vec2(0, 0.5f));
     row.label->setPosition(kLabelX, y);
@@ -97,10 +97,12 @@ bool CSettingsPanel::initPanel() {
     rows_.push_back(row);
   }
 
-  engine::Label* help = makeText(kSettingsHelpText, 16);
+  engine::Label* help = makeText(
+      texts::text(texts::TextId::kSettingsHelp, {findTableKey(engine::Key::kEscape)->name}), 16);
   help->setPosition(kBoxWidth / 2, kBottomMargin - 30);
   box->addChild(help);
-  closeButton_ = makeButton(kSettingsCloseText, 140, [this] { close(); });
+  closeButton_ =
+      makeButton(std::string(texts::text(texts::TextId::kSettingsClose)), 140, [this] { close(); });
   closeButton_->setPosition(kBoxWidth / 2, 40);
   box->addChild(closeButton_);
 

@@ -29,9 +29,9 @@ TEST(SettingsCheckTest, AValueThatCanNotBeUsedIsNamedAndTheDefaultTaken) {
     const char* value;
   };
   const Case bad[] = {
-      {"volume", "loud"},    {"volume", "101"},  {"volume", "-5"},        {"volume", ""},
-      {"volume", "50%"},     {"mute", "yes"},    {"bot-level", "genius"}, {"tracker", "2"},
-      {"handorder", "suit"}, {"language", "fr"}, {"renderer", "vulkan"},
+      {"volume", "loud"},    {"volume", "101"}, {"volume", "-5"},        {"volume", ""},
+      {"volume", "50%"},     {"mute", "yes"},   {"bot-level", "genius"}, {"tracker", "2"},
+      {"handorder", "suit"}, {"motion", "2"},   {"language", "fr"},      {"renderer", "vulkan"},
   };
   auto* config = engine::Configuration::getInstance();
   for (const Case& c : bad) {
@@ -110,6 +110,12 @@ class SettingsScreenTest : public DeskTest {
     const engine::Vec2 at = control->getParent()->convertToWorldSpace(control->getPosition());
     app.tap(at.x, at.y);
   }
+  // The message taken by the table's next tick, and no more time than that.
+  void deliver(const std::string& text) {
+    ASSERT_TRUE(script.serve(text)) << text;
+    for (int guard = 0; !script.records.empty() && guard < 100; ++guard) app.advance(0.005);
+    ASSERT_TRUE(script.records.empty());
+  }
   // The row chosen with the keys from the top.
   void selectWithKeys(std::size_t row) {
     while (assist->settingsPanel()->selectedRow() != row) app.pressKey(Key::kDown);
@@ -171,6 +177,32 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreKeptForTheNextRun) {
   EXPECT_TRUE(next->trackerShown());
   EXPECT_EQ(next->handOrder(), scenes::HandOrder::kByStrength);
   EXPECT_EQ(engine::Audio::getInstance()->volume(), 90);
+}
+
+TEST_F(SettingsScreenTest, MotionOffSetsTheMovingCardsDownAtOnceAndIsKept) {
+  engine::Configuration::getInstance()->setValue(scenes::kMotionKey, engine::Value("1"));
+  openTable(6, 2);
+  assist = engine::findNodes<scenes::CDeskAssist>(table).at(0);
+  readyAndDeal("8,9,12,13,");
+  serve(gameMessage(-1, "27", 1, "", 0, 1));
+  deliver(gameMessage(1, "24", 2, "20,21,22,", 10));
+  ASSERT_TRUE(assist->moving()) << "the play slides in";
+  app.pressKey(scenes::keyFor(scenes::KeyAction::kSettings));
+  scenes::CSettingsPanel* panel = assist->settingsPanel();
+  EXPECT_EQ(panel->valueOf(rowOf("motion")), "1");
+  selectWithKeys(rowOf("motion"));
+  app.pressKey(Key::kRight);
+  EXPECT_EQ(panel->valueOf(rowOf("motion")), "0");
+  EXPECT_FALSE(assist->moving());
+  app.pressKey(Key::kEscape);
+  deliver(gameMessage(2, "23", 3, "32,33,34,35,", 20));
+  EXPECT_FALSE(assist->moving()) << "the next play lands where it belongs";
+
+  auto* config = engine::Configuration::getInstance();
+  config->clear();
+  ASSERT_TRUE(config->loadConfigFile(userFile.string()));
+  EXPECT_EQ(config->getValue("motion").asString(), "0");
+  EXPECT_FALSE(scenes::motionEnabled());
 }
 
 TEST_F(SettingsScreenTest, TheKeyOpensItAndEveryClickStaysOnIt) {

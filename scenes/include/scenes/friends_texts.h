@@ -8,6 +8,7 @@
 
 #include "game/bot.h"
 #include "protocol/limits.h"
+#include "texts/text_id.h"
 
 namespace scenes {
 
@@ -26,6 +27,7 @@ std::string_view refusalText(std::string_view what, std::string_view why);
 // The levels a host may choose, weakest first, and each one's name.
 inline constexpr std::array<game::BotLevel, 4> kBotLevels{
     game::BotLevel::kEasy, game::BotLevel::kNormal, game::BotLevel::kHard, game::BotLevel::kExpert};
+texts::TextId levelTextId(game::BotLevel level);
 std::string_view levelText(game::BotLevel level);
 // The name of a level as "table" or "tables" gives it; the wire's own text
 // for one the client does not know.

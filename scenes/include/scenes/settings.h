@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/text_id.h"
+
 namespace scenes {
 
 enum class SettingKind {
@@ -21,12 +23,12 @@ enum class SettingKind {
 
 struct stSettingChoice {
   std::string value;
-  std::string label;
+  texts::TextId label;
 };
 
 struct stSetting {
   const char* key;  // in the configuration; empty for the window's own
-  const char* label;
+  texts::TextId label;
   SettingKind kind;
   std::vector<stSettingChoice> choices;  // kChoice and kWindow
   std::string defaultValue;
@@ -46,7 +48,7 @@ std::string settingValue(const stSetting& setting);
 // The value `steps` places on (negative: back), wrapping for a choice and
 // stopping at the ends for a percentage.
 std::string steppedValue(const stSetting& setting, const std::string& value, int steps);
-// The value as the screen shows it.
+// The value as the screen shows it, in the current language.
 std::string valueLabel(const stSetting& setting, const std::string& value);
 
 // At start-up: each configured value that a setting does not accept is named
