@@ -18,6 +18,7 @@
 #include "scenes/hall_scene.h"
 #include "scenes/language_choice.h"
 #include "scenes/last_round_panel.h"
+#include "scenes/results_screen.h"
 #include "scenes/rules_overlay.h"
 #include "scenes/table_keys.h"
 #include "texts/catalogue.h"
@@ -64,9 +65,10 @@ std::vector<std::string> latinWords(std::string_view text) {
   return words;
 }
 
-// Key caps are printed in Latin letters on every keyboard.
+// Key caps are printed in Latin letters on every keyboard, and a name is
+// written alike in every language.
 std::set<std::string> keyCaps() {
-  std::set<std::string> caps;
+  std::set<std::string> caps{"OpenGL"};
   for (const scenes::stTableKey& key : scenes::tableKeys()) {
     caps.insert(key.name);
     caps.insert(key.chineseName);
@@ -174,6 +176,11 @@ TEST_P(LanguageScreensTest, TheTableInPlayAndItsPanelsAreInOneLanguage) {
   expectOneLanguage(table, "rules");
   app.pressKey(Key::kF1);
 
+  app.pressKey(scenes::keyFor(scenes::KeyAction::kSettings));
+  ASSERT_TRUE(assist->settingsShown());
+  expectOneLanguage(table, "settings");
+  app.pressKey(Key::kEscape);
+
   // Leaving in the middle of a game asks first.
   press(table->returnButton);
   ASSERT_FALSE(app.boxes().empty());
@@ -186,8 +193,12 @@ TEST_P(LanguageScreensTest, TheResultsAreInOneLanguage) {
   serve(changeMessage(names, {1, 1, 0, 1}));
   readyAndDeal("8,9,12,13,40,");
   serve(overMessage({20, -20, 20, -20}));
-  expectOneLanguage(table, "results");
   for (const engine::HeadlessApp::Box& box : app.takeBoxes()) expectOneLanguage(box);
+  auto* results = engine::findNodes<scenes::CResultsScreen>(table).at(0);
+  table->model().answerBox(table->model().box().serial, 0);
+  app.advance(0.1);
+  ASSERT_TRUE(results->isOpen());
+  expectOneLanguage(table, "results");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageScreensTest,
