@@ -13,8 +13,11 @@
 #include "engine/ui_button.h"
 #include "resources/resource_names.h"
 #include "scenes/record_list_scene.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
+
+using texts::TextId;
 
 using engine::Vec2;
 
@@ -34,12 +37,18 @@ engine::Label* makeLabel(const std::string& text, float size, const Vec2& anchor
   return label;
 }
 
-std::string figuresText(const char* name, const records::stTally& tally) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%-6s  %5d 局   胜 %4d   负 %4d   每局 %6.1f 分   共 %7lld 分",
-                name, tally.played, tally.won, tally.lost, tally.average(),
-                static_cast<long long>(tally.points));
+// A number right-aligned in `width` places, as the columns line up.
+std::string padded(const char* format, int width, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, width, value);
   return text;
+}
+
+std::string figuresText(std::string_view name, const records::stTally& tally) {
+  return texts::text(TextId::kHistoryFigures,
+                     {name, padded("%*.0f", 5, tally.played), padded("%*.0f", 4, tally.won),
+                      padded("%*.0f", 4, tally.lost), padded("%*.1f", 6, tally.average()),
+                      padded("%*.0f", 7, static_cast<double>(tally.points))});
 }
 
 }  // namespace
@@ -88,7 +97,7 @@ bool CHistoryScene::init() {
       engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("beijing"));
   background->setPosition(w / 2, h / 2);
   addChild(background, -1);
-  auto* title = makeLabel("战绩", 30, Vec2(0.5f, 0.5f));
+  auto* title = makeLabel(std::string(texts::text(TextId::kHistoryTitle)), 30, Vec2(0.5f, 0.5f));
   title->setPosition(w / 2, h - 40);
   addChild(title);
   auto* back = engine::ui::Button::create("return.png", "return_press.png", "return_press.png");
@@ -110,12 +119,13 @@ bool CHistoryScene::init() {
 }
 
 void CHistoryScene::buildFigures(float top) {
-  const char* names[] = {"简单", "普通", "困难", "专家", "真人"};
-  std::vector<std::string> lines{figuresText("全部", history_.all)};
+  const TextId names[] = {TextId::kLevelEasy, TextId::kLevelNormal, TextId::kLevelHard,
+                          TextId::kLevelExpert, TextId::kHistoryPeople};
+  std::vector<std::string> lines{figuresText(texts::text(TextId::kHistoryAll), history_.all)};
   for (std::size_t kind = 0; kind < records::kOpponentKinds; ++kind) {
-    lines.push_back(figuresText(names[kind], history_.against[kind]));
+    lines.push_back(figuresText(texts::text(names[kind]), history_.against[kind]));
   }
-  auto* heading = makeLabel("对手", 15, Vec2(0, 0.5f));
+  auto* heading = makeLabel(std::string(texts::text(TextId::kOpponentsHeading)), 15, Vec2(0, 0.5f));
   heading->setColor(engine::Color3B(255, 221, 102));
   heading->setPosition(112, top);
   addChild(heading);
@@ -132,9 +142,9 @@ void CHistoryScene::buildChart(float left, float bottom) {
       engine::LayerColor::create(engine::Color4B(0, 0, 0, 90), kChartWidth + 20, kChartHeight + 50);
   plate->setPosition(left - 10, bottom - 10);
   addChild(plate);
-  auto* caption = makeLabel("最近 " + std::to_string(history_.recentPoints.size()) +
-                                " 局的得分（绿：胜  红：负  灰：平）",
-                            15, Vec2(0, 0.5f));
+  auto* caption =
+      makeLabel(texts::text(TextId::kRecentCaption, {std::to_string(history_.recentPoints.size())}),
+                15, Vec2(0, 0.5f));
   caption->setPosition(left, bottom + kChartHeight + 22);
   addChild(caption, 1);
   auto* axis = engine::LayerColor::create(engine::Color4B(230, 230, 230, 255), kChartWidth, 1);
@@ -150,7 +160,7 @@ void CHistoryScene::buildChart(float left, float bottom) {
     bars.push_back(rectangle);
   }
   if (history_.recentPoints.empty()) {
-    auto* none = makeLabel("还没有打完的牌局", 16, Vec2(0.5f, 0.5f));
+    auto* none = makeLabel(std::string(texts::text(TextId::kNoGamesYet)), 16, Vec2(0.5f, 0.5f));
     none->setPosition(left + kChartWidth / 2, bottom + kChartHeight / 2);
     addChild(none, 1);
   } else {

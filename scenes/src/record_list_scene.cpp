@@ -12,11 +12,15 @@
 #include "game/record_json.h"
 #include "records/record_store.h"
 #include "resources/resource_names.h"
+#include "scenes/friends_texts.h"
 #include "scenes/game_records.h"
 #include "scenes/history_scene.h"
 #include "scenes/replay_scene.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
+
+using texts::TextId;
 
 using engine::Vec2;
 
@@ -35,8 +39,10 @@ engine::Label* makeLabel(const std::string& text, float size, const Vec2& anchor
 
 std::string seatName(const records::stRecordSummary& game, int seat) {
   const auto at = static_cast<std::size_t>(seat);
-  std::string name = game.names[at].empty() ? "座位" + std::to_string(seat + 1) : game.names[at];
-  if (game.levels[at]) name += std::string("(") + levelChinese(*game.levels[at]) + ")";
+  std::string name = game.names[at].empty()
+                         ? texts::text(TextId::kRecordSeat, {std::to_string(seat + 1)})
+                         : game.names[at];
+  if (game.levels[at]) name += "(" + std::string(levelText(*game.levels[at])) + ")";
   return name;
 }
 
@@ -45,20 +51,6 @@ engine::ui::Button* makeButton(const std::string& stem) {
 }
 
 }  // namespace
-
-const char* levelChinese(game::BotLevel level) {
-  switch (level) {
-    case game::BotLevel::kEasy:
-      return "简单";
-    case game::BotLevel::kNormal:
-      return "普通";
-    case game::BotLevel::kHard:
-      return "困难";
-    case game::BotLevel::kExpert:
-      return "专家";
-  }
-  return "";
-}
 
 std::string recordRowText(const records::stRecordSummary& game) {
   const auto when = static_cast<std::time_t>(game.playedAt);
@@ -70,15 +62,18 @@ std::string recordRowText(const records::stRecordSummary& game) {
   const int other = cards::otherSide(cards::sideOf(seat));
   std::string text = date;
   if (game.watched()) {
-    text += "  观战  " + seatName(game, 0) + "、" + seatName(game, 2) + " 对 " + seatName(game, 1) +
-            "、" + seatName(game, 3);
+    text += texts::text(TextId::kRecordWatched, {seatName(game, 0), seatName(game, 2),
+                                                 seatName(game, 1), seatName(game, 3)});
   } else {
-    text += "  搭档 " + seatName(game, cards::partnerOf(seat)) + "  对手 " + seatName(game, other) +
-            "、" + seatName(game, cards::partnerOf(other));
+    text += texts::text(TextId::kRecordPlayed,
+                        {seatName(game, cards::partnerOf(seat)), seatName(game, other),
+                         seatName(game, cards::partnerOf(other))});
   }
-  text += game.won() ? "  胜 +" : game.lost() ? "  负 " : "  平 ";
-  text += std::to_string(game.result) + "  " + std::to_string(game.ownPoints) + ":" +
-          std::to_string(game.otherPoints);
+  const TextId result = game.won()    ? TextId::kRecordWon
+                        : game.lost() ? TextId::kRecordLost
+                                      : TextId::kRecordDrawn;
+  text += texts::text(result, {std::to_string(game.result)});
+  text += "  " + std::to_string(game.ownPoints) + ":" + std::to_string(game.otherPoints);
   return text;
 }
 
@@ -121,7 +116,7 @@ bool CRecordListScene::init() {
   background->setPosition(w / 2, h / 2);
   addChild(background, -1);
 
-  auto* title = makeLabel("牌局记录", 30, Vec2(0.5f, 0.5f));
+  auto* title = makeLabel(std::string(texts::text(TextId::kRecordsTitle)), 30, Vec2(0.5f, 0.5f));
   title->setPosition(w / 2, h - 40);
   addChild(title);
 
@@ -172,7 +167,7 @@ bool CRecordListScene::init() {
 
   const records::CRecordStore store(gameRecords().path, {.readOnly = true});
   games_ = store.list();
-  if (games_.empty()) noticeLabel->setString("还没有牌局记录：打完一局后在这里回放。");
+  if (games_.empty()) noticeLabel->setString(std::string(texts::text(TextId::kNoRecords)));
 
   auto* touches = engine::EventListenerTouchOneByOne::create();
   touches->onTouchBegan = [this](engine::Touch* touch, engine::Event*) {
@@ -209,8 +204,9 @@ bool CRecordListScene::openRow(std::size_t row) {
   const std::optional<std::string> text = store.recordText(games_[at].id);
   game::stRecordReading reading = text ? game::readRecordJson(*text) : game::stRecordReading{};
   if (!reading.record) {
-    noticeLabel->setString("这局记录无法回放：" +
-                           (text ? reading.message : std::string("记录数据库无法读取")));
+    noticeLabel->setString(texts::text(
+        TextId::kRecordUnreadable,
+        {text ? reading.message : std::string(texts::text(TextId::kRecordStoreUnreadable))}));
     return false;
   }
   showLayer(CReplayScene::create(std::move(*reading.record), games_[at].viewSeat(), backHere(),

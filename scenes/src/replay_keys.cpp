@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "texts/language.h"
+
 namespace scenes {
 namespace {
 
@@ -36,10 +38,11 @@ const stReplayKey* findReplayKey(engine::Key key) {
 }
 
 std::string replayKeyLine() {
+  const bool english = texts::currentLanguage() == texts::Language::kEn;
   std::string line;
   for (const stReplayKey& entry : kKeys) {
     if (!line.empty()) line += "  ";
-    line += std::string(entry.name) + " " + entry.chinese;
+    line += std::string(entry.name) + " " + (english ? entry.english : entry.chinese);
   }
   return line;
 }

@@ -15,10 +15,14 @@
 #include "game/record_json.h"
 #include "resources/resource_names.h"
 #include "scenes/card_tracker.h"
+#include "scenes/friends_texts.h"
 #include "scenes/last_round_panel.h"
 #include "scenes/tracker_panel.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
+
+using texts::TextId;
 
 using engine::Vec2;
 
@@ -184,10 +188,10 @@ std::string CReplayScene::exportRecord() {
   out << game::writeRecordJson(model_.record(), true);
   out.close();
   if (!out) {
-    noticeLabel->setString("无法导出到 " + path.string());
+    noticeLabel->setString(texts::text(TextId::kExportFailed, {path.string()}));
     return {};
   }
-  noticeLabel->setString("已导出到 " + path.string());
+  noticeLabel->setString(texts::text(TextId::kExported, {path.string()}));
   return path.string();
 }
 
@@ -196,16 +200,20 @@ void CReplayScene::redraw() {
   const game::stGame& game = model_.game();
   const int ownSide = cards::sideOf(model_.viewSeat());
   scoreLabel->setString(
-      "我方 " + sideText(game.sideScore[static_cast<std::size_t>(ownSide)]) + "    对方 " +
-      sideText(game.sideScore[static_cast<std::size_t>(cards::otherSide(ownSide))]));
-  pointsLabel->setString(game.over ? "" : "桌面分 " + std::to_string(table.points()));
-  std::string position = "第 " + std::to_string(model_.position()) + " / " +
-                         std::to_string(model_.length()) + " 手 · 第 " +
-                         std::to_string(model_.round()) + " 轮";
+      texts::text(TextId::kReplayScore,
+                  {sideText(game.sideScore[static_cast<std::size_t>(ownSide)]),
+                   sideText(game.sideScore[static_cast<std::size_t>(cards::otherSide(ownSide))])}));
+  pointsLabel->setString(
+      game.over ? "" : texts::text(TextId::kReplayTablePoints, {std::to_string(table.points())}));
+  std::string position = texts::text(
+      TextId::kReplayPosition, {std::to_string(model_.position()), std::to_string(model_.length()),
+                                std::to_string(model_.round())});
   if (game.over) {
     const int result = game.result(model_.viewSeat());
-    position += result > 0 ? " · 终局 胜 +" : result < 0 ? " · 终局 负 " : " · 终局 平 ";
-    position += std::to_string(result);
+    const TextId end = result > 0   ? TextId::kReplayWon
+                       : result < 0 ? TextId::kReplayLost
+                                    : TextId::kReplayDrawn;
+    position += texts::text(end, {std::to_string(result)});
   }
   position += model_.playing() ? "  ▶ " : "  ❚❚ ";
   const double speed = model_.speed();
@@ -226,14 +234,15 @@ void CReplayScene::drawSeat(int seat) {
   const TableState& table = model_.table();
   const game::stGame& game = model_.game();
 
-  std::string name =
-      table.seat(seat).name.empty() ? "座位 " + std::to_string(seat + 1) : table.seat(seat).name;
+  std::string name = table.seat(seat).name.empty()
+                         ? texts::text(TextId::kReplaySeat, {std::to_string(seat + 1)})
+                         : table.seat(seat).name;
   const std::optional<game::BotLevel>& level = model_.record().seats[at].level;
-  if (level) name += std::string(" (") + game::botLevelName(*level) + ")";
-  name += "  " + std::to_string(game.left[at]) + " 张";
+  if (level) name += " (" + std::string(levelText(*level)) + ")";
+  name += "  " + texts::text(TextId::kCardsLeft, {std::to_string(game.left[at])});
   if (!game.over && game.turn == seat) name = "▶ " + name;
   const std::optional<cards::CardList> latest = model_.latestInRound(seat);
-  if (latest && latest->empty()) name += "  不出";
+  if (latest && latest->empty()) name += "  " + std::string(texts::text(TextId::kReplayPassed));
   names_[at]->setString(name);
 
   for (cards::CardSprite* sprite : hands_[at]) removeChild(sprite, true);

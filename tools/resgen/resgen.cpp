@@ -843,6 +843,14 @@ bool drawWordedImages(const std::filesystem::path& dir, const stFonts& fonts,
   ok = drawButton(dir, "tracker", 84, 44, words(TextId::kTracker), kSlate, fonts, sizer) && ok;
   ok = drawButton(dir, "lastround", 84, 44, words(TextId::kLastRound), kSlate, fonts, sizer) && ok;
   ok = drawButton(dir, "takeover", 84, 44, words(TextId::kTakeover), kSlate, fonts, sizer) && ok;
+  ok =
+      drawButton(dir, "records", 240, 60, words(TextId::kRecordsButton), kBlue, fonts, sizer) && ok;
+  ok = drawButton(dir, "history", 120, 44, words(TextId::kHistoryButton), kViolet, fonts, sizer) &&
+       ok;
+  ok = drawButton(dir, "export", 120, 44, words(TextId::kExportButton), kSlate, fonts, sizer) && ok;
+  ok = drawButton(dir, "pageup", 96, 44, words(TextId::kPageUpButton), kSlate, fonts, sizer) && ok;
+  ok = drawButton(dir, "pagedown", 96, 44, words(TextId::kPageDownButton), kSlate, fonts, sizer) &&
+       ok;
   return ok;
 }
 
@@ -886,11 +894,6 @@ int main(int argc, char** argv) {
       ok = drawWordedImages(folder, fonts, stWords{language}) && ok;
       writtenPrefix().clear();
     }
-    ok = drawButton(dir, "records", 240, 60, "牌局记录", kBlue, fonts) && ok;
-    ok = drawButton(dir, "history", 120, 44, "战绩", kViolet, fonts) && ok;
-    ok = drawButton(dir, "export", 120, 44, "导出 E", kSlate, fonts) && ok;
-    ok = drawButton(dir, "pageup", 96, 44, "上一页", kSlate, fonts) && ok;
-    ok = drawButton(dir, "pagedown", 96, 44, "下一页", kSlate, fonts) && ok;
   }
   ok = drewTheListedImages() && ok;
   // Release the font caches so leak checkers see a clean exit.

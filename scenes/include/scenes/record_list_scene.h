@@ -19,8 +19,6 @@ inline constexpr std::size_t kRecordsPerPage = 12;
 
 // One row of the list: "12-13 20:41  搭档 友  对手 东(困难) 西(简单)  胜 +40  120:80".
 std::string recordRowText(const records::stRecordSummary& game);
-// A computer level's name as the lists show it: 简单, 普通, 困难, 专家.
-const char* levelChinese(game::BotLevel level);
 
 class CRecordListScene : public engine::Layer {
  public:
