@@ -97,6 +97,7 @@ function(quartet_test name)
     add_executable(${exe})
     target_link_libraries(${exe} PRIVATE test_support_main)
     set_target_properties(${exe} PROPERTIES QUARTET_TEST_TIMEOUT ${ARG_TIMEOUT})
+    set_property(GLOBAL APPEND PROPERTY QUARTET_TESTS ${exe})
     # Tests that start threads: the ThreadSanitizer build runs them.
     if(ARG_THREADS)
       set_property(GLOBAL APPEND PROPERTY QUARTET_THREADED_TESTS ${exe})
