@@ -6,6 +6,8 @@
 
 #include "game/deck.h"
 #include "game/seat_view.h"
+#include "protocol/keys.h"
+#include "texts/catalogue.h"
 
 namespace scenes {
 namespace {
@@ -30,6 +32,15 @@ cards::CardList capped(cards::CardList cards) {
   return cards;
 }
 
+// The server marks a seat its computer plays for the player in its own
+// words; the table says so in the player's.
+std::string shownName(const std::string& name) {
+  const std::string_view suffix = protocol::kStandInSuffix;
+  if (name.size() <= suffix.size() || !name.ends_with(suffix)) return name;
+  return name.substr(0, name.size() - suffix.size()) +
+         std::string(texts::text(texts::TextId::kStandIn));
+}
+
 }  // namespace
 
 std::optional<int> stTableSeat::count() const {
@@ -45,7 +56,7 @@ void TableState::setOwnSeat(std::optional<int> seat) {
 void TableState::setSeats(const std::array<std::string, cards::kSeats>& names,
                           const std::array<bool, cards::kSeats>& ready) {
   for (std::size_t s = 0; s < seats_.size(); ++s) {
-    seats_[s].name = names[s];
+    seats_[s].name = shownName(names[s]);
     seats_[s].ready = ready[s];
     if (names[s].empty()) clearScores();
   }

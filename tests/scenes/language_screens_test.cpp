@@ -14,6 +14,7 @@
 #include "desk_fixture.h"
 #include "engine/configuration.h"
 #include "engine/label.h"
+#include "protocol/keys.h"
 #include "scenes/desk_assist.h"
 #include "scenes/hall_scene.h"
 #include "scenes/language_choice.h"
@@ -74,6 +75,12 @@ std::set<std::string> keyCaps() {
     caps.insert(key.chineseName);
   }
   return caps;
+}
+
+// The names as the server sends them while its computer plays seat 3.
+std::array<std::string, 4> withStandIn(std::array<std::string, 4> names) {
+  names[3] += protocol::kStandInSuffix;
+  return names;
 }
 
 struct stNames {
@@ -157,7 +164,7 @@ TEST_P(LanguageScreensTest, TheTableInPlayAndItsPanelsAreInOneLanguage) {
   const std::array<std::string, 4>& names = GetParam().seats;
   openTable(5, 2, names[2]);
   auto* assist = engine::findNodes<scenes::CDeskAssist>(table).at(0);
-  serve(changeMessage(names, {1, 1, 0, 1}));
+  serve(changeMessage(withStandIn(names), {1, 1, 0, 1}));
   readyAndDeal("8,9,12,13,40,52,53,");
   serve({gameMessage(-1, "", 3, "", 0, 1), gameMessage(3, "26", 0, "16,17,", 10),
          gameMessage(0, "27", 1, "", 10), gameMessage(1, "27", 2, "", 10),
@@ -190,7 +197,7 @@ TEST_P(LanguageScreensTest, TheTableInPlayAndItsPanelsAreInOneLanguage) {
 TEST_P(LanguageScreensTest, TheResultsAreInOneLanguage) {
   const std::array<std::string, 4>& names = GetParam().seats;
   openTable(5, 2, names[2]);
-  serve(changeMessage(names, {1, 1, 0, 1}));
+  serve(changeMessage(withStandIn(names), {1, 1, 0, 1}));
   readyAndDeal("8,9,12,13,40,");
   serve(overMessage({20, -20, 20, -20}));
   for (const engine::HeadlessApp::Box& box : app.takeBoxes()) expectOneLanguage(box);

@@ -82,6 +82,8 @@ constexpr std::array kCatalogue = std::to_array<stText>({
     {kReconnecting, 28, 600, "重新连接… {0} 秒", "重新连接… {0} 秒", "Reconnecting… {0} s"},
     {kBlackJoker, 16, 60, "BJ", "小王", "BJ"},
     {kRedJoker, 16, 60, "RJ", "大王", "RJ"},
+    {kBlackJokerFace, 13, 0, "小王", "小王", "SMALL"},
+    {kRedJokerFace, 13, 0, "大王", "大王", "BIG"},
     {kLastRoundTitle, 16, 990, "Last round", "上一轮", "Last round"},
     {kNoLastRound, 16, 990, "No round has ended yet", "还没有打完的一轮", "No round has ended yet"},
     {kSeatNumber, 16, 200, "seat {0}", "{0}号座位", "seat {0}"},
@@ -93,6 +95,7 @@ constexpr std::array kCatalogue = std::to_array<stText>({
     // Watching
     {kWatchingMarker, 22, 200, "观战中", "观战中", "Watching"},
     {kWatchers, 20, 200, "观战 {0}", "观战 {0}", "{0} watching"},
+    {kStandIn, 22, 80, "(电脑)", "(电脑)", "(bot)"},
     {kTakeSeat, 22, 200, "坐下", "坐下", "Sit down"},
     // Friends' tables
     {kOpenTable, 20, 138, "开一桌", "开一桌", "Open a table"},

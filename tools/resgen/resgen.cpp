@@ -404,7 +404,7 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner) {
 
 // A jester's cap with three bells over a star: reads as a joker even at the
 // small scale of a played card.
-void drawJoker(cairo_t* cr, double x, bool red, const stFonts& fonts) {
+void drawJoker(cairo_t* cr, double x, bool red, const stFonts& fonts, const std::string& word) {
   cardBlank(cr, x);
   stRgb ink = red ? kRed : kBlack;
   stRgb second = red ? kGold : stRgb{0.45, 0.45, 0.5};
@@ -457,7 +457,7 @@ void drawJoker(cairo_t* cr, double x, bool red, const stFonts& fonts) {
   cairo_fill(cr);
   // Chinese players call the red joker the big king, the black one the small.
   cairo_new_path(cr);
-  textPath(cr, fonts.cjk.get(), red ? "大王" : "小王", cx, 124, 13, 40);
+  textPath(cr, fonts.cjk.get(), word, cx, 124, 13, 40);
   setRgb(cr, ink);
   cairo_fill(cr);
 }
@@ -520,11 +520,12 @@ void drawBack(cairo_t* cr, double x) {
   cairo_stroke(cr);
 }
 
-bool drawSurfaceSheet(const std::filesystem::path& dir, const stFonts& fonts) {
+bool drawSurfaceSheet(const std::filesystem::path& dir, const stFonts& fonts,
+                      const stWords& words) {
   CCanvas c(sheetSize("poker_surface.png"));
   cardBlank(c.cr(), frame("front").x);
-  drawJoker(c.cr(), frame("r_joker").x, true, fonts);
-  drawJoker(c.cr(), frame("b_joker").x, false, fonts);
+  drawJoker(c.cr(), frame("r_joker").x, true, fonts, words(texts::TextId::kRedJokerFace));
+  drawJoker(c.cr(), frame("b_joker").x, false, fonts, words(texts::TextId::kBlackJokerFace));
   drawBack(c.cr(), frame("back").x);
   return c.save(dir / "poker_surface.png");
 }
@@ -830,6 +831,7 @@ bool drawWordedImages(const std::filesystem::path& dir, const stFonts& fonts,
   using texts::TextId;
   const std::string_view sizer = words.sizer();
   bool ok = drawSucai(dir, fonts, words);
+  ok = drawSurfaceSheet(dir, fonts, words) && ok;
   ok = drawPlayCardSheet(dir, fonts, words) && ok;
   ok = drawReadyMarker(dir, fonts, words) && ok;
   ok =
@@ -874,7 +876,6 @@ int main(int argc, char** argv) {
     const stFonts fonts;
     ok = drawFlowerSheet(dir) && ok;
     ok = drawNumberSheet(dir, fonts) && ok;
-    ok = drawSurfaceSheet(dir, fonts) && ok;
     ok = drawFelt(dir) && ok;
     ok = drawLoginPlate(dir, fonts) && ok;
     ok = drawFieldPlate(dir, "nick.png", "昵称", fonts) && ok;

@@ -54,6 +54,8 @@ enum class TextId {
   kReconnecting,
   kBlackJoker,
   kRedJoker,
+  kBlackJokerFace,
+  kRedJokerFace,
   kLastRoundTitle,
   kNoLastRound,
   kSeatNumber,
@@ -65,6 +67,7 @@ enum class TextId {
   // Watching
   kWatchingMarker,
   kWatchers,
+  kStandIn,
   kTakeSeat,
   // Friends' tables
   kOpenTable,
