@@ -61,7 +61,9 @@ std::vector<stSetting> makeTable() {
        {{std::string(kLanguageDefault), TextId::kLanguageDefault},
         {std::string(kLanguageChinese), TextId::kLanguageChinese},
         {std::string(kLanguageEnglish), TextId::kLanguageEnglish}},
-       std::string(kLanguageDefault)},
+       std::string(kLanguageDefault),
+       // The screens and images already made keep their words.
+       true},
       {engine::kRendererKey,
        TextId::kRendererLabel,
        SettingKind::kChoice,

@@ -17,6 +17,7 @@
 #include "scenes/desk_assist.h"
 #include "scenes/hand_order.h"
 #include "scenes/settings_panel.h"
+#include "texts/catalogue.h"
 
 namespace desk_test {
 namespace {
@@ -156,6 +157,9 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreKeptForTheNextRun) {
   selectWithKeys(rowOf("language"));
   app.pressKey(Key::kRight);
   EXPECT_EQ(panel->valueOf(rowOf("language")), "zh");
+  EXPECT_TRUE(rows[rowOf("language")].label->getString().ends_with(
+      texts::text(texts::TextId::kAfterRestart)))
+      << "the row says the language is taken up at the next start";
   EXPECT_TRUE(nothingSent()) << "no key reached the table while the screen was open";
   app.pressKey(Key::kEscape);
   EXPECT_FALSE(assist->settingsShown());
