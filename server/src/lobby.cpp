@@ -112,6 +112,7 @@ void CLobby::forgetTable(int desk) {
   std::erase_if(rejoinBans_, [desk](const auto& ban) { return ban.first.second == desk; });
   std::erase_if(unreadyDeadlines_, [desk](const auto& kept) { return kept.first.second == desk; });
   sawUnready_.erase(desk);
+  watchersTold_.erase(desk);
 }
 
 CTable* CLobby::openTableFor(int connection, const stPlayer& player, TimePoint now) {
@@ -153,6 +154,7 @@ bool CLobby::receive(int connection, std::string_view text, TimePoint now) {
 
 bool CLobby::receive(int connection, const protocol::stRequest& request, bool wellFormed,
                      TimePoint now) {
+  now_ = now;
   auto it = players_.find(connection);
   if (it == players_.end()) return false;
   stPlayer& player = it->second;
@@ -211,6 +213,7 @@ bool CLobby::receive(int connection, const protocol::stRequest& request, bool we
 }
 
 void CLobby::disconnect(int connection, TimePoint now) {
+  now_ = now;
   auto it = players_.find(connection);
   if (it == players_.end()) return;
   const stPlayer player = it->second;
@@ -299,7 +302,10 @@ void CLobby::settle(int desk) {
     joinable_.insert(desk);
   else
     joinable_.erase(desk);
-  if (auto next = table.nextDeadline()) {
+  std::optional<TimePoint> next = table.nextDeadline();
+  if (auto told = watchersTold_.find(desk); told != watchersTold_.end() && told->second.due)
+    next = std::min(next.value_or(told->second.next), told->second.next);
+  if (next) {
     deadlines_.emplace(*next, desk);
     deadlineOf_[desk] = *next;
   }

@@ -299,6 +299,10 @@ protocol::stTableView CLobby::viewOf(const CTable& table) const {
   return view;
 }
 
+// Watchers are told a new "table" at most this often; one arriving is told at
+// once.
+constexpr Duration kWatchersToldInterval = std::chrono::seconds(1);
+
 void CLobby::tellTable(const CTable& table) {
   std::string text;
   for (int site = 0; site < kSeats; ++site) {
@@ -311,14 +315,23 @@ void CLobby::tellTable(const CTable& table) {
     it->second.tableSeen = text;
     send(seat.connection, text);
   }
+  if (table.watchers().empty()) {
+    watchersTold_.erase(table.desk());
+    return;
+  }
+  if (text.empty()) text = protocol::formatTable(viewOf(table));
+  stWatchersTold& told = watchersTold_[table.desk()];
+  told.due = told.text != text;
+  if (!told.due || now_ < told.next) return;
+  told = {text, now_ + kWatchersToldInterval, false};
+  std::set<int> toTell;
   for (int connection : table.watchers()) {
     auto it = players_.find(connection);
-    if (it == players_.end()) continue;
-    if (text.empty()) text = protocol::formatTable(viewOf(table));
-    if (it->second.tableSeen == text) continue;
+    if (it == players_.end() || it->second.tableSeen == text) continue;
     it->second.tableSeen = text;
-    sendToWatcher(connection, text);
+    toTell.insert(connection);
   }
+  if (!toTell.empty()) sendToWatchers(toTell, text);
 }
 
 void CLobby::forgetPrivate(int desk) {

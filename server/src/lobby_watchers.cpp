@@ -87,7 +87,12 @@ void CLobby::watch(int connection, stPlayer& player, const protocol::stRequest& 
   ++watchers_;
   send(connection, protocol::formatWatchReply(table->desk()));
   table->addWatcher(connection);
-  tellTable(*table);
+  settle(table->desk());
+  // The others may be told the new count later; the newcomer needs it now.
+  if (player.tableSeen.empty()) {
+    player.tableSeen = protocol::formatTable(viewOf(*table));
+    sendToWatcher(connection, player.tableSeen);
+  }
   table->resumeWatcher(connection, now);
 }
 
@@ -98,7 +103,7 @@ void CLobby::unwatch(int connection, stPlayer& player) {
   --watchers_;
   if (it == tables_.end()) return;
   it->second->removeWatcher(connection);
-  tellTable(*it->second);
+  settle(it->first);
 }
 
 void CLobby::sitWatcher(int connection, stPlayer& player, const protocol::stRequest& request,

@@ -23,6 +23,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "drain.h"
 #include "metrics.h"
@@ -193,7 +194,7 @@ struct CServer::stImpl : IOutbox {
   CMetrics metrics;
   std::optional<CMetricsServer> metricsServer;
   std::optional<TimePoint> armedAt;
-  std::map<int, SessionPtr> sessions;
+  std::unordered_map<int, SessionPtr> sessions;  // looked up per watcher per message
   // What it decides reaches the sessions on this thread.
   CWatcherOutput watcherOutput{
       seconds(options.unreadTimeout),

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <asio.hpp>
 #include <deque>
-#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace server {
 namespace {
@@ -15,6 +17,13 @@ using asio::ip::tcp;
 
 // Frames gathered into one write.
 constexpr std::size_t kFramesPerWrite = 64;
+// The table's messages reach its watchers in writes this far apart: a
+// thousand watchers then cost a thousand sends per interval rather than per
+// message. The interval is fixed, so when a message goes out tells nothing of
+// what any hand holds.
+constexpr auto kFlushEvery = std::chrono::milliseconds(100);
+constexpr std::size_t kWatchersPerSlice = 64;
+constexpr auto kSlicePause = std::chrono::milliseconds(1);
 // The writer's nice value: the network thread, which reads the players'
 // requests and answers them, goes first whenever both want the CPU.
 constexpr int kWriterNice = 10;
@@ -47,25 +56,65 @@ struct CWatcherOutput::stImpl {
   asio::io_context io{1};
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   asio::steady_timer sweepTimer{io};
+  asio::steady_timer flushTimer{io};
+  asio::steady_timer sliceTimer{io};
+  bool flushPending = false;
+  std::deque<int> due;       // watchers with frames waiting for the next flush
+  std::deque<int> flushing;  // those of the flush under way
   Duration unreadTimeout;
   stWatcherOutputEvents events;
   std::atomic<std::uint64_t>& bytesSent;
-  std::map<int, WatcherPtr> watchers;
+  std::unordered_map<int, WatcherPtr> watchers;
 
-  void add(int connection, const WatcherPtr& w, SharedFrame frame) {
+  // `now`: written at once (a watcher's first frames) rather than at the
+  // next flush.
+  void add(int connection, const WatcherPtr& w, SharedFrame frame, bool now) {
     if (w->queued + frame->size() > kBudgetBytes) {
       drop(connection, "not reading its messages");
       return;
     }
-    if (w->queued == 0) w->lastWritten = Clock::now();
+    if (w->queued == 0) {
+      w->lastWritten = Clock::now();
+      if (!now) due.push_back(connection);
+    }
     w->queued += frame->size();
     w->frames.push_back(std::move(frame));
-    if (!w->writing) write(connection, w);
+    if (now && !w->writing) write(connection, w);
+    if (!now) flushSoon();
   }
 
   void add(int connection, SharedFrame frame) {
     if (auto it = watchers.find(connection); it != watchers.end())
-      add(connection, it->second, std::move(frame));
+      add(connection, it->second, std::move(frame), false);
+  }
+
+  void flushSoon() {
+    if (flushPending) return;
+    flushPending = true;
+    flushTimer.expires_after(kFlushEvery);
+    flushTimer.async_wait([this](const asio::error_code& ec) {
+      flushPending = false;
+      if (ec) return;
+      const bool idle = flushing.empty();
+      flushing.insert(flushing.end(), due.begin(), due.end());
+      due.clear();
+      if (idle) writeSlice();
+    });
+  }
+
+  // A slice of the flush at a time, with a pause between: the players'
+  // messages, on the other thread, never wait behind a thousand sends.
+  void writeSlice() {
+    const std::size_t slice = std::min(flushing.size(), kWatchersPerSlice);
+    for (std::size_t i = 0; i < slice; ++i)
+      if (auto it = watchers.find(flushing[i]); it != watchers.end() && !it->second->writing)
+        write(flushing[i], it->second);
+    flushing.erase(flushing.begin(), flushing.begin() + std::ptrdiff_t(slice));
+    if (flushing.empty()) return;
+    sliceTimer.expires_after(kSlicePause);
+    sliceTimer.async_wait([this](const asio::error_code& ec) {
+      if (!ec) writeSlice();
+    });
   }
 
   // By value: releasing erases the map entry a caller may have passed.
@@ -163,7 +212,7 @@ void CWatcherOutput::adopt(int connection, int descriptor, bool v6, std::string 
       return;
     }
     m->watchers[connection] = w;
-    if (frame) m->add(connection, w, frame);
+    if (frame) m->add(connection, w, frame, true);
   });
 }
 

@@ -302,6 +302,36 @@ TEST_F(WatchTest, AWatcherTakesAFreeSeatBetweenGames) {
   EXPECT_EQ(lobby->watchers(), 0);
 }
 
+// A crowd arriving at once: each newcomer is told the table with itself
+// counted, the players every new count, and the watchers already there the
+// final count once, a second later, instead of one "table" per arrival.
+TEST_F(WatchTest, WatchersArrivingTogetherTellTheOthersTheirCountOnceASecond) {
+  options.bots = false;
+  make();
+  greeted(1);
+  say(1, R"({"opt":"add"})");  // a table waiting, with no deadline of its own soon
+  auto tablesTo = [&](int c) {
+    std::vector<std::string> counts;
+    for (const stSeen& m : seenBy(c))
+      if (m.opt == "table") counts.push_back(m.str("watchers"));
+    return counts;
+  };
+  const int first = 10, last = 25;  // as many as a table admits
+  for (int c = first; c <= last; ++c) {
+    greeted(c);
+    say(c, watchDesk(1));
+    ASSERT_FALSE(tablesTo(c).empty()) << c;
+    EXPECT_EQ(tablesTo(c).back(), std::to_string(c - first + 1)) << c;
+  }
+  EXPECT_EQ(tablesTo(1).back(), "16");
+  EXPECT_EQ(tablesTo(first), std::vector<std::string>{"1"});
+  now += 1s;
+  lobby->advance(now);
+  EXPECT_EQ(tablesTo(first), (std::vector<std::string>{"1", "16"}));
+  EXPECT_EQ(tablesTo(last), std::vector<std::string>{"16"});
+  for (int c = first; c <= last; ++c) EXPECT_EQ(tablesTo(c).back(), "16") << c;
+}
+
 // A player who never said hello gets exactly what it would without any
 // watcher, game after game.
 TEST_F(WatchTest, WatchersChangeNothingAnUngreetedPlayerIsSent) {

@@ -136,6 +136,16 @@ class CLobby : private ITableSink {
   // with --bots, or one where a computer player stands in for a human.
   CTableQuota botTables_;
   std::map<int, std::string> botTableAddress_;  // of the player it was taken for
+  // The "table" every watcher of a table has been told, and when they may
+  // be told again: a play, which seldom changes it, costs no walk over a
+  // thousand watchers, and a thousand arriving do not each send all the
+  // others their new count.
+  struct stWatchersTold {
+    std::string text;
+    TimePoint next{};
+    bool due = false;  // changed since, to be told at `next`
+  };
+  std::map<int, stWatchersTold> watchersTold_;
   std::set<std::pair<TimePoint, int>> deadlines_;
   std::map<int, TimePoint> deadlineOf_;
   // Tables a player may join (not playing, a seat free), so a join takes the
