@@ -7,7 +7,8 @@
 //   server_watch_latency [--watchers N] [--samples N] [--pace-ms MS] [--stall 0]
 // --pace-ms: the wait between plays (0: as fast as the server answers);
 // --stall 0 leaves out the watcher that stops reading.
-#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/socket.h>
@@ -68,18 +69,26 @@ class CDrain {
     const sched_param idle{};
     if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
       std::fprintf(stderr, "the watchers' reader keeps its priority\n");
-    std::vector<pollfd> polled;
-    for (int fd : fds_) polled.push_back({fd, POLLIN, 0});
+    // epoll rather than poll: a poll over a thousand sockets is a long
+    // stretch in the kernel that the server's threads would wait behind.
+    const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+    for (int fd : fds_) {
+      epoll_event e{};
+      e.events = EPOLLIN;
+      e.data.fd = fd;
+      ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &e);
+    }
+    epoll_event ready[64];
     char buffer[65536];
     while (!stop_) {
-      if (::poll(polled.data(), polled.size(), 50) <= 0) continue;
-      for (pollfd& p : polled) {
-        if (!(p.revents & POLLIN)) continue;
-        const ssize_t n = ::recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) bytes_ += n;
-        if (n == 0) p.fd = -1;  // closed: poll ignores it from now on
+      const int n = ::epoll_wait(ep, ready, 64, 50);
+      for (int i = 0; i < n; ++i) {
+        const ssize_t got = ::recv(ready[i].data.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) bytes_ += got;
+        if (got == 0) ::epoll_ctl(ep, EPOLL_CTL_DEL, ready[i].data.fd, nullptr);
       }
     }
+    ::close(ep);
   }
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <asio.hpp>
 #include <deque>
+#include <functional>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,8 +21,9 @@ using asio::ip::tcp;
 constexpr std::size_t kFramesPerWrite = 64;
 // The table's messages reach its watchers in writes this far apart: a
 // thousand watchers then cost a thousand sends per interval rather than per
-// message. The interval is fixed, so when a message goes out tells nothing of
-// what any hand holds.
+// message, and the writer wakes per interval rather than per message. The
+// interval is fixed, so when a message goes out tells nothing of what any
+// hand holds.
 constexpr auto kFlushEvery = std::chrono::milliseconds(100);
 constexpr std::size_t kWatchersPerSlice = 64;
 constexpr auto kSlicePause = std::chrono::milliseconds(1);
@@ -58,7 +61,11 @@ struct CWatcherOutput::stImpl {
   asio::steady_timer sweepTimer{io};
   asio::steady_timer flushTimer{io};
   asio::steady_timer sliceTimer{io};
-  bool flushPending = false;
+  // What the network thread asked for since, in its order: frames wait for
+  // the next flush; a call that must act now (adopt, release, forget) wakes
+  // the writer, which takes up everything before it too.
+  std::mutex handedMutex;
+  std::vector<std::function<void()>> handed;
   std::deque<int> due;       // watchers with frames waiting for the next flush
   std::deque<int> flushing;  // those of the flush under way
   Duration unreadTimeout;
@@ -80,7 +87,6 @@ struct CWatcherOutput::stImpl {
     w->queued += frame->size();
     w->frames.push_back(std::move(frame));
     if (now && !w->writing) write(connection, w);
-    if (!now) flushSoon();
   }
 
   void add(int connection, SharedFrame frame) {
@@ -88,17 +94,33 @@ struct CWatcherOutput::stImpl {
       add(connection, it->second, std::move(frame), false);
   }
 
-  void flushSoon() {
-    if (flushPending) return;
-    flushPending = true;
+  void hand(std::function<void()> call, bool now) {
+    {
+      std::lock_guard lock(handedMutex);
+      handed.push_back(std::move(call));
+    }
+    if (now) asio::post(io, [this] { takeHanded(); });
+  }
+
+  void takeHanded() {
+    std::vector<std::function<void()>> taken;
+    {
+      std::lock_guard lock(handedMutex);
+      taken.swap(handed);
+    }
+    for (auto& call : taken) call();
+  }
+
+  void flushEvery() {
     flushTimer.expires_after(kFlushEvery);
     flushTimer.async_wait([this](const asio::error_code& ec) {
-      flushPending = false;
       if (ec) return;
+      takeHanded();
       const bool idle = flushing.empty();
       flushing.insert(flushing.end(), due.begin(), due.end());
       due.clear();
       if (idle) writeSlice();
+      flushEvery();
     });
   }
 
@@ -190,6 +212,7 @@ struct CWatcherOutput::stImpl {
 CWatcherOutput::CWatcherOutput(Duration unreadTimeout, stWatcherOutputEvents events)
     : impl_(std::make_unique<stImpl>(unreadTimeout, std::move(events), bytesSent_)) {
   impl_->sweep();
+  impl_->flushEvery();
   thread_ = std::thread([this] {
     ::setpriority(PRIO_PROCESS, ::gettid(), kWriterNice);
     impl_->io.run();
@@ -204,41 +227,45 @@ CWatcherOutput::~CWatcherOutput() {
 void CWatcherOutput::adopt(int connection, int descriptor, bool v6, std::string first) {
   SharedFrame frame =
       first.empty() ? nullptr : std::make_shared<const std::string>(std::move(first));
-  asio::post(impl_->io, [m = impl_.get(), connection, descriptor, v6, frame] {
-    auto w = std::make_shared<stWatcher>(m->io, descriptor, v6);
-    if (!w->socket.is_open()) {
-      ::close(descriptor);
-      m->events.dropped(connection, "write failed: no socket");
-      return;
-    }
-    m->watchers[connection] = w;
-    if (frame) m->add(connection, w, frame, true);
-  });
+  impl_->hand(
+      [m = impl_.get(), connection, descriptor, v6, frame] {
+        auto w = std::make_shared<stWatcher>(m->io, descriptor, v6);
+        if (!w->socket.is_open()) {
+          ::close(descriptor);
+          m->events.dropped(connection, "write failed: no socket");
+          return;
+        }
+        m->watchers[connection] = w;
+        if (frame) m->add(connection, w, frame, true);
+      },
+      true);
 }
 
 void CWatcherOutput::send(int connection, SharedFrame frame) {
-  asio::post(impl_->io, [m = impl_.get(), connection, frame = std::move(frame)]() mutable {
-    m->add(connection, std::move(frame));
-  });
+  broadcast({connection}, std::move(frame));
 }
 
 void CWatcherOutput::broadcast(std::vector<int> connections, SharedFrame frame) {
-  asio::post(impl_->io, [m = impl_.get(), connections = std::move(connections), frame] {
-    for (int connection : connections) m->add(connection, frame);
-  });
+  impl_->hand(
+      [m = impl_.get(), connections = std::move(connections), frame = std::move(frame)] {
+        for (int connection : connections) m->add(connection, frame);
+      },
+      false);
 }
 
 void CWatcherOutput::release(int connection) {
-  asio::post(impl_->io, [m = impl_.get(), connection] {
-    auto it = m->watchers.find(connection);
-    if (it == m->watchers.end()) return;
-    it->second->releasing = true;
-    if (!it->second->writing) m->write(connection, it->second);
-  });
+  impl_->hand(
+      [m = impl_.get(), connection] {
+        auto it = m->watchers.find(connection);
+        if (it == m->watchers.end()) return;
+        it->second->releasing = true;
+        if (!it->second->writing) m->write(connection, it->second);
+      },
+      true);
 }
 
 void CWatcherOutput::forget(int connection) {
-  asio::post(impl_->io, [m = impl_.get(), connection] { m->forget(connection); });
+  impl_->hand([m = impl_.get(), connection] { m->forget(connection); }, true);
 }
 
 void CWatcherOutput::stop() {
