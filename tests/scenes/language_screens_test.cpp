@@ -22,33 +22,17 @@
 #include "scenes/results_screen.h"
 #include "scenes/rules_overlay.h"
 #include "scenes/table_keys.h"
+#include "test_support/code_points.h"
 #include "texts/catalogue.h"
 
 namespace desk_test {
 namespace {
 
+using test_support::codePoints;
+using test_support::isChinese;
+
 using engine::Key;
 using texts::Language;
-
-std::vector<std::uint32_t> codePoints(std::string_view text) {
-  std::vector<std::uint32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < text.size(); ++k) {
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
-
-bool isChinese(std::uint32_t cp) {
-  return (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
-         (cp >= 0xFF00 && cp <= 0xFFEF);
-}
 
 // The words of two or more Latin letters in a text.
 std::vector<std::string> latinWords(std::string_view text) {

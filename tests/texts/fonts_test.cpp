@@ -12,30 +12,18 @@
 #include "engine/file_utils.h"
 #include "engine/sdl/sdl_canvas.h"
 #include "resources/resource_names.h"
+#include "test_support/code_points.h"
 #include "texts/catalogue.h"
 #include "texts/text_format.h"
 
 namespace {
 
+using test_support::codePoints;
+
 using texts::Language;
 
 std::string resource(const char* name) {
   return (std::filesystem::path(engine::FileUtils::getExecutableDirectory()) / name).string();
-}
-
-std::vector<std::uint32_t> codePoints(std::string_view text) {
-  std::vector<std::uint32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < text.size(); ++k) {
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
 }
 
 // A text as shown, its places holding a name or a number of four figures.
