@@ -20,6 +20,7 @@
 #include "scenes/friends_greeting.h"
 #include "scenes/friends_lobby.h"
 #include "scenes/game_records.h"
+#include "scenes/language_choice.h"
 #include "scenes/lobby_settings.h"
 #include "scenes/record_list_scene.h"
 #include "texts/catalogue.h"
@@ -48,6 +49,7 @@ CHallScene::~CHallScene() = default;
 
 bool CHallScene::init() {
   if (!Layer::init()) return false;
+  takeUpChosenLanguage();
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   const engine::Vec2 centre(visible.width / 2, visible.height / 2);
 
@@ -87,6 +89,16 @@ bool CHallScene::init() {
   recordsNotice->setPosition(centre.x, 24);
   addChild(recordsNotice, 2);
   if (assistEnabled()) settings = CLobbySettings::attachTo(this);
+  if (settings != nullptr) {
+    settings->setReopen([link = link_] {
+      CHallScene* lobby = CHallScene::create(link);
+      if (lobby == nullptr) return;
+      engine::Scene* scene = engine::Scene::create();
+      scene->addChild(lobby);
+      engine::Director::getInstance()->replaceScene(scene);
+      if (lobby->settings != nullptr) lobby->settings->panel()->open();
+    });
+  }
 
   schedule(&CHallScene::tick, kTickInterval);
   link_.sendRequest(protocol::onlineQueryRequest());

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/configuration.h"
 #include "engine/file_utils.h"
 #include "engine/message_box.h"
+#include "engine/texture_cache.h"
 #include "texts/catalogue.h"
 
 namespace scenes {
@@ -18,6 +21,11 @@ namespace {
 const std::vector<std::string>& basePaths() {
   static const std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
   return paths;
+}
+
+std::optional<texts::Language>& chosenLanguage() {
+  static std::optional<texts::Language> chosen;
+  return chosen;
 }
 
 }  // namespace
@@ -46,6 +54,18 @@ void useLanguage(texts::Language language) {
   }
   paths.insert(paths.end(), basePaths().begin(), basePaths().end());
   engine::FileUtils::getInstance()->setSearchPaths(paths);
+}
+
+void chooseLanguage(texts::Language language) {
+  chosenLanguage() = language;
+}
+
+void takeUpChosenLanguage() {
+  const std::optional<texts::Language> chosen = std::exchange(chosenLanguage(), std::nullopt);
+  if (!chosen || *chosen == texts::currentLanguage()) return;
+  useLanguage(*chosen);
+  // The worded images are found again, in the new language's folder.
+  engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 }  // namespace scenes

@@ -2,10 +2,13 @@
 #include "scenes/lobby_settings.h"
 
 #include <new>
+#include <string_view>
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/event_listener_touch.h"
+#include "scenes/language.h"
+#include "scenes/settings.h"
 #include "scenes/table_keys.h"
 #include "texts/catalogue.h"
 
@@ -29,7 +32,14 @@ CLobbySettings* CLobbySettings::attachTo(engine::Node* lobby) {
   return settings;
 }
 
+CLobbySettings::~CLobbySettings() {
+  removeSettingListener(listener_);
+}
+
 bool CLobbySettings::initSettings() {
+  listener_ = addSettingListener([this](const stSetting& setting, const std::string&) {
+    if (std::string_view(setting.key) == kLanguageKey && panel_->isOpen() && reopen_) reopen_();
+  });
   const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
   button_ = engine::ui::TextButton::create(std::string(texts::text(texts::TextId::kSettingsButton)),
                                            kButtonSize, 20);

@@ -15,6 +15,7 @@
 #include "scenes/friends_texts.h"
 #include "scenes/hand_order.h"
 #include "scenes/language.h"
+#include "scenes/language_choice.h"
 #include "scenes/table_sounds.h"
 #include "texts/catalogue.h"
 
@@ -61,9 +62,7 @@ std::vector<stSetting> makeTable() {
        {{std::string(kLanguageDefault), TextId::kLanguageDefault},
         {std::string(kLanguageChinese), TextId::kLanguageChinese},
         {std::string(kLanguageEnglish), TextId::kLanguageEnglish}},
-       std::string(kLanguageDefault),
-       // The screens and images already made keep their words.
-       true},
+       std::string(kLanguageDefault)},
       {engine::kRendererKey,
        TextId::kRendererLabel,
        SettingKind::kChoice,
@@ -193,6 +192,9 @@ void changeSetting(const stSetting& setting, const std::string& value) {
   } else {
     engine::Configuration::getInstance()->saveSetting(setting.key, value);
     applyToSounds(setting, value);
+    if (std::string_view(setting.key) == kLanguageKey) {
+      if (const auto language = texts::parseLanguage(value)) chooseLanguage(*language);
+    }
   }
   // A copy: a listener may come or go while it is told.
   const std::map<int, SettingListener> told = listeners();

@@ -5,17 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "engine/configuration.h"
+#include "engine/director.h"
 #include "engine/headless.h"
 #include "engine/sprite_frame.h"
 #include "net/link_texts.h"
 #include "net/message_queue.h"
 #include "scenes/desk_scene.h"
+#include "scenes/language.h"
+#include "scenes/language_choice.h"
+#include "scenes/lobby_settings.h"
+#include "scenes/settings.h"
+#include "scenes/settings_panel.h"
+#include "scenes/table_keys.h"
 #include "test_support/client_config.h"
 #include "test_support/server_peer.h"
 #include "texts/catalogue.h"
@@ -76,6 +84,36 @@ class HallSceneTest : public testing::Test {
   engine::HeadlessApp app;
   test_support::ServerPeer peer;
 };
+
+// A language chosen on the lobby's settings screen takes the lobby over at
+// once: it opens again in that language, its settings screen still open.
+TEST_F(HallSceneTest, ALanguageChosenInTheLobbyTakesItOverAtOnce) {
+  engine::Configuration::getInstance()->setValue("assist", engine::Value("1"));
+  scenes::CHallScene* lobby = openLobby();
+  ASSERT_NE(lobby->settings, nullptr);
+  scenes::CSettingsPanel* panel = lobby->settings->panel();
+  app.pressKey(scenes::keyFor(scenes::KeyAction::kSettings));
+  ASSERT_TRUE(panel->isOpen());
+  const auto table = scenes::settingsTable();
+  const auto row = static_cast<std::size_t>(
+      std::find_if(table.begin(), table.end(),
+                   [](const scenes::stSetting& s) { return s.key == scenes::kLanguageKey; }) -
+      table.begin());
+  for (int guard = 0; panel->selectedRow() != row && guard < 20; ++guard)
+    app.pressKey(engine::Key::kDown);
+  app.pressKey(engine::Key::kLeft);  // from the original texts round to English
+
+  const auto shown =
+      engine::findNodes<scenes::CHallScene>(engine::Director::getInstance()->getRunningScene());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0], lobby);
+  EXPECT_EQ(texts::currentLanguage(), texts::Language::kEn);
+  ASSERT_NE(shown[0]->settings, nullptr);
+  EXPECT_TRUE(shown[0]->settings->isOpen());
+  EXPECT_EQ(shown[0]->settings->button()->getTitle(),
+            texts::textIn(texts::Language::kEn, texts::TextId::kSettingsButton));
+  scenes::useLanguage(texts::Language::kOriginal);
+}
 
 TEST_F(HallSceneTest, BuildsTheScreenAndAsksAtOnce) {
   scenes::CHallScene* lobby = openLobby();

@@ -15,7 +15,9 @@
 #include "engine/audio.h"
 #include "engine/configuration.h"
 #include "scenes/desk_assist.h"
+#include "scenes/hall_scene.h"
 #include "scenes/hand_order.h"
+#include "scenes/language_choice.h"
 #include "scenes/settings_panel.h"
 #include "texts/catalogue.h"
 
@@ -157,9 +159,8 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreKeptForTheNextRun) {
   selectWithKeys(rowOf("language"));
   app.pressKey(Key::kRight);
   EXPECT_EQ(panel->valueOf(rowOf("language")), "zh");
-  EXPECT_TRUE(rows[rowOf("language")].label->getString().ends_with(
-      texts::text(texts::TextId::kAfterRestart)))
-      << "the row says the language is taken up at the next start";
+  EXPECT_EQ(texts::currentLanguage(), texts::Language::kOriginal)
+      << "the table keeps its words through the game";
   EXPECT_TRUE(nothingSent()) << "no key reached the table while the screen was open";
   app.pressKey(Key::kEscape);
   EXPECT_FALSE(assist->settingsShown());
@@ -181,6 +182,12 @@ TEST_F(SettingsScreenTest, ChangesApplyAtOnceAndAreKeptForTheNextRun) {
   EXPECT_TRUE(next->trackerShown());
   EXPECT_EQ(next->handOrder(), scenes::HandOrder::kByStrength);
   EXPECT_EQ(engine::Audio::getInstance()->volume(), 90);
+
+  // The lobby the player goes back to speaks the language chosen at the table.
+  scenes::CHallScene* lobby = scenes::CHallScene::create();
+  ASSERT_NE(lobby, nullptr);
+  EXPECT_EQ(texts::currentLanguage(), texts::Language::kZh);
+  scenes::useLanguage(texts::Language::kOriginal);
 }
 
 TEST_F(SettingsScreenTest, MotionOffSetsTheMovingCardsDownAtOnceAndIsKept) {

@@ -14,4 +14,11 @@ texts::Language configuredLanguage();
 // made into sprite frames keep their words until the frames are made again.
 void useLanguage(texts::Language language);
 
+// A language chosen in the settings, taken up when the next lobby opens (at
+// once in the lobby, which opens again; on leaving a table, which keeps its
+// words through the game).
+void chooseLanguage(texts::Language language);
+// Takes up the chosen language, if another: texts, worded images and boxes.
+void takeUpChosenLanguage();
+
 }  // namespace scenes

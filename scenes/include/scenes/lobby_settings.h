@@ -2,6 +2,8 @@
 // the settings key, and the screen they open over the lobby.
 #pragma once
 
+#include <functional>
+
 #include "engine/scene.h"
 #include "engine/ui_text_button.h"
 #include "scenes/settings_panel.h"
@@ -12,6 +14,10 @@ class CLobbySettings : public engine::Node {
  public:
   // Adds itself over everything on `lobby`.
   static CLobbySettings* attachTo(engine::Node* lobby);
+  ~CLobbySettings() override;
+
+  // What a language chosen on this screen does: the lobby opens again in it.
+  void setReopen(std::function<void()> reopen) { reopen_ = std::move(reopen); }
 
   bool isOpen() const { return panel_ != nullptr && panel_->isOpen(); }
   CSettingsPanel* panel() const { return panel_; }
@@ -25,6 +31,8 @@ class CLobbySettings : public engine::Node {
 
   engine::ui::TextButton* button_ = nullptr;
   CSettingsPanel* panel_ = nullptr;
+  std::function<void()> reopen_;
+  int listener_ = 0;
 };
 
 }  // namespace scenes
