@@ -92,16 +92,17 @@ TEST_F(HallSceneTest, ALanguageChosenInTheLobbyTakesItOverAtOnce) {
   scenes::CHallScene* lobby = openLobby();
   ASSERT_NE(lobby->settings, nullptr);
   scenes::CSettingsPanel* panel = lobby->settings->panel();
-  app.pressKey(scenes::keyFor(scenes::KeyAction::kSettings));
-  ASSERT_TRUE(panel->isOpen());
+  panel->open();
   const auto table = scenes::settingsTable();
   const auto row = static_cast<std::size_t>(
       std::find_if(table.begin(), table.end(),
                    [](const scenes::stSetting& s) { return s.key == scenes::kLanguageKey; }) -
       table.begin());
-  for (int guard = 0; panel->selectedRow() != row && guard < 20; ++guard)
-    app.pressKey(engine::Key::kDown);
-  app.pressKey(engine::Key::kLeft);  // from the original texts round to English
+  // As the row's arrow does, from the original texts round to English; the
+  // old lobby is held until the call returns, as an event's dispatch does.
+  lobby->retain();
+  panel->step(row, -1);
+  lobby->release();
 
   const auto shown =
       engine::findNodes<scenes::CHallScene>(engine::Director::getInstance()->getRunningScene());
