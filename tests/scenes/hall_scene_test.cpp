@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/configuration.h"
@@ -94,10 +95,13 @@ TEST_F(HallSceneTest, ALanguageChosenInTheLobbyTakesItOverAtOnce) {
   scenes::CSettingsPanel* panel = lobby->settings->panel();
   panel->open();
   const auto table = scenes::settingsTable();
-  const auto row = static_cast<std::size_t>(
-      std::find_if(table.begin(), table.end(),
-                   [](const scenes::stSetting& s) { return s.key == scenes::kLanguageKey; }) -
-      table.begin());
+  const auto row = static_cast<std::size_t>(std::find_if(table.begin(), table.end(),
+                                                         [](const scenes::stSetting& s) {
+                                                           return std::string_view(s.key) ==
+                                                                  scenes::kLanguageKey;
+                                                         }) -
+                                            table.begin());
+  ASSERT_LT(row, table.size());
   // As the row's arrow does, from the original texts round to English; the
   // old lobby is held until the call returns, as an event's dispatch does.
   lobby->retain();
